@@ -1,0 +1,41 @@
+// Number texts: reading decimal floats, and the printers every layer shares
+// (Python's float repr, %g-style significant digits, JSON's shortest form).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace num {
+
+// float() of a text: Unicode White_Space trimmed, optional sign, "inf"/"infinity"/"nan" in any
+// ASCII case, "_" only between two ASCII digits; correctly rounded. No value for anything else.
+std::optional<double> parse_float_text(std::string_view text);
+
+// Python's repr of a float: shortest round-trip digits; exponent form below 1e-4 and from 1e16
+// ("1e+16", "1.5e-07"); ".0" on integral values; "nan", "inf", "-inf".
+std::string float_repr(double x);
+void append_float_repr(std::string& out, double x);
+
+// %g with n significant digits (n = 0 counts as 1), no alternate form; "nan", "inf", "-inf", "-0".
+std::string format_significant(double x, unsigned n);
+
+// Shortest round-trip text in JSON's spelling: "2.0", "0.001", "1e-7", "1.5e300", "1e16".
+// Only for finite x.
+void append_json_number(std::string& out, double x);
+
+// Decimal text of a signed 64-bit integer ("-" for negatives, no padding).
+std::string int_to_text(std::int64_t v);
+void append_int(std::string& out, std::int64_t v);
+
+// The shortest decimal digits of a finite nonzero |x|: digits d (no leading zeros) and the
+// exponent e of its first digit, so |x| = 0.d * 10^(e+1). The building block of the printers.
+struct ShortestDigits {
+  char digits[24];
+  int length;
+  int exponent;
+};
+ShortestDigits shortest_digits(double x);
+
+}  // namespace num
