@@ -1,0 +1,375 @@
+#include "engine/base/num_text.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "engine/base/unicode.hpp"
+
+namespace num {
+
+namespace {
+
+// ---------------------------------------------------------------- reading
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view lower) {
+  if (a.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != lower[i]) return false;
+  }
+  return true;
+}
+
+// Digits, an optional fraction, an optional signed exponent; at least one mantissa digit.
+// Also estimates where the first significant digit lies, which decides +-inf against +-0
+// when the value does not fit a double.
+struct LiteralShape {
+  bool valid = false;
+  bool all_zero = true;
+  long long magnitude = 0;  // decimal exponent of the first nonzero digit, plus one (saturated)
+};
+
+LiteralShape check_literal(std::string_view s) {
+  LiteralShape shape;
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  long long int_digits = 0;       // significant integer digits (after leading zeros)
+  long long lead_frac_zeros = 0;  // zeros after the point before the first nonzero digit
+  bool seen_nonzero = false;
+  std::size_t mantissa_digits = 0;
+  while (i < n && is_digit(s[i])) {
+    if (s[i] != '0') seen_nonzero = true;
+    if (seen_nonzero) ++int_digits;
+    ++mantissa_digits;
+    ++i;
+  }
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && is_digit(s[i])) {
+      if (s[i] != '0') {
+        seen_nonzero = true;
+      } else if (!seen_nonzero) {
+        ++lead_frac_zeros;
+      }
+      ++mantissa_digits;
+      ++i;
+    }
+  }
+  if (mantissa_digits == 0) return shape;
+  long long exponent = 0;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+      negative = s[i] == '-';
+      ++i;
+    }
+    if (i == n || !is_digit(s[i])) return shape;
+    while (i < n && is_digit(s[i])) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (s[i] - '0');
+      ++i;
+    }
+    if (negative) exponent = -exponent;
+  }
+  if (i != n) return shape;
+  shape.valid = true;
+  shape.all_zero = !seen_nonzero;
+  shape.magnitude = exponent + (int_digits > 0 ? int_digits : -lead_frac_zeros);
+  return shape;
+}
+
+// ---------------------------------------------------------------- writing
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809"
+    "10111213141516171819"
+    "20212223242526272829"
+    "30313233343536373839"
+    "40414243444546474849"
+    "50515253545556575859"
+    "60616263646566676869"
+    "70717273747576777879"
+    "80818283848586878889"
+    "90919293949596979899";
+
+// Writes the decimal digits of v ending just before `end`; returns the first digit's position.
+char* write_unsigned_backwards(char* end, std::uint64_t v) {
+  char* p = end;
+  while (v >= 100) {
+    const auto pair = static_cast<unsigned>(v % 100) * 2;
+    v /= 100;
+    p -= 2;
+    p[0] = kDigitPairs[pair];
+    p[1] = kDigitPairs[pair + 1];
+  }
+  if (v >= 10) {
+    const auto pair = static_cast<unsigned>(v) * 2;
+    p -= 2;
+    p[0] = kDigitPairs[pair];
+    p[1] = kDigitPairs[pair + 1];
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  return p;
+}
+
+// Splits the output of to_chars(..., scientific[, precision]) for a positive finite value:
+// "d[.ddd]e[+-]XX" into its digits (copied to `digits`) and the decimal exponent.
+// Returns the digit count.
+int split_scientific(const char* first, const char* last, char* digits, int& exponent) {
+  int len = 0;
+  const char* p = first;
+  digits[len++] = *p++;
+  if (p != last && *p == '.') {
+    ++p;
+    while (p != last && *p != 'e') digits[len++] = *p++;
+  }
+  ++p;  // 'e'
+  const bool negative = *p == '-';
+  ++p;
+  int e = 0;
+  while (p != last) e = e * 10 + (*p++ - '0');
+  exponent = negative ? -e : e;
+  return len;
+}
+
+// Appends "e", the exponent's sign and at least two digits (Python's and printf's style).
+char* write_exponent_padded(char* p, int e) {
+  *p++ = 'e';
+  *p++ = e < 0 ? '-' : '+';
+  const unsigned a = static_cast<unsigned>(e < 0 ? -e : e);
+  if (a >= 100) *p++ = static_cast<char>('0' + a / 100);
+  *p++ = static_cast<char>('0' + a / 10 % 10);
+  *p++ = static_cast<char>('0' + a % 10);
+  return p;
+}
+
+char* fill(char* p, char c, int count) {
+  for (int i = 0; i < count; ++i) *p++ = c;
+  return p;
+}
+
+char* copy(char* p, const char* src, int count) {
+  std::memcpy(p, src, static_cast<std::size_t>(count));
+  return p + count;
+}
+
+// Python's repr layout of shortest digits; returns the end of the text. Needs at most 32 bytes.
+char* write_repr(char* p, const ShortestDigits& sd, bool negative) {
+  if (negative) *p++ = '-';
+  const int n = sd.length;
+  const int e = sd.exponent;
+  if (e < -4 || e > 15) {
+    *p++ = sd.digits[0];
+    if (n > 1) {
+      *p++ = '.';
+      p = copy(p, sd.digits + 1, n - 1);
+    }
+    return write_exponent_padded(p, e);
+  }
+  if (e < 0) {
+    *p++ = '0';
+    *p++ = '.';
+    p = fill(p, '0', -e - 1);
+    return copy(p, sd.digits, n);
+  }
+  if (e + 1 < n) {
+    p = copy(p, sd.digits, e + 1);
+    *p++ = '.';
+    return copy(p, sd.digits + e + 1, n - e - 1);
+  }
+  p = copy(p, sd.digits, n);
+  p = fill(p, '0', e + 1 - n);
+  *p++ = '.';
+  *p++ = '0';
+  return p;
+}
+
+// Above this many significant digits every double's expansion is exact (at most 767 digits) and
+// its decimal exponent is below the count, so a larger count prints the same text.
+constexpr unsigned kMaxUsefulDigits = 800;
+
+}  // namespace
+
+std::optional<double> parse_float_text(std::string_view text) {
+  std::string_view s = uni::trim_white_space(text);
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return std::nullopt;
+  if (equals_ignoring_ascii_case(s, "inf") || equals_ignoring_ascii_case(s, "infinity")) {
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (equals_ignoring_ascii_case(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  if (s[0] == 'e' || s[0] == 'E' || s[0] == '+' || s[0] == '-') return std::nullopt;
+
+  // Drop the underscores that stand between two digits; any other underscore refuses the text.
+  std::string cleaned;
+  std::string_view literal = s;
+  if (s.find('_') != std::string_view::npos) {
+    cleaned.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '_') {
+        if (i == 0 || i + 1 == s.size() || !is_digit(s[i - 1]) || !is_digit(s[i + 1])) {
+          return std::nullopt;
+        }
+        continue;
+      }
+      cleaned.push_back(s[i]);
+    }
+    literal = cleaned;
+  }
+  const LiteralShape shape = check_literal(literal);
+  if (!shape.valid) return std::nullopt;
+
+  double value = 0.0;
+  const auto [ptr, ec] =
+      std::from_chars(literal.data(), literal.data() + literal.size(), value, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone; the literal's magnitude tells overflow from underflow.
+    value = (!shape.all_zero && shape.magnitude > 0) ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (ec != std::errc() || ptr != literal.data() + literal.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+ShortestDigits shortest_digits(double x) {
+  ShortestDigits sd{};
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+  sd.length = split_scientific(buf, r.ptr, sd.digits, sd.exponent);
+  return sd;
+}
+
+void append_float_repr(std::string& out, double x) {
+  if (std::isnan(x)) {
+    out += "nan";
+    return;
+  }
+  if (std::isinf(x)) {
+    out += x < 0 ? "-inf" : "inf";
+    return;
+  }
+  if (x == 0.0) {
+    out += std::signbit(x) ? "-0.0" : "0.0";
+    return;
+  }
+  char buf[40];
+  char* end = write_repr(buf, shortest_digits(x), x < 0);
+  out.append(buf, end);
+}
+
+std::string float_repr(double x) {
+  std::string out;
+  append_float_repr(out, x);
+  return out;
+}
+
+std::string format_significant(double x, unsigned n) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  const bool negative = std::signbit(x);
+  if (x == 0.0) return negative ? "-0" : "0";
+  if (n == 0) n = 1;
+  if (n > kMaxUsefulDigits) n = kMaxUsefulDigits;
+  const int p = static_cast<int>(n);
+
+  // to_chars with a precision rounds the exact binary value, ties to even.
+  char sci[kMaxUsefulDigits + 16];
+  const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(x), std::chars_format::scientific, p - 1);
+  char digits[kMaxUsefulDigits + 1];
+  int e = 0;
+  int len = split_scientific(sci, r.ptr, digits, e);
+  while (len > 1 && digits[len - 1] == '0') --len;  // trailing zeros never print
+
+  char text[kMaxUsefulDigits + 32];
+  char* q = text;
+  if (negative) *q++ = '-';
+  if (e < -4 || e >= p) {
+    *q++ = digits[0];
+    if (len > 1) {
+      *q++ = '.';
+      q = copy(q, digits + 1, len - 1);
+    }
+    q = write_exponent_padded(q, e);
+  } else if (e < 0) {
+    *q++ = '0';
+    *q++ = '.';
+    q = fill(q, '0', -e - 1);
+    q = copy(q, digits, len);
+  } else if (len > e + 1) {
+    q = copy(q, digits, e + 1);
+    *q++ = '.';
+    q = copy(q, digits + e + 1, len - e - 1);
+  } else {
+    q = copy(q, digits, len);
+    q = fill(q, '0', e + 1 - len);
+  }
+  return std::string(text, q);
+}
+
+void append_json_number(std::string& out, double x) {
+  if (x == 0.0) {
+    out += std::signbit(x) ? "-0.0" : "0.0";
+    return;
+  }
+  const ShortestDigits sd = shortest_digits(x);
+  const int len = sd.length;
+  const int kk = sd.exponent + 1;  // the point goes after kk digits
+  const int k = kk - len;          // value = digits * 10^k
+  char buf[48];
+  char* p = buf;
+  if (x < 0) *p++ = '-';
+  if (k >= 0 && kk <= 16) {
+    p = copy(p, sd.digits, len);
+    p = fill(p, '0', k);
+    *p++ = '.';
+    *p++ = '0';
+  } else if (kk > 0 && kk <= 16) {
+    p = copy(p, sd.digits, kk);
+    *p++ = '.';
+    p = copy(p, sd.digits + kk, len - kk);
+  } else if (kk > -5 && kk <= 0) {
+    *p++ = '0';
+    *p++ = '.';
+    p = fill(p, '0', -kk);
+    p = copy(p, sd.digits, len);
+  } else {
+    *p++ = sd.digits[0];
+    if (len > 1) {
+      *p++ = '.';
+      p = copy(p, sd.digits + 1, len - 1);
+    }
+    *p++ = 'e';
+    const auto r = std::to_chars(p, buf + sizeof buf, kk - 1);
+    p = r.ptr;
+  }
+  out.append(buf, p);
+}
+
+void append_int(std::string& out, std::int64_t v) {
+  char buf[24];
+  char* end = buf + sizeof buf;
+  // The magnitude as unsigned, so the most negative value needs no special case.
+  const std::uint64_t mag = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  char* p = write_unsigned_backwards(end, mag);
+  if (v < 0) *--p = '-';
+  out.append(p, end);
+}
+
+std::string int_to_text(std::int64_t v) {
+  std::string out;
+  append_int(out, v);
+  return out;
+}
+
+}  // namespace num
