@@ -1,0 +1,33 @@
+// The per-thread step budget: + - * / < <= each count one step; past the limit they fail with
+// "work limit", so the figure sampler can stop a run that takes too long.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runtime/errors.hpp"
+
+namespace py {
+
+struct StepBudget {
+  std::uint64_t steps = 0;                  // counted on this thread so far; never reset
+  std::uint64_t step_limit = ~std::uint64_t{0};
+  bool interrupted = false;                 // set when an operation failed on the limit
+};
+
+inline constinit thread_local StepBudget t_step_budget;
+
+inline StepBudget& step_budget() { return t_step_budget; }
+
+// Counting one step: true when the operation may go on; false after setting `interrupted`.
+inline bool take_step() {
+  StepBudget& b = t_step_budget;
+  if (++b.steps > b.step_limit) [[unlikely]] {
+    b.interrupted = true;
+    return false;
+  }
+  return true;
+}
+
+Status count_step();
+
+}  // namespace py
