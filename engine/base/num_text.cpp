@@ -160,37 +160,6 @@ char* copy(char* p, const char* src, int count) {
   return p + count;
 }
 
-// Python's repr layout of shortest digits; returns the end of the text. Needs at most 32 bytes.
-char* write_repr(char* p, const ShortestDigits& sd, bool negative) {
-  if (negative) *p++ = '-';
-  const int n = sd.length;
-  const int e = sd.exponent;
-  if (e < -4 || e > 15) {
-    *p++ = sd.digits[0];
-    if (n > 1) {
-      *p++ = '.';
-      p = copy(p, sd.digits + 1, n - 1);
-    }
-    return write_exponent_padded(p, e);
-  }
-  if (e < 0) {
-    *p++ = '0';
-    *p++ = '.';
-    p = fill(p, '0', -e - 1);
-    return copy(p, sd.digits, n);
-  }
-  if (e + 1 < n) {
-    p = copy(p, sd.digits, e + 1);
-    *p++ = '.';
-    return copy(p, sd.digits + e + 1, n - e - 1);
-  }
-  p = copy(p, sd.digits, n);
-  p = fill(p, '0', e + 1 - n);
-  *p++ = '.';
-  *p++ = '0';
-  return p;
-}
-
 // Above this many significant digits every double's expansion is exact (at most 767 digits) and
 // its decimal exponent is below the count, so a larger count prints the same text.
 constexpr unsigned kMaxUsefulDigits = 800;
@@ -263,9 +232,51 @@ void append_float_repr(std::string& out, double x) {
     out += std::signbit(x) ? "-0.0" : "0.0";
     return;
   }
-  char buf[40];
-  char* end = write_repr(buf, shortest_digits(x), x < 0);
-  out.append(buf, end);
+  // to_chars' scientific form already is Python's exponent form ("-1.5e-07", "1e+16"), so only
+  // the positional range needs a new layout. Working in place keeps repr near to_chars' speed.
+  char sci[40];
+  char* const end = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
+  char* p = end - 1;
+  int e = 0;
+  int scale = 1;
+  while (*p >= '0' && *p <= '9') {
+    e += (*p - '0') * scale;
+    scale *= 10;
+    --p;
+  }
+  if (*p == '-') e = -e;
+  if (e < -4 || e > 15) {
+    out.append(sci, end);
+    return;
+  }
+  char* const e_pos = p - 1;  // the 'e'
+  const char* mant = sci;
+  char text[40];
+  char* q = text;
+  if (*mant == '-') *q++ = *mant++;
+  char digits[24];
+  int n = 0;
+  digits[n++] = mant[0];
+  if (mant[1] == '.') {
+    n += static_cast<int>(e_pos - (mant + 2));
+    std::memcpy(digits + 1, mant + 2, static_cast<std::size_t>(n - 1));
+  }
+  if (e < 0) {
+    *q++ = '0';
+    *q++ = '.';
+    q = fill(q, '0', -e - 1);
+    q = copy(q, digits, n);
+  } else if (e + 1 < n) {
+    q = copy(q, digits, e + 1);
+    *q++ = '.';
+    q = copy(q, digits + e + 1, n - e - 1);
+  } else {
+    q = copy(q, digits, n);
+    q = fill(q, '0', e + 1 - n);
+    *q++ = '.';
+    *q++ = '0';
+  }
+  out.append(text, q);
 }
 
 std::string float_repr(double x) {
