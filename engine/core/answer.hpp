@@ -1,0 +1,130 @@
+// The values that cross the engine's boundaries: request inputs, the answer of a compute with
+// its status code, and the contract with a model's native code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/base/json.hpp"
+#include "engine/base/typed_input.hpp"
+
+namespace engine {
+
+// Status codes of an Answer.
+namespace status {
+inline constexpr std::string_view kSolved = "SOLVED";
+inline constexpr std::string_view kNeedsInput = "NEEDS_INPUT";
+inline constexpr std::string_view kInvalidInput = "INVALID_INPUT";
+inline constexpr std::string_view kOutOfScope = "OUT_OF_SCOPE";
+inline constexpr std::string_view kUnrecognizedFormat = "UNRECOGNIZED_FORMAT";
+inline constexpr std::string_view kAmbiguous = "AMBIGUOUS";
+inline constexpr std::string_view kInternalError = "INTERNAL_ERROR";
+}  // namespace status
+
+// One request input as the engine receives it. Json holds only null, booleans, arrays and
+// objects; strings are Text and numbers are Int or Float.
+class InputValue {
+ public:
+  enum class Kind { Json, Text, Int, Float };
+
+  static InputValue json(json::Value v) { return InputValue(Data(std::in_place_index<0>, std::move(v))); }
+  static InputValue text(std::string s) { return InputValue(Data(std::in_place_index<1>, std::move(s))); }
+  static InputValue integer(std::int64_t i) { return InputValue(Data(std::in_place_index<2>, i)); }
+  static InputValue real(double d) { return InputValue(Data(std::in_place_index<3>, d)); }
+
+  Kind kind() const { return static_cast<Kind>(data_.index()); }
+  const json::Value& as_json() const { return std::get<0>(data_); }
+  const std::string& as_text() const { return std::get<1>(data_); }
+  std::int64_t as_int() const { return std::get<2>(data_); }
+  double as_float() const { return std::get<3>(data_); }
+
+ private:
+  using Data = std::variant<json::Value, std::string, std::int64_t, double>;
+  explicit InputValue(Data d) : data_(std::move(d)) {}
+  Data data_;
+};
+
+// The request inputs: (name, value) pairs in the caller's order; a repeated name is allowed
+// and the later value wins.
+using RequestInputs = std::vector<std::pair<std::string, InputValue>>;
+
+// A JSON string gives Text; a number gives Int when its text is a signed 64-bit integer, else
+// Float (NaN when the text does not read or reads as infinite); other types are copied as Json.
+InputValue json_to_input(const json::Value& value);
+
+// The coerced inputs handed to a model's native code, by input symbol.
+using InputMap = std::unordered_map<std::string, TypedInput>;
+// Inserts or replaces.
+void insert_typed_input(InputMap& map, std::string symbol, TypedInput value);
+
+// A computed output: the output symbol, its JSON value, the SI unit of its kind ("" for a plain
+// number or an unknown kind).
+struct OutputRow {
+  std::string name;
+  json::Value value;
+  std::string unit;
+};
+
+// One input as the engine read it: SI unit and value for numbers; the text for text inputs
+// (whose si is NaN and unit empty).
+struct GivenInput {
+  std::string name;
+  std::string unit;
+  double si = 0.0;
+  std::string text;
+};
+
+// The engine's result of one compute; owns everything it holds. Copying is a deep copy.
+struct Answer {
+  std::optional<double> value;
+  std::string outcome;
+  std::string message;
+  std::vector<std::pair<std::string, double>> si;
+  std::vector<OutputRow> values;
+  std::string phrase;
+  std::vector<std::string> assumptions;
+  std::string name;
+  std::string equation;
+  std::vector<GivenInput> given;
+  std::optional<std::string> unit;
+  std::optional<std::string> solved_for;
+  std::optional<std::string> target;
+};
+
+// An answer with only an outcome and a message: no value, empty lists and texts, no unit,
+// solved_for or target.
+Answer error_answer(std::string_view code, std::string message);
+inline Answer clone_answer(const Answer& a) { return a; }
+
+// Field-by-field equality; NaN numbers compare equal to NaN, JSON values by their written text.
+bool same_answer(const Answer& a, const Answer& b);
+
+// One named output of a solved native result.
+struct NativeOutput {
+  std::string name;
+  json::Value value;
+};
+
+// The native code's result: no answer (a fault or an unknown id), a refusal with its sentence,
+// or the outputs with the residual of the self-check.
+struct NoNativeAnswer {};
+struct Refused {
+  std::string message;
+};
+struct Solved {
+  std::vector<NativeOutput> outputs;
+  double residual = 0.0;
+};
+using NativeResult = std::variant<NoNativeAnswer, Refused, Solved>;
+
+// A model's native entry: capability id and the coerced inputs in, the result out. A plain
+// function: it captures nothing.
+using NativeFn = NativeResult (*)(std::string_view capability_id, const InputMap& inputs);
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// The engine's JSON front: reading a compute request and writing the compute reply.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/base/json.hpp"
+#include "engine/core/answer.hpp"
+
+namespace engine {
+
+// A compute request as read from {"key", "inputs", "target"}.
+struct ComputeRequest {
+  std::string key;                    // "" when "key" is not a string
+  RequestInputs inputs;               // from an object (member order) or an array of [name, value]
+  std::optional<std::string> target;  // only when "target" is a string
+};
+
+// Never fails: missing or mistyped members give the empty defaults. "inputs" as an object
+// gives one pair per member; as an array, one pair per element: the name is the element's
+// first item when the element is an array starting with a string (else ""), the value the
+// second item (null when there is none).
+ComputeRequest read_compute_request(const json::Value& request);
+
+// The compact reply object: "outcome", "message", "value" (number or null), "unit" (text or
+// null), then "solved_for" and "target" when present and "si", "values", "phrase",
+// "assumptions", "name", "equation" when not empty, in the reply's member order. Numbers of
+// "value" and "si" in JSON's shortest spelling ("2.0", "1e-7"), null when not finite; values
+// inside "values" keep their exact number texts.
+std::string write_compute_reply(const Answer& answer);
+void append_compute_reply(std::string& out, const Answer& answer);
+
+// {"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: {}"} for a request text that
+// does not parse.
+std::string unreadable_request_reply(std::string_view parse_error);
+
+}  // namespace engine
