@@ -329,6 +329,11 @@ std::string format_significant(double x, unsigned n) {
 }
 
 void append_json_number(std::string& out, double x) {
+  if (!std::isfinite(x)) {
+    // JSON has no spelling for these; write what Python's json module writes rather than junk.
+    out += std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
+    return;
+  }
   if (x == 0.0) {
     out += std::signbit(x) ? "-0.0" : "0.0";
     return;

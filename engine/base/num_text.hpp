@@ -19,10 +19,11 @@ std::string float_repr(double x);
 void append_float_repr(std::string& out, double x);
 
 // %g with n significant digits (n = 0 counts as 1), no alternate form; "nan", "inf", "-inf", "-0".
+// Any count is safe: past 800 digits every double prints as it does with 800 (its exact value).
 std::string format_significant(double x, unsigned n);
 
 // Shortest round-trip text in JSON's spelling: "2.0", "0.001", "1e-7", "1.5e300", "1e16".
-// Only for finite x.
+// Meant for finite x; a non-finite one writes "NaN", "Infinity" or "-Infinity" (not JSON).
 void append_json_number(std::string& out, double x);
 
 // Decimal text of a signed 64-bit integer ("-" for negatives, no padding).

@@ -312,6 +312,16 @@ TEST(JsonNumber, Spelling) {
   }
 }
 
+TEST(JsonNumber, NonFiniteValuesGetPythonsJsonWords) {
+  std::string out;
+  num::append_json_number(out, kNan);
+  out += ' ';
+  num::append_json_number(out, kInf);
+  out += ' ';
+  num::append_json_number(out, -kInf);
+  EXPECT_EQ(out, "NaN Infinity -Infinity");
+}
+
 // ---------------------------------------------------------------- integers
 
 TEST(IntToText, Values) {
