@@ -4,7 +4,6 @@
 #include <unicode/uchar.h>
 #include <unicode/utypes.h>
 
-#include <array>
 #include <cstdint>
 
 namespace uni {
