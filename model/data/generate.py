@@ -1,0 +1,624 @@
+#!/usr/bin/env python3
+"""Writes the model pack and the model display data from the authored topic sources.
+
+    generate.py OUTDIR        validate, then write OUTDIR/model_pack.json, OUTDIR/model_display.json
+                              and OUTDIR/model_examples.json (the worked examples, for tests)
+    generate.py --check       validate only, and run the generator's own self-tests
+
+Each capability is written once (topics/*.py); everything that follows from it mechanically is
+derived here: the questions and templates, the documented questions with their checks, the
+structured example, the display example and the output units. Any inconsistency stops the run
+with a message naming the capability, and a non-zero exit status."""
+
+import importlib
+import json
+import math
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import dispatch          # noqa: E402
+import formula           # noqa: E402
+import model_wide        # noqa: E402
+import units             # noqa: E402
+
+INPUT_TYPES = ("number", "integer", "vector", "text", "choice")
+OUTCOMES = ("SOLVED", "NEEDS_INPUT", "UNRECOGNIZED_FORMAT", "INVALID_INPUT")
+RECORD_KEYS = {"key", "name", "topic", "method", "primary", "inputs", "outputs", "assumptions",
+               "purpose", "eq", "math", "example", "title", "q1", "q2"}
+OPTIONAL_KEYS = {"cond_math", "expect", "extra"}
+MAX_CONDITION = 65
+MAX_QUESTION = 144
+NUM = r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?"
+
+
+class DataError(Exception):
+    pass
+
+
+def fail(where, message):
+    raise DataError("%s: %s" % (where, message))
+
+
+# ---------------------------------------------------------------- kinds
+
+def kind_units():
+    """kind name -> (Unit of its SI text, SI text, difference); every SI text must parse to the
+    kind's own dimension with factor 1."""
+    out = {}
+    for name, entry in model_wide.KINDS.items():
+        dims, text = entry[0], entry[1]
+        diff = len(entry) > 2 and entry[2]
+        if len(dims) != 8:
+            fail("kind " + name, "needs eight exponents")
+        try:
+            u = units.parse_unit(text)
+        except units.UnitError as e:
+            fail("kind " + name, "unit %r does not parse: %s" % (text, e))
+        if tuple(u.dims) != tuple(dims) or u.factor != 1.0 or u.offset != 0.0:
+            fail("kind " + name, "unit %r is not the SI unit of its dimension" % text)
+        out[name] = (u, text, bool(diff))
+    return out
+
+
+# ---------------------------------------------------------------- stated values
+
+class Stated:
+    """One "sym = value" of a question."""
+
+    def __init__(self, symbol, text):
+        self.symbol = symbol
+        self.text = text
+        self.form = "word"
+        self.numbers = []
+        self.unit = ""
+        m = re.fullmatch(r"\[(.*)\](?: (.+))?", text)
+        if m:
+            self.form = "list"
+            self.numbers = [x.strip() for x in m.group(1).split(",")]
+            self.unit = m.group(2) or ""
+            if not all(re.fullmatch(NUM, x) for x in self.numbers):
+                self.form = "word"
+            return
+        m = re.fullmatch("(%s)%%" % NUM, text)
+        if m:
+            self.form = "pct"
+            self.numbers = [m.group(1)]
+            return
+        m = re.fullmatch("(%s)(?: (.+))?" % NUM, text)
+        if m:
+            self.form = "num"
+            self.numbers = [m.group(1)]
+            self.unit = m.group(2) or ""
+
+    def with_number(self, index, new):
+        nums = list(self.numbers)
+        nums[index] = new
+        if self.form == "list":
+            body = "[" + ", ".join(nums) + "]"
+            return Stated(self.symbol, body + (" " + self.unit if self.unit else ""))
+        if self.form == "pct":
+            return Stated(self.symbol, nums[0] + "%")
+        return Stated(self.symbol, nums[0] + (" " + self.unit if self.unit else ""))
+
+
+def parse_values(where, text):
+    """"a = 1 uM, b = [1, 2]" -> list of Stated, splitting at commas outside brackets."""
+    parts, depth, cur = [], 0, ""
+    for c in text:
+        if c == "[":
+            depth += 1
+        elif c == "]":
+            depth -= 1
+        if c == "," and depth == 0:
+            parts.append(cur)
+            cur = ""
+        else:
+            cur += c
+    parts.append(cur)
+    out = []
+    for part in parts:
+        m = re.fullmatch(r"\s*(\S+) = (.+?)\s*", part)
+        if not m:
+            fail(where, "cannot read the stated value %r" % part.strip())
+        out.append(Stated(m.group(1), m.group(2)))
+    return out
+
+
+def question_text(title, stated):
+    return title + ": " + ", ".join(s.symbol + " = " + s.text for s in stated)
+
+
+def bump(number, percent=False):
+    """The changed number of a check: an integer + 1, a percentage + 1 point, an e-notation
+    mantissa + 1, a decimal with d decimals -> round(1.37 x + 0.1, d + 1)."""
+    if re.fullmatch(r"[-+]?\d+", number):
+        return str(int(number) + 1)
+    m = re.fullmatch(r"([-+]?(?:\d+\.?\d*|\.\d+))([eE][-+]?\d+)", number)
+    if m:
+        mant = m.group(1)
+        new = str(int(mant) + 1) if re.fullmatch(r"[-+]?\d+", mant) else _short(float(mant) + 1)
+        return new + m.group(2)
+    if percent:
+        return _short(float(number) + 1)
+    decimals = len(number.split(".", 1)[1]) if "." in number else 0
+    return _short(round(1.37 * float(number) + 0.1, decimals + 1))
+
+
+def _short(x):
+    text = repr(float(x))
+    return text[:-2] if text.endswith(".0") else text
+
+
+def reader_quantity(where, stated, spec, kinds):
+    """The reader's text of a quantity stated with a unit; its unit must fit the input's kind."""
+    kind_unit = kinds[spec["kind"]][0]
+    if not stated.unit:
+        fail(where, "%s needs a unit (kind %s)" % (stated.symbol, spec["kind"]))
+    text = units.reader_unit(stated.unit)
+    try:
+        u = units.parse_unit(text)
+    except units.UnitError as e:
+        fail(where, "%s: unit %r does not parse: %s" % (stated.symbol, text, e))
+    if tuple(u.dims) != tuple(kind_unit.dims):
+        fail(where, "%s: unit %r does not fit the kind %s" % (stated.symbol, stated.unit, spec["kind"]))
+    return u, text
+
+
+def form_value(where, stated, spec, kinds):
+    """The value a documented question's form records for one stated input."""
+    t = spec["type"]
+    if t in ("text", "choice"):
+        if t == "choice" and stated.text not in spec["choices"]:
+            fail(where, "%s: %r is not one of its choices" % (stated.symbol, stated.text))
+        return stated.text
+    if t == "integer":
+        if stated.form != "num" or stated.unit or not re.fullmatch(r"[-+]?\d+", stated.numbers[0]):
+            fail(where, "%s: an integer input needs a whole number" % stated.symbol)
+        return stated.numbers[0]
+    if t == "vector":
+        if stated.form != "list" or stated.unit:
+            fail(where, "%s: a vector input needs a list without a unit" % stated.symbol)
+        return "[" + ", ".join(stated.numbers) + "]"
+    if stated.form == "pct":
+        if spec["kind"] != "number":
+            fail(where, "%s: a percentage needs a plain input" % stated.symbol)
+        return float(stated.numbers[0]) / 100
+    if stated.form != "num":
+        fail(where, "%s: expected a number, got %r" % (stated.symbol, stated.text))
+    if spec["kind"] == "number":
+        if stated.unit:
+            fail(where, "%s: a plain input takes no unit" % stated.symbol)
+        return float(stated.numbers[0])
+    _, text = reader_quantity(where, stated, spec, kinds)
+    return stated.numbers[0] + " " + text
+
+
+def si_value(where, stated, spec, kinds):
+    """The SI value that a stated input reaches the procedure with."""
+    t = spec["type"]
+    if t in ("text", "choice"):
+        return stated.text
+    if t == "integer":
+        return int(stated.numbers[0])
+    if t == "vector":
+        return [float(x) for x in stated.numbers]
+    if stated.form == "pct":
+        return float(stated.numbers[0]) / 100
+    x = float(stated.numbers[0])
+    if spec["kind"] == "number":
+        return x
+    u, _ = reader_quantity(where, stated, spec, kinds)
+    y = x * u.factor
+    if not kinds[spec["kind"]][2]:
+        y = y + u.offset
+    return y
+
+
+def close(a, b):
+    if isinstance(a, list) or isinstance(b, list):
+        return isinstance(a, list) and isinstance(b, list) and len(a) == len(b) and all(
+            close(x, y) for x, y in zip(a, b))
+    if isinstance(a, str) or isinstance(b, str):
+        return a == b
+    return abs(a - b) <= 1e-9 * max(abs(a), abs(b), 1e-300)
+
+
+# ---------------------------------------------------------------- one capability
+
+class Capability:
+    def __init__(self, rec, topic_name, kinds):
+        self.rec = rec
+        self.topic_name = topic_name
+        self.kinds = kinds
+        self.key = rec.get("key", "?")
+        self.where = self.key
+        self.specs = {}
+
+    def check_record(self):
+        rec, where = self.rec, self.where
+        missing = RECORD_KEYS - set(rec)
+        if missing:
+            fail(where, "missing " + ", ".join(sorted(missing)))
+        unknown = set(rec) - RECORD_KEYS - OPTIONAL_KEYS
+        if unknown:
+            fail(where, "unknown fields " + ", ".join(sorted(unknown)))
+        for k in ("key", "name", "topic", "method", "primary", "purpose", "title", "q1", "q2"):
+            if not isinstance(rec[k], str) or not rec[k].strip():
+                fail(where, "%s must be a non-empty text" % k)
+        if not re.fullmatch(r"cmb_[a-z0-9_]+", rec["key"]) or not 12 <= len(rec["key"]) <= 34:
+            fail(where, "malformed capability id")
+        if " / " not in rec["topic"]:
+            fail(where, "topic must be 'topic / subtopic'")
+        self.check_inputs()
+        self.check_outputs()
+        if not rec["assumptions"] or not all(isinstance(a, str) and a for a in rec["assumptions"]):
+            fail(where, "assumptions must be non-empty texts")
+        for a in rec["assumptions"]:
+            if len(a) > MAX_CONDITION:
+                fail(where, "condition longer than %d characters: %r" % (MAX_CONDITION, a))
+        self.check_display_formulas()
+        self.check_example()
+
+    def check_inputs(self):
+        rec, where = self.rec, self.where
+        row = dispatch.DISPATCH.get(rec["key"])
+        if row is None:
+            fail(where, "not a capability of the dispatcher")
+        expected = [(x, True, None) if isinstance(x, str) else (x[0], False, x[1]) for x in row]
+        got = [(i["symbol"], i["required"], i["default"]) for i in rec["inputs"]]
+        if [e[0] for e in expected] != [g[0] for g in got]:
+            fail(where, "inputs %s differ from the dispatcher's %s" % ([g[0] for g in got], [e[0] for e in expected]))
+        for (sym, req, dflt), (_, greq, gdflt) in zip(expected, got):
+            if req != greq:
+                fail(where, "%s: required flag differs from the dispatcher's" % sym)
+            if not req and (dflt != gdflt or type(dflt) is not type(gdflt)):
+                fail(where, "%s: default %r differs from the dispatcher's %r" % (sym, gdflt, dflt))
+        for spec in rec["inputs"]:
+            sym = spec["symbol"]
+            if spec["type"] not in INPUT_TYPES:
+                fail(where, "%s: unknown type %r" % (sym, spec["type"]))
+            if spec["kind"] != "number" and spec["kind"] not in self.kinds:
+                fail(where, "%s: unknown kind %r" % (sym, spec["kind"]))
+            if spec["type"] != "number" and spec["kind"] != "number":
+                fail(where, "%s: only a number input can carry a kind with a unit" % sym)
+            if not spec["meaning"]:
+                fail(where, "%s: no meaning" % sym)
+            if (spec["type"] == "choice") != bool(spec.get("choices")):
+                fail(where, "%s: choices belong to choice inputs" % sym)
+            for b in ("min", "max"):
+                if b in spec and (spec["type"] != "integer" or not isinstance(spec[b], int)):
+                    fail(where, "%s: %s is an integer bound of an integer input" % (sym, b))
+            for b in ("min_length", "max_length"):
+                if b in spec and (spec["type"] not in ("text", "vector") or not isinstance(spec[b], int) or spec[b] < 0):
+                    fail(where, "%s: %s is a count bound of a text or vector" % (sym, b))
+            if sym in self.specs:
+                fail(where, "input %s twice" % sym)
+            self.specs[sym] = spec
+
+    def check_outputs(self):
+        rec, where = self.rec, self.where
+        seen = set()
+        for o in rec["outputs"]:
+            if o["kind"] != "number" and o["kind"] not in self.kinds:
+                fail(where, "output %s: unknown kind %r" % (o["symbol"], o["kind"]))
+            if not o["meaning"] or o["symbol"] in seen:
+                fail(where, "output %s: no meaning, or given twice" % o["symbol"])
+            seen.add(o["symbol"])
+        if rec["primary"] not in seen:
+            fail(where, "primary %r is not an output" % rec["primary"])
+
+    def check_display_formulas(self):
+        rec, where = self.rec, self.where
+        for run in rec["eq"]:
+            if (not isinstance(run, tuple) or len(run) != 2 or not isinstance(run[0], str) or not run[0]
+                    or run[1] not in (0, 1, 2)):
+                fail(where, "bad equation run %r" % (run,))
+        if not isinstance(rec["math"], list) or rec["math"][:1] != ["g"]:
+            fail(where, "the equation tree must be a row")
+        err = formula.validate_formula(rec["math"])
+        if err:
+            fail(where, "equation tree: " + err)
+        if "cond_math" in rec:
+            if len(rec["cond_math"]) != len(rec["assumptions"]):
+                fail(where, "one condition tree (or None) per condition")
+            for tree in rec["cond_math"]:
+                if tree is not None:
+                    err = formula.validate_formula(tree)
+                    if err:
+                        fail(where, "condition tree: " + err)
+
+    def check_example(self):
+        rec, where = self.rec, self.where
+        ex = rec["example"]
+        for sym in ex:
+            if sym not in self.specs:
+                fail(where, "example names %s, which is no input" % sym)
+        for sym, spec in self.specs.items():
+            if spec["required"] and sym not in ex:
+                fail(where, "example lacks the required input %s" % sym)
+            if sym not in ex:
+                continue
+            v, t = ex[sym], spec["type"]
+            ok = {"text": isinstance(v, str), "choice": isinstance(v, str) and v in spec.get("choices", ()),
+                  "integer": isinstance(v, int) and not isinstance(v, bool),
+                  "vector": isinstance(v, list) and all(isinstance(x, float) for x in v),
+                  "number": isinstance(v, (int, float)) and not isinstance(v, bool)}[t]
+            if not ok:
+                fail(where, "example value of %s does not fit its type %s" % (sym, t))
+            if t == "integer" and (v < spec.get("min", v) or v > spec.get("max", v)):
+                fail(where, "example value of %s is out of its bounds" % sym)
+            if t in ("text", "vector") and not spec.get("min_length", 0) <= len(v) <= spec.get("max_length", len(v)):
+                fail(where, "example value of %s has a length out of its bounds" % sym)
+
+    # ------------------------------------------------------------ derived parts
+
+    def output_unit(self, kind):
+        return "" if kind == "number" else self.kinds[kind][1]
+
+    def structured_example(self):
+        parts = []
+        for spec in self.rec["inputs"]:
+            sym = spec["symbol"]
+            if sym not in self.rec["example"]:
+                continue
+            v, t = self.rec["example"][sym], spec["type"]
+            if t in ("text", "choice"):
+                parts.append("%s='%s'" % (sym, v))
+            elif t == "integer":
+                parts.append("%s=%d" % (sym, v))
+            elif t == "vector":
+                parts.append("%s=[%s]" % (sym, ", ".join(repr(float(x)) for x in v)))
+            elif spec["kind"] == "number":
+                parts.append("%s=%s" % (sym, format(v, "g")))
+            else:
+                parts.append("%s='%s %s'" % (sym, format(v, "g"), self.kinds[spec["kind"]][1]))
+        return "solve('%s'%s)" % (self.key, "".join(", " + x for x in parts))
+
+    def display_example(self):
+        def show(v):
+            if isinstance(v, str):
+                return v
+            if isinstance(v, list):
+                return ", ".join(show(x) for x in v)
+            if isinstance(v, int):
+                return str(v)
+            return _short(v)
+        return {sym: [show(v), ""] for sym, v in self.rec["example"].items()}
+
+    def solved_form(self, where, title, stated):
+        for s in stated:
+            if s.symbol not in self.specs:
+                fail(where, "%s is no input" % s.symbol)
+        if len({s.symbol for s in stated}) != len(stated):
+            fail(where, "an input stated twice")
+        for sym, spec in self.specs.items():
+            if spec["required"] and sym not in {s.symbol for s in stated}:
+                fail(where, "a SOLVED question must state the required input %s" % sym)
+        inputs = {s.symbol: form_value(where, s, self.specs[s.symbol], self.kinds) for s in stated}
+        q = question_text(title, stated)
+        # a number written twice cannot be told apart by the reader: no check for it
+        counts = {}
+        for s in stated:
+            for x in s.numbers:
+                counts[x.lower()] = counts.get(x.lower(), 0) + 1
+        checks = []
+        for k, s in enumerate(stated):
+            if self.specs[s.symbol]["type"] in ("text", "choice"):
+                continue
+            for j, x in enumerate(s.numbers):
+                if counts[x.lower()] > 1:
+                    continue
+                changed = s.with_number(j, bump(x, s.form == "pct"))
+                cstated = stated[:k] + [changed] + stated[k + 1:]
+                cinputs = dict(inputs)
+                cinputs[s.symbol] = form_value(where, changed, self.specs[s.symbol], self.kinds)
+                checks.append({"inputs": cinputs, "q": question_text(title, cstated)})
+        return {"checks": checks, "inputs": inputs, "key": self.key, "outcome": "SOLVED", "q": q}
+
+    def questions(self):
+        """(question texts, templates, forms)."""
+        rec, title = self.rec, self.rec["title"]
+        s1 = parse_values(self.where + " q1", rec["q1"])
+        s2 = parse_values(self.where + " q2", rec["q2"])
+        # q1 states the worked example
+        stated1 = {s.symbol: s for s in s1}
+        if set(stated1) != set(rec["example"]):
+            fail(self.where, "q1 states %s, the example gives %s" % (sorted(stated1), sorted(rec["example"])))
+        for sym, s in stated1.items():
+            got = si_value(self.where + " q1", s, self.specs[sym], self.kinds)
+            if not close(got, rec["example"][sym]):
+                fail(self.where, "q1's %s is %r in SI, the example has %r" % (sym, got, rec["example"][sym]))
+        if not self.specs[s1[0].symbol]["required"]:
+            fail(self.where, "q1's first value must be a required input (q3 drops it)")
+        forms = [self.solved_form(self.where + " q1", title, s1),
+                 self.solved_form(self.where + " q2", title, s2),
+                 {"outcome": "NEEDS_INPUT", "q": question_text(title, s1[1:])},
+                 {"outcome": "UNRECOGNIZED_FORMAT", "q": question_text(title, s1) + ", zz = 1"}]
+        for n, extra in enumerate(rec.get("extra", []), 5):
+            where = "%s q%d" % (self.where, n)
+            if extra["outcome"] not in OUTCOMES:
+                fail(where, "unknown outcome")
+            stated = parse_values(where, extra["values"])
+            t = extra["title"] or title
+            if extra["outcome"] == "SOLVED":
+                forms.append(self.solved_form(where, t, stated))
+            else:
+                forms.append({"outcome": extra["outcome"], "q": question_text(t, stated)})
+        qs = [f["q"] for f in forms]
+        for q in qs:
+            if len(q) > MAX_QUESTION and q == qs[0]:
+                fail(self.where, "display question longer than %d characters" % MAX_QUESTION)
+        return qs, qs[:2], forms
+
+    def pack_record(self, questions, templates):
+        rec = self.rec
+        inputs = []
+        for spec in rec["inputs"]:
+            d = {k: v for k, v in spec.items() if k != "default"}
+            inputs.append(d)
+        return {
+            "assumptions": list(rec["assumptions"]),
+            "conditions": [],
+            "equations": [],
+            "inputs": inputs,
+            "key": self.key,
+            "keywords": [],
+            "method": rec["method"],
+            "name": rec["name"],
+            "native": True,
+            "outputs": [{"expr": None, "kind": o["kind"], "meaning": o["meaning"], "symbol": o["symbol"]}
+                        for o in rec["outputs"]],
+            "primary": rec["primary"],
+            "questions": questions,
+            "structured_example": self.structured_example(),
+            "templates": templates,
+            "topic": rec["topic"],
+        }
+
+    def display_record(self, question):
+        rec = self.rec
+        d = {
+            "conditions": list(rec["assumptions"]),
+            "eq": [[t, s] for t, s in rec["eq"]],
+            "example": self.display_example(),
+            "kind": "procedure",
+            "math": rec["math"],
+            "name": rec["name"],
+            "outputs": [{"meaning": o["meaning"], "symbol": o["symbol"], "unit": self.output_unit(o["kind"])}
+                        for o in rec["outputs"]],
+            "purpose": rec["purpose"],
+            "question": question,
+        }
+        if "cond_math" in rec:
+            d["cond_math"] = rec["cond_math"]
+        return d
+
+
+# ---------------------------------------------------------------- documents
+
+def load_topics():
+    topics = []
+    for name, module in model_wide.TOPICS:
+        if module is None:
+            continue
+        mod = importlib.import_module("topics." + module)
+        topics.append((name, mod.CAPABILITIES))
+    return topics
+
+
+def build():
+    kinds = kind_units()
+    for phrase, pair in model_wide.LABELS.items():
+        if not (isinstance(pair, list) and len(pair) == 2 and pair[0] in kinds):
+            fail("label " + phrase, "must map to [known kind, role]")
+    procedures, forms, caps, topics, examples = [], [], {}, [], []
+    for topic_name, records in load_topics():
+        keys = []
+        for rec in records:
+            cap = Capability(rec, topic_name, kinds)
+            cap.check_record()
+            if cap.key in caps:
+                fail(cap.key, "written twice")
+            questions, templates, cap_forms = cap.questions()
+            procedures.append(cap.pack_record(questions, templates))
+            forms.extend(cap_forms)
+            caps[cap.key] = cap.display_record(questions[0])
+            keys.append(cap.key)
+            examples.append({"expect": rec.get("expect"), "inputs": rec["example"], "key": cap.key})
+        topics.append({"caps": keys, "name": topic_name})
+    pack = {
+        "distribution": model_wide.DISTRIBUTION,
+        "forms": forms,
+        "kinds": {name: {"difference": entry[2] if len(entry) > 2 else False,
+                         "dim": [str(x) for x in entry[0]], "unit": entry[1]}
+                  for name, entry in model_wide.KINDS.items()},
+        "labels": model_wide.LABELS,
+        "model": model_wide.MODEL_ID,
+        "procedures": procedures,
+        "relations": [],
+        "skipped": [],
+        "terms": model_wide.TERMS,
+        "version": model_wide.VERSION,
+    }
+    display = {
+        "caps": caps,
+        "display": model_wide.DISPLAY,
+        "dist": model_wide.DISTRIBUTION,
+        "explain": {},
+        "field": model_wide.FIELD,
+        "id": model_wide.MODEL_ID,
+        "summary": model_wide.SUMMARY,
+        "topics": topics,
+        "version": model_wide.VERSION,
+    }
+    missing = [k for k in dispatch.DISPATCH if k not in caps]
+    return pack, display, examples, missing
+
+
+def dump(doc):
+    return json.dumps(doc, sort_keys=True, separators=(",", ":"), ensure_ascii=False, allow_nan=False)
+
+
+def self_test():
+    """Checks of the mechanical rules themselves."""
+    cases = [("7.21", "9.978"), ("0.5", "0.79"), ("0.12", "0.264"), ("0.3333333333", "0.55666666662"),
+             ("100", "101"), ("1e6", "2e6"), ("2.5e-3", "3.5e-3"), ("0.1", "0.24"), ("0.3", "0.51")]
+    for x, want in cases:
+        if bump(x) != want:
+            fail("self-test", "bump(%s) gave %s, not %s" % (x, bump(x), want))
+    if bump("90", percent=True) != "91":
+        fail("self-test", "a percentage moves by one point")
+    if units.reader_unit("uM/min") != "(umol/L)/min" or units.reader_unit("mM") != "(mmol/L)":
+        fail("self-test", "lab molar units")
+    for bad in ("mM", "10/s", "m s", "m^2^3", "(m", "", "degC/s"):
+        try:
+            units.parse_unit(bad)
+            fail("self-test", "unit %r should not parse" % bad)
+        except units.UnitError:
+            pass
+    u = units.parse_unit("m^(1/2)")
+    if str(u.dims[1]) != "1/2":
+        fail("self-test", "fractional powers")
+    if formula.validate_formula(["f", ["n", "1"]]) != "unknown node f with 1 arguments":
+        fail("self-test", "formula arity message")
+    if formula.validate_formula(["g", [["i", 1], ["x"]]]) != "i: text":
+        fail("self-test", "formula first error")
+    if _short(1e-05) != "1e-05" or _short(9000.0) != "9000":
+        fail("self-test", "display numbers")
+
+
+def main(argv):
+    try:
+        if len(argv) == 2 and argv[1] == "--check":
+            self_test()
+            pack, display, _, missing = build()
+            dump(pack)
+            dump(display)
+            print("model data: %d capabilities, %d documented questions; %d capabilities not yet written"
+                  % (len(pack["procedures"]), len(pack["forms"]), len(missing)))
+            return 0
+        if len(argv) != 2 or argv[1].startswith("-"):
+            sys.stderr.write("usage: generate.py OUTDIR | --check\n")
+            return 2
+        pack, display, examples, _ = build()
+        os.makedirs(argv[1], exist_ok=True)
+        for name, doc in (("model_pack.json", pack), ("model_display.json", display),
+                          ("model_examples.json", examples)):
+            path = os.path.join(argv[1], name)
+            text = dump(doc)
+            tmp = path + ".tmp"
+            with open(tmp, "w", encoding="utf-8", newline="") as fh:
+                fh.write(text)
+            os.replace(tmp, path)
+        return 0
+    except DataError as e:
+        sys.stderr.write("model data: %s\n" % e)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
