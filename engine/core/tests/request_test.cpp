@@ -1,0 +1,111 @@
+#include "engine/core/request.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+json::Value parse(std::string_view text) {
+  auto v = json::parse_json_text(text);
+  EXPECT_TRUE(v.has_value()) << text;
+  return v ? *v : json::Value();
+}
+
+TEST(JsonToInput, NumbersBecomeIntOnlyWhenTheirTextIsAWholeInt64) {
+  EXPECT_EQ(json_to_input(parse("3")).kind(), InputValue::Kind::Int);
+  EXPECT_EQ(json_to_input(parse("3")).as_int(), 3);
+  EXPECT_EQ(json_to_input(parse("-9223372036854775808")).as_int(), INT64_MIN);
+  for (const char* text : {"3.0", "1e3", "9223372036854775808"}) {
+    InputValue v = json_to_input(parse(text));
+    ASSERT_EQ(v.kind(), InputValue::Kind::Float) << text;
+    EXPECT_EQ(v.as_float(), parse(text).as_double()) << text;
+  }
+  InputValue huge = json_to_input(parse("1e400"));
+  ASSERT_EQ(huge.kind(), InputValue::Kind::Float);
+  EXPECT_TRUE(std::isnan(huge.as_float()));
+  InputValue text = json_to_input(parse("\"3 mm\""));
+  ASSERT_EQ(text.kind(), InputValue::Kind::Text);
+  EXPECT_EQ(text.as_text(), "3 mm");
+  for (const char* other : {"null", "true", "[1,2]", "{\"a\":1}"}) {
+    InputValue v = json_to_input(parse(other));
+    ASSERT_EQ(v.kind(), InputValue::Kind::Json) << other;
+    EXPECT_EQ(json::to_json(v.as_json()), other);
+  }
+}
+
+TEST(ErrorAnswer, CarriesOnlyOutcomeAndMessage) {
+  Answer a = error_answer(status::kInvalidInput, "unknown capability 'x'");
+  EXPECT_EQ(a.outcome, "INVALID_INPUT");
+  EXPECT_EQ(a.message, "unknown capability 'x'");
+  EXPECT_FALSE(a.value || a.unit || a.solved_for || a.target);
+  EXPECT_TRUE(a.si.empty() && a.values.empty() && a.assumptions.empty() && a.given.empty());
+  EXPECT_TRUE(a.phrase.empty() && a.name.empty() && a.equation.empty());
+  EXPECT_TRUE(same_answer(clone_answer(a), a));
+  EXPECT_EQ(write_compute_reply(a),
+            R"({"outcome":"INVALID_INPUT","message":"unknown capability 'x'","value":null,"unit":null})");
+}
+
+TEST(ComputeReply, WritesMembersInOrderWithShortestNumbers) {
+  Answer a;
+  a.outcome = "SOLVED";
+  a.value = 2.0;
+  a.unit = "mol/m^3";
+  a.solved_for = "C";
+  a.target = "C";
+  a.si = {{"m", 0.0001}, {"V", 1e-7}, {"bad", std::nan("")}};
+  a.values.push_back({"C", json::Value::from_number_text("2.00"), "mol/m^3"});
+  a.values.push_back({"tags", parse(R"(["a",true,null,{"k":1e400}])"), ""});
+  a.phrase = "molar concentration";
+  a.assumptions = {"dilute \"ideal\" solution", "tab\there"};
+  a.name = "Molarity";
+  a.equation = "C = m/(MW V)";
+  a.given.push_back({"m", "kg", 0.0001, ""});  // never written
+  EXPECT_EQ(write_compute_reply(a),
+            R"({"outcome":"SOLVED","message":"","value":2.0,"unit":"mol/m^3","solved_for":"C",)"
+            R"("si":[["m",0.0001],["V",1e-7],["bad",null]],)"
+            R"("values":[["C",2.00,"mol/m^3"],["tags",["a",true,null,{"k":1e400}],""]],)"
+            R"("target":"C","phrase":"molar concentration",)"
+            R"x("assumptions":["dilute \"ideal\" solution","tab\there"],"name":"Molarity","equation":"C = m/(MW V)"})x");
+  a.value = std::numeric_limits<double>::infinity();
+  a.unit = "";
+  std::string reply = write_compute_reply(a);
+  EXPECT_NE(reply.find(R"("value":null,"unit":"")"), std::string::npos) << reply;
+}
+
+TEST(ComputeReply, UnreadableRequest) {
+  EXPECT_EQ(unreadable_request_reply("expected value at line 1 column 1"),
+            R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: expected value at line 1 column 1"})");
+}
+
+TEST(ComputeRequest, ReadsObjectOrArrayInputsKeyAndTarget) {
+  ComputeRequest r = read_compute_request(
+      parse(R"({"key":"cmb_x","inputs":{"m":"2 mg","n":3,"m":"5 mg","v":[1,2]},"target":"C"})"));
+  EXPECT_EQ(r.key, "cmb_x");
+  ASSERT_EQ(r.target, std::optional<std::string>("C"));
+  ASSERT_EQ(r.inputs.size(), 3u);  // a repeated member is replaced in place by the reader
+  EXPECT_EQ(r.inputs[0].first, "m");
+  EXPECT_EQ(r.inputs[0].second.as_text(), "5 mg");
+  EXPECT_EQ(r.inputs[1].second.as_int(), 3);
+  EXPECT_EQ(r.inputs[2].second.kind(), InputValue::Kind::Json);
+
+  ComputeRequest arr = read_compute_request(parse(R"({"key":7,"inputs":[["a",1.5],["b"],[2,"x"],"loose"],"target":null})"));
+  EXPECT_EQ(arr.key, "");
+  EXPECT_FALSE(arr.target.has_value());
+  ASSERT_EQ(arr.inputs.size(), 4u);
+  EXPECT_EQ(arr.inputs[0].first, "a");
+  EXPECT_EQ(arr.inputs[0].second.as_float(), 1.5);
+  EXPECT_EQ(arr.inputs[1].first, "b");
+  EXPECT_TRUE(arr.inputs[1].second.as_json().is_null());
+  EXPECT_EQ(arr.inputs[2].first, "");
+  EXPECT_EQ(arr.inputs[2].second.as_text(), "x");
+  EXPECT_EQ(arr.inputs[3].first, "");
+  EXPECT_TRUE(arr.inputs[3].second.as_json().is_null());
+
+  EXPECT_TRUE(read_compute_request(parse(R"({"inputs":"m=2"})")).inputs.empty());
+  EXPECT_TRUE(read_compute_request(parse("[1,2]")).key.empty());
+}
+
+}  // namespace
+}  // namespace engine
