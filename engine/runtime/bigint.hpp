@@ -54,3 +54,11 @@ Expected<double> bigint_to_double(const mpz_class& n);
 Expected<double> ratio_to_double(const mpq_class& q);
 
 }  // namespace py
+
+namespace py {
+
+// Exact powers for **: x ** n (Unsupported past kMaxIntBits), q ** e (|e| <= 100000).
+PyResult bigint_power(const mpz_class& x, std::uint64_t n);
+Expected<mpq_class> fraction_power(mpq_class q, std::int64_t e);
+
+}  // namespace py
