@@ -58,6 +58,11 @@ TEST(ExprRead, NodeKindsAndPrecedenceOfKeys) {
   EXPECT_EQ(read(R"({"f": "LambertW", "a": [{"s": "x"}]})")->func, FuncId::LambertW);
   EXPECT_EQ(read(R"({"f": "Abs", "a": [{"s": "x"}]})")->func, FuncId::Abs);
   EXPECT_EQ(read(R"({"+": []})")->kind, ExprNode::Kind::Sum);
+  // Short "q" and "c" arrays take the defaults of their missing elements.
+  auto short_q = read(R"({"q": [5]})");
+  EXPECT_EQ(short_q->a, 5.0);
+  EXPECT_EQ(short_q->b, 1.0);
+  EXPECT_EQ(read(R"({"c": []})")->a, 0.0);
 }
 
 TEST(ExprRead, FailureMessages) {
@@ -91,6 +96,7 @@ TEST(ExprRead, FailureMessages) {
       {R"({"f": 7, "a": [{"s": "x"}]})", "unsupported function "},
       {R"({"f": "sin", "a": {"s": "x"}})", "bad list"},
       {R"({"+": [{"n": 1}, {"*": [{"s": 2}]}]})", "bad symbol"},
+      {R"({"f": "sin", "a": []})", "bad list"},  // evaluation needs a first argument
   };
   for (const Case& c : cases) {
     auto n = read(c.json);
