@@ -1,0 +1,58 @@
+#include "desktop/app_state.hpp"
+
+#include "desktop/capability_page.hpp"
+#include "desktop/catalogue.hpp"
+#include "desktop/fonts.hpp"
+#include "desktop/side_panel.hpp"
+#include "desktop/theme.hpp"
+#include "desktop/threads.hpp"
+
+namespace desktop {
+
+AppState::AppState() : results_tx(std::make_shared<ResultsChannel>()), results_rx(results_tx) {}
+
+AppState::~AppState() = default;
+
+CapabilityPage* capability_page(AppState& state) {
+  auto* p = std::get_if<CapabilityPagePtr>(&state.page);
+  return p ? p->get() : nullptr;
+}
+
+void warm_up() {
+  // The model's one-time set-up and the shared question index are not linked into this build
+  // yet; once they are, force them here (model first, then one search for "energy", limit 1).
+  (void)catalogue();
+}
+
+std::unique_ptr<AppState> create_app(Ui& ui, LaunchOptions options) {
+  install_fonts();
+  bool dark = current_style_dark();
+  if (options.theme == "dark") dark = true;
+  if (options.theme == "light") dark = false;
+  apply_theme(dark);
+
+  auto state = std::make_unique<AppState>();
+  state->dark = dark;
+
+  // A thread that cannot start is no loss: the first user builds what it would have built.
+  (void)spawn_detached([] { warm_up(); });
+
+  if (options.ask) {
+    state->ask_text = std::move(*options.ask);
+    ask_from_box(*state, ui);
+  } else if (options.open) {
+    std::string_view open = *options.open;
+    const std::size_t slash = open.find('/');
+    const std::string_view model = open.substr(0, slash);
+    const std::string_view cap = slash == std::string_view::npos ? std::string_view() : open.substr(slash + 1);
+    if (model == kModelId) {
+      if (cap.empty())
+        state->page = ModelPage{kModelId};
+      else
+        open_capability(*state, ui, kModelId, cap, true);
+    }
+  }
+  return state;
+}
+
+}  // namespace desktop

@@ -1,0 +1,176 @@
+#include "desktop/fonts.hpp"
+
+#include <imgui.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/embed.hpp"
+
+namespace desktop {
+namespace {
+
+enum class Face { Sans, Bold, Mono, Serif, SerifIt, SerifBf };
+
+std::string_view face_bytes(Face f) {
+  switch (f) {
+    case Face::Sans: return OV_EMBEDDED(font_sans);
+    case Face::Bold: return OV_EMBEDDED(font_bold);
+    case Face::Mono: return OV_EMBEDDED(font_mono);
+    case Face::Serif: return OV_EMBEDDED(font_serif);
+    case Face::SerifIt: return OV_EMBEDDED(font_serif_it);
+    case Face::SerifBf: return OV_EMBEDDED(font_serif_bf);
+  }
+  return {};
+}
+
+// Fallback order of each family: a glyph comes from the first face that has it.
+std::vector<Face> faces_of(Family family) {
+  switch (family) {
+    case Family::Proportional: return {Face::Sans};
+    case Family::Monospace: return {Face::Mono, Face::Sans};
+    case Family::Bold: return {Face::Bold, Face::Sans};
+    case Family::Math: return {Face::Serif, Face::Sans};
+    case Family::MathIt: return {Face::SerifIt, Face::Serif, Face::Sans};
+    case Family::MathBf: return {Face::SerifBf, Face::Serif, Face::Sans};
+  }
+  return {Face::Sans};
+}
+
+constexpr std::array<float, 4> kProportionalSizes = {12.0f, 13.5f, 14.0f, 14.5f};
+constexpr std::array<float, 1> kMonoSizes = {14.0f};
+constexpr std::array<float, 6> kBoldSizes = {11.5f, 15.0f, 19.0f, 22.0f, 24.0f, 26.0f};
+constexpr std::array<float, 2> kMathSizes = {15.5f, 21.0f};
+
+// Glyph ranges kept small so that every baked size fits one 2048 x 2048 atlas: Latin, Greek,
+// punctuation, scripts, letter-like signs, arrows, mathematical operators and a few symbols.
+constexpr ImWchar kTextRanges[] = {
+    0x0020, 0x017F,  // Basic Latin, Latin-1, Latin Extended-A
+    0x0391, 0x03C9,  // Greek letters
+    0x03D1, 0x03D6,  // Greek symbol forms
+    0x2010, 0x2044,  // dashes, quotes, bullets, primes, fraction slash
+    0x2070, 0x209C,  // super- and subscripts
+    0x2102, 0x2135,  // letter-like symbols
+    0x2190, 0x21D5,  // arrows
+    0x2200, 0x22C5,  // mathematical operators
+    0x2300, 0x2312,  // technical
+    0x25A0, 0x25CF,  // geometric shapes
+    0x2600, 0x2600,  // sun
+    0x263E, 0x263E,  // moon
+    0x27E8, 0x27E9,  // angle brackets
+    0,
+};
+// Headings and titles at large sizes.
+constexpr ImWchar kTitleRanges[] = {
+    0x0020, 0x017F, 0x0391, 0x03C9, 0x2010, 0x2044, 0x2190, 0x2193, 0,
+};
+
+struct FontTable {
+  std::map<Family, std::vector<std::pair<float, ImFont*>>> fonts;
+};
+
+std::mutex g_tables_mutex;
+std::map<const ImFontAtlas*, FontTable> g_tables;
+
+ImFont* add_family(ImFontAtlas* atlas, Family family, float size) {
+  const ImWchar* ranges = (size > 16.0f && family != Family::Math && family != Family::MathIt &&
+                           family != Family::MathBf)
+                              ? kTitleRanges
+                              : kTextRanges;
+  ImFont* result = nullptr;
+  bool first = true;
+  for (Face face : faces_of(family)) {
+    ImFontConfig cfg;
+    cfg.FontDataOwnedByAtlas = false;  // the bytes live in the executable
+    cfg.MergeMode = !first;
+    cfg.OversampleH = size > 16.0f ? 1 : 2;
+    cfg.OversampleV = 1;
+    std::string_view bytes = face_bytes(face);
+    ImFont* f = atlas->AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), size,
+                                            &cfg, ranges);
+    if (first) result = f;
+    first = false;
+  }
+  return result;
+}
+
+const FontTable* table_for(const ImFontAtlas* atlas) {
+  std::lock_guard lock(g_tables_mutex);
+  auto it = g_tables.find(atlas);
+  return it == g_tables.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+std::span<const float> baked_sizes(Family family) {
+  switch (family) {
+    case Family::Proportional: return kProportionalSizes;
+    case Family::Monospace: return kMonoSizes;
+    case Family::Bold: return kBoldSizes;
+    case Family::Math:
+    case Family::MathIt:
+    case Family::MathBf: return kMathSizes;
+  }
+  return kProportionalSizes;
+}
+
+TextStyleSpec text_style_spec(TextStyle style) {
+  switch (style) {
+    case TextStyle::Heading: return {Family::Bold, 22.0f};
+    case TextStyle::Body: return {Family::Proportional, 14.5f};
+    case TextStyle::Button: return {Family::Proportional, 14.0f};
+    case TextStyle::Small: return {Family::Proportional, 12.0f};
+    case TextStyle::Monospace: return {Family::Monospace, 14.0f};
+  }
+  return {Family::Proportional, 14.5f};
+}
+
+void install_fonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas* atlas = io.Fonts;
+  atlas->Clear();
+  atlas->TexDesiredWidth = 2048;
+  FontTable table;
+  // The body font first: the atlas's first font is the default one.
+  const TextStyleSpec body = text_style_spec(TextStyle::Body);
+  ImFont* body_font = add_family(atlas, body.family, body.size);
+  table.fonts[body.family].emplace_back(body.size, body_font);
+  for (Family family : {Family::Proportional, Family::Monospace, Family::Bold, Family::Math, Family::MathIt,
+                        Family::MathBf}) {
+    for (float size : baked_sizes(family)) {
+      if (family == body.family && size == body.size) continue;
+      table.fonts[family].emplace_back(size, add_family(atlas, family, size));
+    }
+  }
+  io.FontDefault = body_font;
+  std::lock_guard lock(g_tables_mutex);
+  g_tables[atlas] = std::move(table);
+}
+
+ImFont* font(Family family, float size) {
+  const FontTable* table = table_for(ImGui::GetIO().Fonts);
+  if (!table) return ImGui::GetFont();
+  auto it = table->fonts.find(family);
+  if (it == table->fonts.end() || it->second.empty()) return ImGui::GetFont();
+  ImFont* best = nullptr;
+  float best_gap = 0.0f;
+  for (const auto& [s, f] : it->second) {
+    float gap = std::fabs(s - size);
+    if (!best || gap < best_gap) {
+      best = f;
+      best_gap = gap;
+    }
+  }
+  return best;
+}
+
+ImFont* font(TextStyle style) {
+  TextStyleSpec spec = text_style_spec(style);
+  return font(spec.family, spec.size);
+}
+
+}  // namespace desktop

@@ -1,0 +1,175 @@
+#include "desktop/text.hpp"
+#include "desktop/frame.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "desktop/capability_page.hpp"
+#include "desktop/catalogue.hpp"
+#include "desktop/compute.hpp"
+#include "desktop/palette.hpp"
+#include "desktop/side_panel.hpp"
+#include "desktop/theme.hpp"
+#include "desktop/top_bar.hpp"
+
+namespace desktop {
+namespace {
+
+constexpr float kSideDefault = 330.0f;
+constexpr float kSideMin = 250.0f;
+constexpr float kSideMax = 560.0f;
+constexpr float kColumnMax = 1180.0f;
+constexpr float kAboutWidth = 420.0f;
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+// Panel frames: square corners, a 1-point stroke in `border`, the given fill and margins.
+void push_panel_style(Rgba fill, Rgba border, ImVec2 margin) {
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imvec4(fill));
+  ImGui::PushStyleColor(ImGuiCol_Border, to_imvec4(border));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margin);
+}
+
+void pop_panel_style() {
+  ImGui::PopStyleVar(3);
+  ImGui::PopStyleColor(2);
+}
+
+void handle_shortcuts(AppState& state, Ui& ui) {
+  if (ui.keys.ctrl_k) state.focus_search = true;
+  const bool widget_focused = ImGui::GetIO().WantTextInput || ImGui::IsAnyItemActive();
+  if (ui.keys.ctrl_enter) {
+    start_compute(state, ui);
+  } else if (!widget_focused && capability_page(state) && ui.keys.enter_presses > 0) {
+    start_compute(state, ui);
+  }
+}
+
+// A drop shadow under the About window (offset 10, 20; blur about 15). It is drawn into the
+// central panel, the last region below the window, at the window's place of the last frame.
+void about_shadow(bool dark) {
+  const ImGuiWindow* about = ImGui::FindWindowByName("###about");
+  if (!about || !about->WasActive) return;
+  const ImVec2 min = about->Pos;
+  const ImVec2 max(about->Pos.x + about->Size.x, about->Pos.y + about->Size.y);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->PushClipRectFullScreen();
+  const float alpha = dark ? 96.0f : 25.0f;
+  constexpr int kSteps = 8;
+  for (int i = kSteps; i >= 1; --i) {
+    const float grow = 15.0f * static_cast<float>(i) / kSteps;
+    const float a = alpha / kSteps;
+    dl->AddRectFilled(ImVec2(min.x + 10.0f - grow, min.y + 20.0f - grow),
+                      ImVec2(max.x + 10.0f + grow, max.y + 20.0f + grow),
+                      IM_COL32(0, 0, 0, static_cast<int>(a)), 10.0f + grow);
+  }
+  dl->PopClipRect();
+}
+
+}  // namespace
+
+ColumnLayout central_column(float available) {
+  const float width = std::min(available - 14.0f, kColumnMax);
+  return ColumnLayout{width, std::max((available - width) / 2.0f, 0.0f)};
+}
+
+void drain_results(AppState& state) {
+  CapabilityPage* page = capability_page(state);
+  const std::uint64_t current = state.request_id;
+  while (auto message = state.results_rx->try_receive()) {
+    if (!page) continue;
+    if (auto* re = std::get_if<Refigured>(&*message)) {
+      if (re->request_id != current) continue;
+      page->textures = upload_figure_textures(std::move(re->figures));
+      page->textures_dark = re->dark;
+      continue;
+    }
+    auto& done = std::get<Computed>(*message);
+    if (done.request_id != current) continue;
+    page->busy = false;
+    page->result = std::move(done.result);
+    page->textures = upload_figure_textures(std::move(done.figures));
+    page->textures_dark = done.dark;
+  }
+}
+
+void update(AppState& state, Ui& ui) {
+  drain_results(state);
+  const Palette palette = palette_for(state.dark);
+  handle_shortcuts(state, ui);
+
+  const ImGuiViewport* view = ImGui::GetMainViewport();
+  const ImVec2 origin = view->WorkPos;
+  const ImVec2 size = view->WorkSize;
+
+  // Top panel: full width, as high as its row.
+  push_panel_style(palette.panel, palette.border, ImVec2(14.0f, 9.0f));
+  ImGui::SetNextWindowPos(origin);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 20.0f), ImVec2(size.x, size.y));
+  ImGui::Begin("##top_panel", nullptr, kPanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
+  const float top_height = ImGui::GetWindowHeight();
+  top_bar(palette.accent, state, ui);
+  ImGui::End();
+  pop_panel_style();
+
+  // Side panel: resizable by its right edge between 250 and 560 points.
+  const float below = std::max(size.y - top_height, 1.0f);
+  const float side_max = std::max(std::min(kSideMax, size.x), 1.0f);
+  push_panel_style(palette.panel, palette.border, ImVec2(12.0f, 12.0f));
+  ImGui::SetNextWindowPos(ImVec2(origin.x, origin.y + top_height));
+  ImGui::SetNextWindowSize(ImVec2(kSideDefault, below), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(kSideMin, side_max), below), ImVec2(side_max, below));
+  ImGui::Begin("##side_panel", nullptr, kPanelFlags & ~ImGuiWindowFlags_NoSavedSettings);
+  const float side_width = ImGui::GetWindowWidth();
+  side_panel(state, ui, palette);
+  ImGui::End();
+  pop_panel_style();
+
+  // Central panel: the page in a centred column.
+  push_panel_style(palette.background, palette.background, ImVec2(20.0f, 14.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::SetNextWindowPos(ImVec2(origin.x + side_width, origin.y + top_height));
+  ImGui::SetNextWindowSize(ImVec2(std::max(size.x - side_width, 1.0f), below));
+  ImGui::Begin("##central_panel", nullptr, kPanelFlags | ImGuiWindowFlags_NoResize);
+  if (state.scroll_to_top) {
+    ImGui::SetScrollY(0.0f);
+    state.scroll_to_top = false;
+  }
+  const ColumnLayout column = central_column(ImGui::GetContentRegionAvail().x);
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + column.gap);
+  ImGui::BeginGroup();
+  page_content(state, std::max(column.width, 1.0f), palette, ui);
+  ImGui::EndGroup();
+  if (state.about_open) about_shadow(state.dark);
+  ImGui::End();
+  ImGui::PopStyleVar();
+  pop_panel_style();
+
+  // About window: centred, fixed, 420 points wide.
+  bool open = state.about_open;
+  if (open) {
+    const std::string title = cat("About ", window_title(), "###about");
+    ImGui::SetNextWindowPos(ImVec2(origin.x + size.x * 0.5f, origin.y + size.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(kAboutWidth, 0.0f), ImVec2(kAboutWidth, FLT_MAX));
+    if (ImGui::Begin(title.c_str(), &open,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                         ImGuiWindowFlags_NoScrollbar)) {
+      ImGui::PushTextWrapPos(0.0f);
+      about_window(palette.muted, palette.accent);
+      ImGui::PopTextWrapPos();
+    }
+    ImGui::End();
+  }
+  state.about_open = open;
+}
+
+}  // namespace desktop

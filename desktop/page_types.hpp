@@ -1,0 +1,30 @@
+// The records of an open capability page.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/results.hpp"
+
+namespace desktop {
+
+// A figure ready for display. The texture is created on the user-interface thread.
+struct FigureTexture {
+  FigureRaster raster;
+  unsigned texture = 0;  // 0 until figures are uploaded
+};
+
+struct CapabilityPage {
+  std::string_view model_id;  // refers to static text
+  std::string key;
+  std::string name;
+  std::string topic;
+  std::optional<ComputeResult> result;
+  std::vector<FigureTexture> textures;
+  bool textures_dark = false;
+  bool busy = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,134 @@
+#include "desktop/test_hook.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "desktop/app_state.hpp"
+#include "desktop/capability_page.hpp"
+#include "desktop/catalogue.hpp"
+#include "desktop/icon.hpp"
+#include "desktop/theme.hpp"
+
+namespace desktop {
+namespace {
+
+constexpr unsigned kGlColorBufferBit = 0x00004000;
+constexpr unsigned kGlRgba = 0x1908;
+constexpr unsigned kGlUnsignedByte = 0x1401;
+constexpr unsigned kGlPackAlignment = 0x0D05;
+
+template <typename Fn>
+Fn gl(const char* name) {
+  return reinterpret_cast<Fn>(SDL_GL_GetProcAddress(name));
+}
+
+void screenshot(const std::string& path, int width, int height) {
+  using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+  using PixelStore = void (*)(unsigned, int);
+  auto read = gl<ReadPixels>("glReadPixels");
+  auto store = gl<PixelStore>("glPixelStorei");
+  if (!read || !store || width <= 0 || height <= 0) {
+    std::fprintf(stderr, "screenshot: no pixels to read\n");
+    return;
+  }
+  RgbaPixels img;
+  img.width = static_cast<std::uint32_t>(width);
+  img.height = static_cast<std::uint32_t>(height);
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  store(kGlPackAlignment, 1);
+  read(0, 0, width, height, kGlRgba, kGlUnsignedByte, raw.data());
+  // OpenGL rows run bottom to top; the window is opaque.
+  img.rgba.resize(raw.size());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(raw.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                img.rgba.data() + static_cast<std::size_t>(y) * row);
+  }
+  for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  if (auto ok = write_png(path, img); !ok) std::fprintf(stderr, "screenshot: %s\n", ok.error().c_str());
+}
+
+void print_facts(SDL_Window* window) {
+  int w = 0, h = 0, mw = 0, mh = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowMinimumSize(window, &mw, &mh);
+  const char* cls = std::getenv("SDL_VIDEO_X11_WMCLASS");
+  std::printf("window title=%s\nwindow size=%dx%d\nwindow minimum=%dx%d\nwindow class=%s\nwindow driver=%s\n",
+              SDL_GetWindowTitle(window), w, h, mw, mh, cls ? cls : "", SDL_GetCurrentVideoDriver());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+TestHook TestHook::from_environment() {
+  const char* script = std::getenv("TAVREL_TEST_HOOK");
+  return script ? parse(script) : TestHook{};
+}
+
+TestHook TestHook::parse(const std::string& script) {
+  TestHook hook;
+  std::string_view rest = script;
+  while (!rest.empty()) {
+    const std::size_t semi = rest.find(';');
+    std::string_view item = rest.substr(0, semi);
+    rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+    const std::size_t eq = item.find('=');
+    if (eq == std::string_view::npos) continue;
+    Step step;
+    step.action = std::string(item.substr(0, eq));
+    std::string_view value = item.substr(eq + 1);
+    const std::size_t colon = value.find(':');
+    if (colon != std::string_view::npos) step.argument = std::string(value.substr(colon + 1));
+    std::string_view number = value.substr(0, colon);
+    if (std::from_chars(number.data(), number.data() + number.size(), step.frame).ec != std::errc()) continue;
+    hook.steps_.push_back(std::move(step));
+  }
+  return hook;
+}
+
+void TestHook::before_frame(std::uint64_t frame, AppState& state) {
+  for (const Step& s : steps_) {
+    if (s.frame != frame) continue;
+    if (s.action == "about") state.about_open = true;
+    if (s.action == "theme") {
+      state.dark = !state.dark;
+      apply_theme(state.dark);
+    }
+    if (s.action == "open") {
+      Ui ui;
+      open_capability(state, ui, kModelId, s.argument, true);
+    }
+  }
+}
+
+bool TestHook::after_frame(std::uint64_t frame, SDL_Window* window, int width, int height) {
+  bool keep = true;
+  for (const Step& s : steps_) {
+    if (s.frame != frame) continue;
+    if (s.action == "facts") print_facts(window);
+    if (s.action == "shot") screenshot(s.argument, width, height);
+    if (s.action == "quit") keep = false;
+  }
+  return keep;
+}
+
+void gl_clear_viewport(int width, int height, float r, float g, float b) {
+  using Viewport = void (*)(int, int, int, int);
+  using ClearColor = void (*)(float, float, float, float);
+  using Clear = void (*)(unsigned);
+  static const auto viewport = gl<Viewport>("glViewport");
+  static const auto clear_color = gl<ClearColor>("glClearColor");
+  static const auto clear = gl<Clear>("glClear");
+  if (viewport) viewport(0, 0, width, height);
+  if (clear_color && clear) {
+    clear_color(r, g, b, 1.0f);
+    clear(kGlColorBufferBit);
+  }
+}
+
+}  // namespace desktop

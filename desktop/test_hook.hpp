@@ -1,0 +1,45 @@
+// A scripted run of the window for tests and screenshots, read from TAVREL_TEST_HOOK:
+// semicolon-separated steps, each "ACTION=FRAME" or "ACTION=FRAME:ARGUMENT":
+//   facts=N         print the window's title, size, minimum size, class and video driver
+//   about=N         open the About window        theme=N   flip the theme
+//   open=N:KEY      open a capability of the model
+//   shot=N:PATH     write what frame N drew as a PNG
+//   quit=N          close the window after frame N
+// While a hook is set the window draws continuously instead of waiting for input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace desktop {
+
+struct AppState;
+
+class TestHook {
+ public:
+  static TestHook from_environment();
+  static TestHook parse(const std::string& script);
+
+  bool active() const { return !steps_.empty(); }
+  void before_frame(std::uint64_t frame, AppState& state);
+  // False once the hook wants the window closed.
+  bool after_frame(std::uint64_t frame, SDL_Window* window, int width, int height);
+
+  struct Step {
+    std::string action;
+    std::uint64_t frame = 0;
+    std::string argument;
+  };
+  const std::vector<Step>& steps() const { return steps_; }
+
+ private:
+  std::vector<Step> steps_;
+};
+
+// OpenGL calls the shell makes itself, looked up through the window layer (no link to libGL).
+void gl_clear_viewport(int width, int height, float r, float g, float b);
+
+}  // namespace desktop

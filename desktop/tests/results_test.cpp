@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "desktop/capability_page.hpp"
+#include "desktop/compute.hpp"
+#include "desktop/frame.hpp"
+
+namespace desktop {
+namespace {
+
+ComputeResult result(const char* outcome) {
+  ComputeResult r;
+  r.outcome = outcome;
+  return r;
+}
+
+FigureRaster figure(const char* slug) {
+  FigureRaster f;
+  f.slug = slug;
+  return f;
+}
+
+struct WithPage : ::testing::Test {
+  AppState state;
+  CapabilityPage* page = nullptr;
+  void SetUp() override {
+    auto p = std::make_unique<CapabilityPage>();
+    p->key = "cmb_tm_basic";
+    p->busy = true;
+    page = p.get();
+    state.page = std::move(p);
+    state.request_id = 5;
+  }
+};
+
+TEST_F(WithPage, AppliesOnlyTheCurrentRequest) {
+  state.results_tx->send(Computed{.result = result("OLD"), .figures = {}, .request_id = 4, .dark = true});
+  drain_results(state);
+  EXPECT_TRUE(page->busy);
+  EXPECT_FALSE(page->result);
+
+  state.results_tx->send(Computed{.result = result("SOLVED"), .figures = {figure("a")}, .request_id = 5, .dark = true});
+  drain_results(state);
+  EXPECT_FALSE(page->busy);
+  ASSERT_TRUE(page->result);
+  EXPECT_EQ(page->result->outcome, "SOLVED");
+  ASSERT_EQ(page->textures.size(), 1u);
+  EXPECT_TRUE(page->textures_dark);
+}
+
+TEST_F(WithPage, LaterMessagesWinAndRefiguredKeepsTheResult) {
+  state.results_tx->send(Computed{.result = result("SOLVED"), .figures = {figure("a")}, .request_id = 5, .dark = true});
+  state.results_tx->send(Refigured{.figures = {figure("b"), figure("c")}, .request_id = 5, .dark = false});
+  drain_results(state);
+  ASSERT_EQ(page->textures.size(), 2u);
+  EXPECT_EQ(page->textures[0].raster.slug, "b");
+  EXPECT_FALSE(page->textures_dark);
+  ASSERT_TRUE(page->result);
+
+  page->busy = true;
+  state.results_tx->send(Refigured{.figures = {}, .request_id = 5, .dark = true});
+  drain_results(state);
+  EXPECT_TRUE(page->busy);  // only a computed result ends the busy state
+  EXPECT_EQ(page->result->outcome, "SOLVED");
+  EXPECT_TRUE(page->textures.empty());
+}
+
+TEST(Results, DroppedAwayFromACapabilityPage) {
+  AppState state;
+  state.results_tx->send(Computed{.result = result("SOLVED"), .figures = {}, .request_id = 0, .dark = true});
+  drain_results(state);
+  EXPECT_FALSE(state.results_rx->try_receive());
+}
+
+// Every compute that starts reports back, and a page change advances the request number so a
+// late result never lands on another capability's page.
+TEST(Results, ComputeAlwaysAnswersAndPageChangesAdvanceTheRequest) {
+  AppState state;
+  Ui ui;
+  open_capability(state, ui, "cell_molecular_biology", "cmb_tm_basic", false);
+  const std::uint64_t after_open = state.request_id;
+  EXPECT_GE(after_open, 1u);
+  CapabilityPage* page = capability_page(state);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->name, "Basic GC melting temperature of an oligonucleotide");
+  EXPECT_EQ(page->topic, "DNA and RNA");
+
+  start_compute(state, ui);
+  EXPECT_EQ(state.request_id, after_open + 1);
+  EXPECT_TRUE(page->busy);
+  for (int i = 0; i < 500 && page->busy; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    drain_results(state);
+  }
+  EXPECT_FALSE(page->busy);
+  ASSERT_TRUE(page->result);
+  EXPECT_EQ(page->result->outcome, "INTERNAL_ERROR");
+
+  // A compute in flight for one page is dropped when another page opens.
+  start_compute(state, ui);
+  open_capability(state, ui, "cell_molecular_biology", "cmb_tm_wallace", false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  drain_results(state);
+  EXPECT_FALSE(capability_page(state)->result);
+  EXPECT_FALSE(capability_page(state)->busy);
+
+  // Start on a page other than a capability page does nothing.
+  state.page = HomePage{};
+  const std::uint64_t before = state.request_id;
+  start_compute(state, ui);
+  EXPECT_EQ(state.request_id, before);
+}
+
+}  // namespace
+}  // namespace desktop

@@ -1,0 +1,136 @@
+#include "desktop/widgets.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "desktop/theme.hpp"
+
+namespace desktop {
+namespace {
+
+struct OpenCard {
+  ImDrawListSplitter splitter;
+  ImDrawList* list = nullptr;
+  ImVec2 start;
+  float width = 0.0f;
+  Rgba fill, border;
+};
+
+std::vector<OpenCard>& open_cards() {
+  static std::vector<OpenCard> cards;  // user-interface thread only
+  return cards;
+}
+
+void draw_text(std::string_view text, ImFont* f, const ImVec4* color) {
+  ImGui::PushFont(f);
+  if (color) ImGui::PushStyleColor(ImGuiCol_Text, *color);
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  if (color) ImGui::PopStyleColor();
+  ImGui::PopFont();
+}
+
+}  // namespace
+
+void begin_card(const Palette& palette, float width) {
+  auto& cards = open_cards();
+  cards.emplace_back();
+  OpenCard& card = cards.back();
+  card.list = ImGui::GetWindowDrawList();
+  card.start = ImGui::GetCursorScreenPos();
+  card.width = width;
+  card.fill = palette.card;
+  card.border = palette.border;
+  card.splitter.Split(card.list, 2);
+  card.splitter.SetCurrentChannel(card.list, 1);
+  ImGui::SetCursorScreenPos(ImVec2(card.start.x + kCardMargin, card.start.y + kCardMargin));
+  ImGui::BeginGroup();
+  const float inner = std::max(width - 2.0f * kCardMargin, 1.0f);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPos().x + inner);
+  ImGui::PushItemWidth(inner);
+  // Keep the group at least as wide as the card's inside, so that content can align right.
+  ImGui::Dummy(ImVec2(inner, 0.0f));
+}
+
+float end_card() {
+  auto& cards = open_cards();
+  OpenCard& card = cards.back();
+  ImGui::PopItemWidth();
+  ImGui::PopTextWrapPos();
+  ImGui::EndGroup();
+  const float bottom = ImGui::GetItemRectMax().y + kCardMargin;
+  const float height = bottom - card.start.y;
+  const ImVec2 end(card.start.x + card.width, bottom);
+  card.splitter.SetCurrentChannel(card.list, 0);
+  card.list->AddRectFilled(card.start, end, to_imu32(card.fill), kCardRadius);
+  card.list->AddRect(card.start, end, to_imu32(card.border), kCardRadius, 0, 1.0f);
+  card.splitter.Merge(card.list);
+  ImGui::SetCursorScreenPos(card.start);
+  ImGui::Dummy(ImVec2(card.width, height));
+  cards.pop_back();
+  return height;
+}
+
+void styled_text(std::string_view text, Family family, float size) {
+  draw_text(text, font(family, size), nullptr);
+}
+
+void styled_text(std::string_view text, Family family, float size, Rgba color) {
+  ImVec4 c = to_imvec4(color);
+  draw_text(text, font(family, size), &c);
+}
+
+void styled_text(std::string_view text, TextStyle style) {
+  TextStyleSpec s = text_style_spec(style);
+  styled_text(text, s.family, s.size);
+}
+
+void styled_text(std::string_view text, TextStyle style, Rgba color) {
+  TextStyleSpec s = text_style_spec(style);
+  styled_text(text, s.family, s.size, color);
+}
+
+bool link(std::string_view text, const void* id, Rgba color) {
+  ImFont* f = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  // Wrap where the region's text wraps (a card's inner edge), else at the region's edge.
+  const float wrap_pos = ImGui::GetCurrentWindow()->DC.TextWrapPos;
+  const float wrap = std::max(wrap_pos > 0.0f ? wrap_pos - ImGui::GetCursorPosX() : ImGui::GetContentRegionAvail().x, 1.0f);
+  const ImVec2 extent = f->CalcTextSizeA(size, FLT_MAX, wrap, begin, end);
+  const ImVec2 pos = ImGui::GetCursorScreenPos();
+  ImGui::PushID(id);
+  const bool clicked = ImGui::InvisibleButton("##link", ImVec2(std::max(extent.x, 1.0f), std::max(extent.y, size)));
+  ImGui::PopID();
+  const bool hovered = ImGui::IsItemHovered();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const ImU32 col = to_imu32(color);
+  // Line by line, so that a hovered link can be underlined under each line.
+  const char* line = begin;
+  float y = pos.y;
+  while (line < end) {
+    const char* stop = f->CalcWordWrapPositionA(size / f->FontSize, line, end, wrap);
+    if (stop == line) stop = line + 1;
+    const char* draw_end = stop;
+    while (draw_end > line && (draw_end[-1] == ' ' || draw_end[-1] == '\n')) --draw_end;
+    dl->AddText(f, size, ImVec2(pos.x, y), col, line, draw_end);
+    if (hovered) {
+      const float w = f->CalcTextSizeA(size, FLT_MAX, 0.0f, line, draw_end).x;
+      dl->AddLine(ImVec2(pos.x, y + size), ImVec2(pos.x + w, y + size), col, 1.0f);
+    }
+    y += size;
+    line = stop;
+    while (line < end && (*line == ' ' || *line == '\n')) ++line;
+  }
+  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  return clicked;
+}
+
+void space(float points) { ImGui::Dummy(ImVec2(0.0f, std::max(points - ImGui::GetStyle().ItemSpacing.y, 0.0f))); }
+
+}  // namespace desktop

@@ -1,0 +1,33 @@
+// Small drawing pieces shared by the regions and pages: cards, links and styled text.
+#pragma once
+
+#include <string_view>
+
+#include "desktop/fonts.hpp"
+#include "desktop/palette.hpp"
+
+namespace desktop {
+
+inline constexpr float kCardMargin = 16.0f;
+inline constexpr float kCardRadius = 10.0f;
+
+// A card: filled with the palette's `card`, a 1-point `border` stroke, corner radius 10 and an
+// inner margin of 16, `width` wide, as high as its content. Cards may nest.
+void begin_card(const Palette& palette, float width);
+// Ends the innermost card; returns its height.
+float end_card();
+
+// Text in a family and size, optionally coloured, wrapping at the region's edge.
+void styled_text(std::string_view text, Family family, float size);
+void styled_text(std::string_view text, Family family, float size, Rgba color);
+void styled_text(std::string_view text, TextStyle style);
+void styled_text(std::string_view text, TextStyle style, Rgba color);
+
+// A text link in the theme's hyperlink colour, wrapping within the region; true when clicked.
+// `id` makes links with equal texts distinct.
+bool link(std::string_view text, const void* id, Rgba color);
+
+// Vertical space in points.
+void space(float points);
+
+}  // namespace desktop
