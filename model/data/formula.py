@@ -178,3 +178,8 @@ def validate_formula(node):
     if tag == "^_" and count == 4:
         return validate_formula(node[1]) or validate_formula(node[2]) or validate_formula(node[3])
     return arity
+
+
+def tree(text):
+    """A formula tree written as compact JSON text."""
+    return json.loads(text)

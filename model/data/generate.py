@@ -12,7 +12,6 @@ with a message naming the capability, and a non-zero exit status."""
 
 import importlib
 import json
-import math
 import os
 import re
 import sys
@@ -132,20 +131,22 @@ def question_text(title, stated):
     return title + ": " + ", ".join(s.symbol + " = " + s.text for s in stated)
 
 
-def bump(number, percent=False):
-    """The changed number of a check: an integer + 1, a percentage + 1 point, an e-notation
-    mantissa + 1, a decimal with d decimals -> round(1.37 x + 0.1, d + 1)."""
-    if re.fullmatch(r"[-+]?\d+", number):
-        return str(int(number) + 1)
-    m = re.fullmatch(r"([-+]?(?:\d+\.?\d*|\.\d+))([eE][-+]?\d+)", number)
+def bump(number):
+    """The changed number of a check: an integer + 1 (a whole percentage moves one point), an
+    e-notation mantissa + 1, a decimal with d decimals -> round(1.37 x + 0.1, d + 1) written with
+    d + 1 decimals (0.9% -> 1.33%). A sign stays as written and the magnitude changes (-40 -> -41)."""
+    sign = ""
+    if number[:1] in "+-":
+        sign, number = number[0], number[1:]
+    if re.fullmatch(r"\d+", number):
+        return sign + str(int(number) + 1)
+    m = re.fullmatch(r"(\d+\.?\d*|\.\d+)([eE][-+]?\d+)", number)
     if m:
         mant = m.group(1)
-        new = str(int(mant) + 1) if re.fullmatch(r"[-+]?\d+", mant) else _short(float(mant) + 1)
-        return new + m.group(2)
-    if percent:
-        return _short(float(number) + 1)
+        new = str(int(mant) + 1) if re.fullmatch(r"\d+", mant) else _short(float(mant) + 1)
+        return sign + new + m.group(2)
     decimals = len(number.split(".", 1)[1]) if "." in number else 0
-    return _short(round(1.37 * float(number) + 0.1, decimals + 1))
+    return sign + "%.*f" % (decimals + 1, round(1.37 * float(number) + 0.1, decimals + 1))
 
 
 def _short(x):
@@ -171,12 +172,18 @@ def reader_quantity(where, stated, spec, kinds):
 def form_value(where, stated, spec, kinds):
     """The value a documented question's form records for one stated input."""
     t = spec["type"]
-    if t in ("text", "choice"):
-        if t == "choice" and stated.text not in spec["choices"]:
-            fail(where, "%s: %r is not one of its choices" % (stated.symbol, stated.text))
+    if t == "choice":
+        # the reader matches choices without regard to case and passes the pack's spelling
+        for choice in spec["choices"]:
+            if choice.lower() == stated.text.strip().lower():
+                return choice
+        fail(where, "%s: %r is not one of its choices" % (stated.symbol, stated.text))
+    if t == "text":
         return stated.text
     if t == "integer":
-        if stated.form != "num" or stated.unit or not re.fullmatch(r"[-+]?\d+", stated.numbers[0]):
+        # a count may carry a word after it ("n = 4 steps"); the reader takes the number
+        if stated.form != "num" or not re.fullmatch(r"[-+]?\d+", stated.numbers[0]) or (
+                stated.unit and not re.fullmatch(r"[a-z]+", stated.unit)):
             fail(where, "%s: an integer input needs a whole number" % stated.symbol)
         return stated.numbers[0]
     if t == "vector":
@@ -190,7 +197,9 @@ def form_value(where, stated, spec, kinds):
     if stated.form != "num":
         fail(where, "%s: expected a number, got %r" % (stated.symbol, stated.text))
     if spec["kind"] == "number":
-        if stated.unit:
+        # a plain input may carry a word naming what it counts ("RCF = 1000 g", "s = 70 S");
+        # the reader takes the number as it stands
+        if stated.unit and not re.fullmatch(r"[A-Za-z]+", stated.unit):
             fail(where, "%s: a plain input takes no unit" % stated.symbol)
         return float(stated.numbers[0])
     _, text = reader_quantity(where, stated, spec, kinds)
@@ -201,7 +210,7 @@ def si_value(where, stated, spec, kinds):
     """The SI value that a stated input reaches the procedure with."""
     t = spec["type"]
     if t in ("text", "choice"):
-        return stated.text
+        return form_value(where, stated, spec, kinds)
     if t == "integer":
         return int(stated.numbers[0])
     if t == "vector":
@@ -400,19 +409,14 @@ class Capability:
                 fail(where, "a SOLVED question must state the required input %s" % sym)
         inputs = {s.symbol: form_value(where, s, self.specs[s.symbol], self.kinds) for s in stated}
         q = question_text(title, stated)
-        # a number written twice cannot be told apart by the reader: no check for it
-        counts = {}
-        for s in stated:
-            for x in s.numbers:
-                counts[x.lower()] = counts.get(x.lower(), 0) + 1
+        # one check per stated number; where a number is written twice the reader keeps no
+        # slot for it and skips its checks, which is harmless
         checks = []
         for k, s in enumerate(stated):
             if self.specs[s.symbol]["type"] in ("text", "choice"):
                 continue
             for j, x in enumerate(s.numbers):
-                if counts[x.lower()] > 1:
-                    continue
-                changed = s.with_number(j, bump(x, s.form == "pct"))
+                changed = s.with_number(j, bump(x))
                 cstated = stated[:k] + [changed] + stated[k + 1:]
                 cinputs = dict(inputs)
                 cinputs[s.symbol] = form_value(where, changed, self.specs[s.symbol], self.kinds)
@@ -505,8 +509,12 @@ def load_topics():
     for name, module in model_wide.TOPICS:
         if module is None:
             continue
-        mod = importlib.import_module("topics." + module)
-        topics.append((name, mod.CAPABILITIES))
+        try:
+            mod = importlib.import_module("topics." + module)
+            records = mod.CAPABILITIES
+        except Exception as e:   # a broken source file is a data error like any other
+            fail("topics/%s.py" % module, "%s: %s" % (type(e).__name__, e))
+        topics.append((name, records))
     return topics
 
 
@@ -566,12 +574,12 @@ def dump(doc):
 def self_test():
     """Checks of the mechanical rules themselves."""
     cases = [("7.21", "9.978"), ("0.5", "0.79"), ("0.12", "0.264"), ("0.3333333333", "0.55666666662"),
-             ("100", "101"), ("1e6", "2e6"), ("2.5e-3", "3.5e-3"), ("0.1", "0.24"), ("0.3", "0.51")]
+             ("100", "101"), ("1e6", "2e6"), ("2.5e-3", "3.5e-3"), ("0.1", "0.24"), ("0.3", "0.51"),
+             ("2.92", "4.100"), ("0.15", "0.305"), ("298.15", "408.566"),
+             ("-40", "-41"), ("0.0001", "0.10014")]
     for x, want in cases:
         if bump(x) != want:
             fail("self-test", "bump(%s) gave %s, not %s" % (x, bump(x), want))
-    if bump("90", percent=True) != "91":
-        fail("self-test", "a percentage moves by one point")
     if units.reader_unit("uM/min") != "(umol/L)/min" or units.reader_unit("mM") != "(mmol/L)":
         fail("self-test", "lab molar units")
     for bad in ("mM", "10/s", "m s", "m^2^3", "(m", "", "degC/s"):

@@ -17,9 +17,9 @@ TOPICS = [
     ("DNA and RNA", "dna_rna"),
     ("Enzyme kinetics", None),
     ("Enzyme kinetics and binding", None),
-    ("Membranes and diffusion", None),
+    ("Membranes and diffusion", "membranes"),
     ("PCR and gene expression", None),
-    ("Solution biochemistry", None),
+    ("Solution biochemistry", "solutions"),
 ]
 
 # Quantity kinds: name -> (dimension exponents in the order mass, length, time, current,

@@ -231,7 +231,11 @@ def parse_unit(text):
 _MOLAR = re.compile(r"(?<![A-Za-z\u00b5\u03bc])([munpf\u00b5\u03bc]?)M(?![A-Za-z])")
 
 
+_OSMOLE = re.compile(r"(?<![A-Za-z\u00b5\u03bc])([munpf\u00b5\u03bc]?)Osm(?![A-Za-z])")
+
+
 def reader_unit(question_unit):
     """The reader's spelling of a unit written in a question: "uM" -> "(umol/L)",
-    "uM/min" -> "(umol/L)/min"; other units stay as written."""
-    return _MOLAR.sub(lambda m: "(" + m.group(1) + "mol/L)", question_unit)
+    "uM/min" -> "(umol/L)/min", osmoles as moles ("mOsm/L" -> "mmol/L"); other units stay."""
+    text = _OSMOLE.sub(lambda m: m.group(1) + "mol", question_unit)
+    return _MOLAR.sub(lambda m: "(" + m.group(1) + "mol/L)", text)
