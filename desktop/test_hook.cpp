@@ -112,6 +112,7 @@ bool TestHook::after_frame(std::uint64_t frame, SDL_Window* window, int width, i
     if (s.frame != frame) continue;
     if (s.action == "facts") print_facts(window);
     if (s.action == "shot") screenshot(s.argument, width, height);
+    if (s.action == "pause") SDL_Delay(static_cast<Uint32>(std::strtoul(s.argument.c_str(), nullptr, 10)));
     if (s.action == "quit") keep = false;
   }
   return keep;

@@ -4,6 +4,7 @@
 //   about=N         open the About window        theme=N   flip the theme
 //   open=N:KEY      open a capability of the model
 //   shot=N:PATH     write what frame N drew as a PNG
+//   pause=N:MS      hold still for MS milliseconds after frame N (for outside inspection)
 //   quit=N          close the window after frame N
 // While a hook is set the window draws continuously instead of waiting for input.
 #pragma once

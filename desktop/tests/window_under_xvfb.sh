@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Opens the program's window on a virtual X server: checks its title, size, minimum size and
+# class from outside, draws the home page and the About window in both themes, and checks
+# colours of the screenshots. Exit 77 (skipped) when the virtual X server is not installed.
+set -u
+bin=${1:?usage: window_under_xvfb.sh PATH_TO_TAVREL}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in xvfb-run xprop xwininfo python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/inside.sh" <<INSIDE
+set -u
+TAVREL_TEST_HOOK="facts=3;shot=6:$work/dark.png;about=7;shot=12:$work/about.png;theme=13;shot=18:$work/light.png;pause=19:2500;quit=20" \
+  "$bin" >"$work/out.txt" 2>"$work/err.txt" &
+pid=\$!
+for _ in \$(seq 100); do grep -q '^window title=' "$work/out.txt" 2>/dev/null && break; sleep 0.05; done
+name="TAVREL Cell and Molecular Biology"
+xprop -name "\$name" WM_CLASS WM_NORMAL_HINTS _NET_WM_NAME >"$work/xprop.txt" 2>&1
+xwininfo -name "\$name" >"$work/xwininfo.txt" 2>&1
+xprop -name "\$name" -len 16 -f _NET_WM_ICON 32c ' = \$0 x \$1\n' _NET_WM_ICON >"$work/icon.txt" 2>&1
+wait \$pid
+echo \$? >"$work/rc.txt"
+INSIDE
+xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/inside.sh"
+
+fail=0
+check() {  # check DESCRIPTION COMMAND...
+  if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; fail=1; fi
+}
+echo "--- program output"; cat "$work/out.txt" "$work/err.txt"
+echo "--- xprop"; cat "$work/xprop.txt"
+check "window closed normally" grep -qx 0 "$work/rc.txt"
+check "title" grep -qx 'window title=TAVREL Cell and Molecular Biology' "$work/out.txt"
+check "size 1320 x 860" grep -qx 'window size=1320x860' "$work/out.txt"
+check "minimum 760 x 520" grep -qx 'window minimum=760x520' "$work/out.txt"
+check "X11 driver" grep -qx 'window driver=x11' "$work/out.txt"
+check "WM_CLASS" grep -q 'WM_CLASS(STRING) = "tavrel-cell-molecular-biology", "tavrel-cell-molecular-biology"' "$work/xprop.txt"
+check "minimum size hint" grep -q 'program specified minimum size: 760 by 520' "$work/xprop.txt"
+check "window title property" grep -q '_NET_WM_NAME(UTF8_STRING) = "TAVREL Cell and Molecular Biology"' "$work/xprop.txt"
+check "256 x 256 icon" grep -q '= 256 x 256' "$work/icon.txt"
+check "outer size seen by X" grep -Eq 'Width: 1320' "$work/xwininfo.txt"
+check "inner height seen by X" grep -Eq 'Height: 860' "$work/xwininfo.txt"
+
+probe() { python3 "$here/../tools/png_probe.py" "$@"; }
+# A point of the central panel's background below the topic cards, and the About window's middle.
+for shot in dark about light; do
+  check "$shot screenshot written" test -s "$work/$shot.png"
+done
+if [[ $fail -eq 0 ]]; then
+  probe "$work/dark.png" 1310,850 660,430 >"$work/dark.txt"
+  probe "$work/about.png" 1310,850 660,430 >"$work/about.txt"
+  probe "$work/light.png" 1310,850 660,430 >"$work/light.txt"
+  cat "$work/dark.txt" "$work/about.txt" "$work/light.txt"
+  check "dark background" grep -qx '1310,850 18 17 23 255' "$work/dark.txt"
+  check "light background" grep -qx '1310,850 245 244 248 255' "$work/light.txt"
+  check "About window drawn over the page" bash -c "! cmp -s '$work/dark.png' '$work/about.png'"
+fi
+exit $fail
