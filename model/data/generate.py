@@ -421,6 +421,16 @@ class Capability:
                 cinputs = dict(inputs)
                 cinputs[s.symbol] = form_value(where, changed, self.specs[s.symbol], self.kinds)
                 checks.append({"inputs": cinputs, "q": question_text(title, cstated)})
+            # a number inside the written unit ("1/h") is a number of the question too; a
+            # power ("um^2") is not. Its check changes the unit text as the reader reads it.
+            if s.unit and self.specs[s.symbol]["kind"] != "number":
+                for m in re.finditer(r"(?<![\^\w.])\d+(?:\.\d+)?(?![\w.])", s.unit):
+                    unit = s.unit[:m.start()] + bump(m.group(0)) + s.unit[m.end():]
+                    changed = Stated(s.symbol, s.text[:len(s.text) - len(s.unit)] + unit)
+                    cstated = stated[:k] + [changed] + stated[k + 1:]
+                    cinputs = dict(inputs)
+                    cinputs[s.symbol] = ", ".join(changed.numbers) + " " + units.reader_unit(unit)
+                    checks.append({"inputs": cinputs, "q": question_text(title, cstated)})
         return {"checks": checks, "inputs": inputs, "key": self.key, "outcome": "SOLVED", "q": q}
 
     def questions(self):

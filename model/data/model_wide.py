@@ -13,7 +13,7 @@ SUMMARY = ("membranes and diffusion, osmosis and membrane potentials, cell growt
 # Display topics in the order the display data lists them, each with the authored module that
 # holds its capabilities (None while the topic is not yet written).
 TOPICS = [
-    ("Cell growth", None),
+    ("Cell growth", "cell_growth"),
     ("DNA and RNA", "dna_rna"),
     ("Enzyme kinetics", None),
     ("Enzyme kinetics and binding", None),
