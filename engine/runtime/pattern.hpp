@@ -1,12 +1,85 @@
-// The payload of a Pattern value: a compiled regular expression (the regular-expression module).
-// That module defines CompiledPattern as a subclass of ExtBox (ext.hpp), overriding what its kind answers,
-// and makes values with PyValue::adopt(Tag::Pattern, new CompiledPattern{...}).
+// Compiled regular expressions in Python's syntax: the pattern is rewritten where Python's syntax
+// and PCRE2's differ, compiled once in its four anchorings, and kept in a per-thread cache keyed by
+// its exact text. The payload of a Pattern value is the CompiledPattern.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/runtime/ext.hpp"
 
+struct pcre2_real_code_8;  // PCRE2's compiled regex (8-bit code units); pcre2.h stays out of here
+
 namespace py {
 
-struct CompiledPattern;
+// Owns one compiled PCRE2 regex.
+class RegexCode {
+ public:
+  RegexCode() = default;
+  explicit RegexCode(pcre2_real_code_8* code) noexcept : code_(code) {}
+  RegexCode(RegexCode&& o) noexcept : code_(std::exchange(o.code_, nullptr)) {}
+  RegexCode& operator=(RegexCode&& o) noexcept {
+    std::swap(code_, o.code_);
+    return *this;
+  }
+  RegexCode(const RegexCode&) = delete;
+  RegexCode& operator=(const RegexCode&) = delete;
+  ~RegexCode();
+
+  pcre2_real_code_8* get() const noexcept { return code_; }
+
+ private:
+  pcre2_real_code_8* code_ = nullptr;
+};
+
+struct GroupName {
+  std::string name;
+  std::uint64_t index = 0;  // 1 is the pattern's first group
+  bool operator==(const GroupName&) const = default;
+};
+
+// Immutable once built; shared between the cache, Pattern values and running operations.
+struct CompiledPattern final : ExtBox {
+  RegexCode search_regex;        // T, unanchored
+  RegexCode match_regex;         // \A(?:T)
+  RegexCode fullmatch_regex;     // \A(?:T)\z
+  RegexCode end_anchored_regex;  // (?:T)\z, for a full match from a later position
+  std::string source;            // the text as the caller gave it, before translation
+  std::vector<GroupName> group_names;  // increasing group index
+  std::uint64_t group_count = 0;       // group 0 not counted
+
+  std::string repr() const override;  // re.compile('...')
+};
+
+// The backtracking budget of one search from one start position.
+inline constexpr std::uint32_t kRegexMatchLimit = 1'000'000;
+
+// Python's syntax rewritten for PCRE2: "\Z" -> "\z", "$" -> end or before a final newline,
+// "{,m}" -> "{0,m}", braces that open no repetition escaped, "[" inside a class and a leading "]"
+// of a class escaped. Fails (Other "re.error: ...") only on a backslash at the end.
+[[nodiscard]] Expected<std::string> translate_pattern(std::string_view pattern);
+
+// A Pattern value for the text, from this thread's cache or freshly compiled and cached.
+// Failures are kind Other, "re.error: " and the reason.
+[[nodiscard]] PyResult re_compile(std::string_view pattern);
+
+// The payload of an extension value, reached by a checked cast from Box (ExtBox is polymorphic,
+// so its Box part need not sit at the start of the object).
+template <class P>
+const P& ext_payload(const PyValue& v) {
+  return static_cast<const P&>(static_cast<const ExtBox&>(*v.box()));
+}
+
+// The payload of a Pattern value (v must be a Pattern).
+inline const CompiledPattern& pattern_of(const PyValue& v) { return ext_payload<CompiledPattern>(v); }
+
+// Entries in this thread's cache (for tests and diagnostics).
+std::size_t pattern_cache_size();
+
+// The texts of the regex module's failures.
+Fail regex_error(std::string_view reason);  // Other "re.error: {reason}"
 
 }  // namespace py

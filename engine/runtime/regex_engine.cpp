@@ -1,0 +1,129 @@
+// PCRE2 behind the regex module: one compile context and one match context per thread, holding
+// the settings every pattern shares (UTF, Unicode properties, LF newlines, the backtracking limit).
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "engine/runtime/regex_engine.hpp"
+
+#include <pcre2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace py {
+
+RegexCode::~RegexCode() { pcre2_code_free(code_); }
+
+Fail regex_error(std::string_view reason) {
+  std::string m = "re.error: ";
+  m += reason;
+  return other_error(std::move(m));
+}
+
+namespace regex_engine {
+namespace {
+
+// Bounds one search from one start position: the backtracking budget, and the heap PCRE2 may use
+// for its backtracking frames, so that no pattern exhausts memory.
+constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
+
+struct Contexts {
+  pcre2_compile_context* compile = nullptr;
+  pcre2_match_context* match = nullptr;
+  Contexts() {
+    compile = pcre2_compile_context_create(nullptr);
+    match = pcre2_match_context_create(nullptr);
+    if (compile == nullptr || match == nullptr) std::abort();
+    pcre2_set_newline(compile, PCRE2_NEWLINE_LF);
+    pcre2_set_match_limit(match, kRegexMatchLimit);
+    pcre2_set_depth_limit(match, kRegexMatchLimit);
+    pcre2_set_heap_limit(match, kHeapLimitKiB);
+  }
+  ~Contexts() {
+    pcre2_match_context_free(match);
+    pcre2_compile_context_free(compile);
+  }
+  Contexts(const Contexts&) = delete;
+  Contexts& operator=(const Contexts&) = delete;
+};
+
+Contexts& contexts() {
+  thread_local Contexts c;
+  return c;
+}
+
+std::string error_text(int code) {
+  PCRE2_UCHAR buf[256];
+  int n = pcre2_get_error_message(code, buf, sizeof buf);
+  if (n < 0) return "regular expression engine error " + std::to_string(code);
+  return std::string(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+Expected<RegexCode> compile(std::string_view text) {
+  int err = 0;
+  PCRE2_SIZE offset = 0;
+  // \C could end a match inside a character and split the UTF-8 text: refused.
+  const std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), options,
+                                   &err, &offset, contexts().compile);
+  if (code == nullptr) return regex_error(error_text(err));
+  return RegexCode(code);
+}
+
+std::uint64_t capture_count(const RegexCode& code) {
+  std::uint32_t n = 0;
+  pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &n);
+  return n;
+}
+
+std::vector<GroupName> group_names(const RegexCode& code) {
+  std::uint32_t count = 0, entry = 0;
+  PCRE2_SPTR table = nullptr;
+  pcre2_pattern_info(code.get(), PCRE2_INFO_NAMECOUNT, &count);
+  pcre2_pattern_info(code.get(), PCRE2_INFO_NAMEENTRYSIZE, &entry);
+  pcre2_pattern_info(code.get(), PCRE2_INFO_NAMETABLE, &table);
+  std::vector<GroupName> names;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    PCRE2_SPTR e = table + static_cast<std::size_t>(i) * entry;
+    std::uint64_t index = (static_cast<std::uint64_t>(e[0]) << 8) | e[1];
+    names.push_back({std::string(reinterpret_cast<const char*>(e + 2)), index});
+  }
+  // The table is sorted by name; the callers want group order.
+  std::sort(names.begin(), names.end(),
+            [](const GroupName& a, const GroupName& b) { return a.index < b.index; });
+  return names;
+}
+
+Searcher::Searcher(const CompiledPattern& pattern)
+    : group_count_(pattern.group_count),
+      data_(pcre2_match_data_create_from_pattern(pattern.search_regex.get(), nullptr)) {
+  if (data_ == nullptr) std::abort();
+}
+
+Searcher::~Searcher() { pcre2_match_data_free(static_cast<pcre2_match_data*>(data_)); }
+
+Expected<std::optional<EngineMatch>> Searcher::find(const RegexCode& code, std::string_view text,
+                                                    std::size_t from) {
+  auto* data = static_cast<pcre2_match_data*>(data_);
+  // Runtime texts are valid UTF-8 and `from` is always a character boundary.
+  int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from,
+                       PCRE2_NO_UTF_CHECK, data, contexts().match);
+  if (rc == PCRE2_ERROR_NOMATCH) return std::optional<EngineMatch>();
+  if (rc < 0) return regex_error(error_text(rc));
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
+  std::uint32_t pairs = pcre2_get_ovector_count(data);
+  EngineMatch m;
+  m.spans.resize(group_count_ + 1);
+  for (std::uint64_t g = 0; g <= group_count_ && g < pairs; ++g) {
+    PCRE2_SIZE s = ov[2 * g], e = ov[2 * g + 1];
+    if (s == PCRE2_UNSET) continue;
+    // \K can report a start after the end; such a span is not a text.
+    if (s > e) return regex_error("match start after its end");
+    m.spans[g] = ByteSpan{s, e};
+  }
+  return std::optional<EngineMatch>(std::move(m));
+}
+
+}  // namespace regex_engine
+}  // namespace py
