@@ -15,8 +15,8 @@ SUMMARY = ("membranes and diffusion, osmosis and membrane potentials, cell growt
 TOPICS = [
     ("Cell growth", "cell_growth"),
     ("DNA and RNA", "dna_rna"),
-    ("Enzyme kinetics", None),
-    ("Enzyme kinetics and binding", None),
+    ("Enzyme kinetics", "enzyme_kinetics"),
+    ("Enzyme kinetics and binding", "binding"),
     ("Membranes and diffusion", "membranes"),
     ("PCR and gene expression", None),
     ("Solution biochemistry", "solutions"),

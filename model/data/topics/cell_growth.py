@@ -172,7 +172,7 @@ CAPABILITIES = [
         purpose='The specific growth rate of a microbial culture limited by one substrate (Monod), its fraction of the maximum and the corresponding doubling time.',
         eq=[('μ = μ', 0), ('max', 2), ('S/(K', 0), ('s', 2), (' + S)', 0)],
         math=tree('["g",[["i","μ"],["o","="],["_",["i","μ"],["g",[["r","max"]]]],["i","S"],["o","/"],["r","("],["_",["i","K"],["g",[["i","s"]]]],["o","+"],["i","S"],["r",")"]]]'),
-        cond_math=tree('[["g",[["_",["i","mu"],["g",[["r","max"]]]],["p",","],["i","Ks"],["o",">"],["n","0"]]],["g",[["i","S"],["o","≥"],["n","0"]]],null]'),
+        cond_math=tree('[["g",[["_",["i","μ"],["g",[["r","max"]]]],["p",","],["i","Ks"],["o",">"],["n","0"]]],["g",[["i","S"],["o","≥"],["n","0"]]],null]'),
         example=dict(mu_max=0.0002, S=0.05, Ks=0.01),
         title='Monod growth rate',
         q1='mu_max = 0.72 1/h, S = 50 mg/L, Ks = 10 mg/L',
