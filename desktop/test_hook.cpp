@@ -12,6 +12,7 @@
 #include "desktop/capability_page.hpp"
 #include "desktop/catalogue.hpp"
 #include "desktop/icon.hpp"
+#include "desktop/text.hpp"
 #include "desktop/theme.hpp"
 
 namespace desktop {
@@ -53,6 +54,51 @@ void screenshot(const std::string& path, int width, int height) {
   if (auto ok = write_png(path, img); !ok) std::fprintf(stderr, "screenshot: %s\n", ok.error().c_str());
 }
 
+// Synthetic input, delivered through the event queue like real keys.
+void push_key(std::string_view name, bool down) {
+  SDL_Scancode sc = SDL_SCANCODE_UNKNOWN;
+  Uint16 mod = KMOD_NONE;
+  std::string_view key = name;
+  if (key.starts_with("ctrl+")) {
+    mod = KMOD_LCTRL;
+    key.remove_prefix(5);
+  }
+  if (key == "k") sc = SDL_SCANCODE_K;
+  if (key == "enter") sc = SDL_SCANCODE_RETURN;
+  if (key == "escape") sc = SDL_SCANCODE_ESCAPE;
+  if (key == "down") sc = SDL_SCANCODE_DOWN;
+  if (key == "up") sc = SDL_SCANCODE_UP;
+  if (sc == SDL_SCANCODE_UNKNOWN) return;
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+void push_text(const std::string& text) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text.c_str(), sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+
+void print_state(AppState& state) {
+  std::string page = "home";
+  if (auto* m = std::get_if<ModelPage>(&state.page)) page = cat("model:", m->model_id);
+  const CapabilityPage* cap = capability_page(state);
+  if (cap) page = cat("capability:", cap->key);
+  std::printf("state page=%s request=%llu busy=%d result=%s search=%s about=%d dark=%d\n", page.c_str(),
+              static_cast<unsigned long long>(state.request_id), cap && cap->busy ? 1 : 0,
+              cap && cap->result ? cap->result->outcome.c_str() : "", state.search_query.c_str(),
+              state.about_open ? 1 : 0, state.dark ? 1 : 0);
+  std::fflush(stdout);
+}
+
 void print_facts(SDL_Window* window) {
   int w = 0, h = 0, mw = 0, mh = 0;
   SDL_GetWindowSize(window, &w, &h);
@@ -86,6 +132,8 @@ TestHook TestHook::parse(const std::string& script) {
     if (colon != std::string_view::npos) step.argument = std::string(value.substr(colon + 1));
     std::string_view number = value.substr(0, colon);
     if (std::from_chars(number.data(), number.data() + number.size(), step.frame).ec != std::errc()) continue;
+    // The toolkit reads key states once a frame: a key is released two frames after its press.
+    if (step.action == "key") hook.steps_.push_back(Step{"keyup", step.frame + 2, step.argument});
     hook.steps_.push_back(std::move(step));
   }
   return hook;
@@ -99,6 +147,10 @@ void TestHook::before_frame(std::uint64_t frame, AppState& state) {
       state.dark = !state.dark;
       apply_theme(state.dark);
     }
+    if (s.action == "key") push_key(s.argument, true);
+    if (s.action == "keyup") push_key(s.argument, false);
+    if (s.action == "type") push_text(s.argument);
+    if (s.action == "state") print_state(state);
     if (s.action == "open") {
       Ui ui;
       open_capability(state, ui, kModelId, s.argument, true);

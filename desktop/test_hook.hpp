@@ -3,6 +3,9 @@
 //   facts=N         print the window's title, size, minimum size, class and video driver
 //   about=N         open the About window        theme=N   flip the theme
 //   open=N:KEY      open a capability of the model
+//   key=N:NAME      press a key: k, enter, escape, up, down, each optionally "ctrl+"
+//   type=N:TEXT     type text into the focused widget
+//   state=N         print the page, request number, busy flag, result, search text, About, theme
 //   shot=N:PATH     write what frame N drew as a PNG
 //   pause=N:MS      hold still for MS milliseconds after frame N (for outside inspection)
 //   quit=N          close the window after frame N

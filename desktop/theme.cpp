@@ -68,8 +68,6 @@ Look look_of(bool dark) {
   };
 }
 
-bool g_style_dark = true;  // the toolkit's own start style is its dark one
-
 }  // namespace
 
 ImVec4 to_imvec4(Rgba c) { return rgb(c.r, c.g, c.b, c.a); }
@@ -81,7 +79,11 @@ Rgba selection_fill(bool dark) {
   return scaled(p.accent, dark ? 0.45 : 0.25);
 }
 
-bool current_style_dark() { return g_style_dark; }
+bool current_style_dark() {
+  // The toolkit's styles carry no dark flag: a dark window fill makes a dark style.
+  const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  return 0.2126f * bg.x + 0.7152f * bg.y + 0.0722f * bg.z < 0.5f;
+}
 
 void apply_theme(bool dark) {
   const Look k = look_of(dark);
@@ -172,7 +174,6 @@ void apply_theme(bool dark) {
   style.WindowTitleAlign = ImVec2(0.0f, 0.5f);
 
   ImGui::GetStyle() = style;
-  g_style_dark = dark;
 }
 
 bool bold_label(Rgba color, std::string_view text) {
@@ -185,9 +186,13 @@ bool bold_label(Rgba color, std::string_view text) {
   return ImGui::IsItemClicked();
 }
 
+const char* theme_switch_label(bool dark) { return dark ? "\u2600 Light" : "\u263E Dark"; }
+
 void theme_switch(AppState& state, Ui&) {
-  const char* label = state.dark ? "\u2600 Light" : "\u263E Dark";
+  const char* label = theme_switch_label(state.dark);
+  ImGui::PushFont(font(TextStyle::Button));
   bool clicked = ImGui::Button(label);
+  ImGui::PopFont();
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Switch theme");
   if (!clicked) return;
   state.dark = !state.dark;

@@ -29,6 +29,9 @@ Rgba selection_fill(bool dark);
 // A section heading: the text in capitals, bold at 11.5 points, in `color`. True when clicked.
 bool bold_label(Rgba color, std::string_view text);
 
+// "☀ Light" while dark, "☾ Dark" while light.
+const char* theme_switch_label(bool dark);
+
 // The top bar's theme button: flips the theme and has shown figures redrawn for it.
 void theme_switch(AppState& state, Ui& ui);
 

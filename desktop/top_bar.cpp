@@ -72,7 +72,9 @@ void top_bar(Rgba accent, AppState& state, Ui& ui) {
   ImGui::SameLine();
   const bool can_ask = !uni::trim_white_space(state.ask_text).empty();
   ImGui::BeginDisabled(!can_ask);
+  ImGui::PushFont(font(TextStyle::Button));
   const bool ask_clicked = ImGui::Button("Ask");
+  ImGui::PopFont();
   ImGui::EndDisabled();
   if (ask_clicked || entered || (box_left && ui.keys.enter_presses > 0)) {
     ask_from_box(state, ui);
@@ -80,14 +82,18 @@ void top_bar(Rgba accent, AppState& state, Ui& ui) {
 
   // Right to left: About at the right edge, the theme switch to its left.
   const ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::PushFont(font(TextStyle::Button));
   const float about_w = ImGui::CalcTextSize("About").x + 2.0f * style.FramePadding.x;
-  const char* theme_label = state.dark ? "\u2600 Light" : "\u263E Dark";
+  const char* theme_label = theme_switch_label(state.dark);
   const float theme_w = ImGui::CalcTextSize(theme_label).x + 2.0f * style.FramePadding.x;
+  ImGui::PopFont();
   const float theme_x = right_edge - about_w - style.ItemSpacing.x - theme_w;
   ImGui::SameLine(std::max(theme_x, ImGui::GetCursorPosX()));
   theme_switch(state, ui);
   ImGui::SameLine();
+  ImGui::PushFont(font(TextStyle::Button));
   if (ImGui::Button("About")) state.about_open = true;
+  ImGui::PopFont();
 }
 
 void about_window(Rgba muted, Rgba accent) {

@@ -96,6 +96,8 @@ void request_repaint() {
 std::expected<void, std::string> run_window(const WindowOptions& options, AppCreator create) {
   // A missing display must fail, not fall back to an offscreen driver.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // An ordinary application window: leave the desktop's compositor on.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 1);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.app_id.c_str(), 1);
 

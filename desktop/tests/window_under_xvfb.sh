@@ -44,6 +44,24 @@ check "256 x 256 icon" grep -q '= 256 x 256' "$work/icon.txt"
 check "outer size seen by X" grep -Eq 'Width: 1320' "$work/xwininfo.txt"
 check "inner height seen by X" grep -Eq 'Height: 860' "$work/xwininfo.txt"
 
+# Keyboard: Ctrl+K focuses the search box in the same frame, Escape empties it, Ctrl+Enter and a
+# plain Enter (no widget focused) compute on a capability page, Enter in the search box does not.
+keys="key=3:ctrl+k;type=6:zz;state=9;key=10:escape;state=14;open=15:cmb_tm_basic;pause=16:300;state=20"
+keys+=";key=21:ctrl+enter;pause=23:300;state=26;key=27:enter;pause=29:300;state=32"
+keys+=";key=33:ctrl+k;type=36:q;key=38:enter;state=41;theme=42;about=42;state=44;quit=45"
+TAVREL_TEST_HOOK="$keys" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" >"$work/keys.txt" 2>&1
+echo "--- keyboard run"; cat "$work/keys.txt"
+expect_state() {  # expect_state LINE_NUMBER TEXT
+  check "keyboard step $1" grep -qx "state $2" <(grep '^state ' "$work/keys.txt" | sed -n "$1p")
+}
+expect_state 1 "page=home request=0 busy=0 result= search=zz about=0 dark=1"
+expect_state 2 "page=home request=0 busy=0 result= search= about=0 dark=1"
+expect_state 3 "page=capability:cmb_tm_basic request=2 busy=0 result=INTERNAL_ERROR search= about=0 dark=1"
+expect_state 4 "page=capability:cmb_tm_basic request=3 busy=0 result=INTERNAL_ERROR search= about=0 dark=1"
+expect_state 5 "page=capability:cmb_tm_basic request=4 busy=0 result=INTERNAL_ERROR search= about=0 dark=1"
+expect_state 6 "page=capability:cmb_tm_basic request=4 busy=0 result=INTERNAL_ERROR search=q about=0 dark=1"
+expect_state 7 "page=capability:cmb_tm_basic request=4 busy=0 result=INTERNAL_ERROR search=q about=1 dark=0"
+
 probe() { python3 "$here/../tools/png_probe.py" "$@"; }
 # A point of the central panel's background below the topic cards, and the About window's middle.
 for shot in dark about light; do

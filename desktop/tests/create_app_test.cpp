@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+
+#include "desktop/app_state.hpp"
+#include "desktop/capability_page.hpp"
+#include "desktop/theme.hpp"
+
+namespace desktop {
+namespace {
+
+struct CreateApp : ::testing::Test {
+  ImGuiContext* ctx = nullptr;
+  Ui ui;
+  void SetUp() override {
+    ctx = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+  }
+  void TearDown() override { ImGui::DestroyContext(ctx); }
+
+  std::unique_ptr<AppState> make(std::optional<std::string> open, std::optional<std::string> theme = {},
+                                 std::optional<std::string> ask = {}) {
+    return create_app(ui, LaunchOptions{.open = std::move(open), .theme = std::move(theme), .ask = std::move(ask)});
+  }
+};
+
+TEST_F(CreateApp, NoOptionsGiveTheHomePageInTheToolkitsTheme) {
+  auto s = make({});
+  EXPECT_TRUE(std::holds_alternative<HomePage>(s->page));
+  EXPECT_EQ(s->request_id, 0u);
+  EXPECT_TRUE(s->search_query.empty());
+  EXPECT_TRUE(s->ask_text.empty());
+  EXPECT_TRUE(s->dark);  // the toolkit starts with its dark style
+  EXPECT_FALSE(s->about_open);
+}
+
+TEST_F(CreateApp, ThemeOption) {
+  EXPECT_FALSE(make({}, "light")->dark);
+  EXPECT_FALSE(current_style_dark());
+  // Only the exact words choose; anything else keeps the style the context has.
+  EXPECT_FALSE(make({}, "Dark")->dark);
+  EXPECT_TRUE(make({}, "dark")->dark);
+  EXPECT_TRUE(make({}, "blue")->dark);
+}
+
+TEST_F(CreateApp, OpenOption) {
+  auto model = make("cell_molecular_biology");
+  ASSERT_TRUE(std::holds_alternative<ModelPage>(model->page));
+  EXPECT_EQ(std::get<ModelPage>(model->page).model_id, "cell_molecular_biology");
+  EXPECT_TRUE(std::holds_alternative<ModelPage>(make("cell_molecular_biology/")->page));
+  EXPECT_TRUE(std::holds_alternative<HomePage>(make("other_model/cmb_tm_basic")->page));
+  EXPECT_TRUE(std::holds_alternative<HomePage>(make("cell_molecular_biolog")->page));
+
+  auto cap = make("cell_molecular_biology/cmb_tm_basic");
+  CapabilityPage* page = capability_page(*cap);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->key, "cmb_tm_basic");
+  EXPECT_TRUE(page->busy);  // a compute started at once
+  EXPECT_GE(cap->request_id, 1u);
+  ASSERT_TRUE(cap->reveal_in_overview);
+  EXPECT_EQ(cap->reveal_in_overview->second, "cmb_tm_basic");
+
+  // Only the first slash splits.
+  auto nested = make("cell_molecular_biology/a/b");
+  ASSERT_NE(capability_page(*nested), nullptr);
+  EXPECT_EQ(capability_page(*nested)->key, "a/b");
+}
+
+TEST_F(CreateApp, AskWinsOverOpen) {
+  auto s = make("cell_molecular_biology/cmb_tm_basic", {}, "  What is the Tm of ACGT?  ");
+  EXPECT_EQ(s->ask_text, "  What is the Tm of ACGT?  ");
+  EXPECT_FALSE(capability_page(*s));
+  EXPECT_TRUE(s->ask_miss || s->ask_reply);
+
+  auto blank = make("cell_molecular_biology", {}, "   ");
+  EXPECT_FALSE(blank->ask_miss);
+  EXPECT_FALSE(blank->ask_reply);
+  EXPECT_TRUE(std::holds_alternative<HomePage>(blank->page));
+}
+
+}  // namespace
+}  // namespace desktop
