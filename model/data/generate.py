@@ -304,6 +304,8 @@ class Capability:
             for b in ("min_length", "max_length"):
                 if b in spec and (spec["type"] not in ("text", "vector") or not isinstance(spec[b], int) or spec[b] < 0):
                     fail(where, "%s: %s is a count bound of a text or vector" % (sym, b))
+                if spec["type"] in ("text", "vector") and b not in spec:
+                    fail(where, "%s: a text or vector input states its %s" % (sym, b))
             if sym in self.specs:
                 fail(where, "input %s twice" % sym)
             self.specs[sym] = spec
@@ -574,6 +576,8 @@ def build():
         "version": model_wide.VERSION,
     }
     missing = [k for k in dispatch.DISPATCH if k not in caps]
+    if missing:
+        fail("model", "no record for %d capabilities of the dispatcher: %s" % (len(missing), ", ".join(missing)))
     return pack, display, examples, missing
 
 
@@ -616,8 +620,9 @@ def main(argv):
             pack, display, _, missing = build()
             dump(pack)
             dump(display)
-            print("model data: %d capabilities, %d documented questions; %d capabilities not yet written"
-                  % (len(pack["procedures"]), len(pack["forms"]), len(missing)))
+            print("model data: %d capabilities, %d documented questions, %d checks"
+                  % (len(pack["procedures"]), len(pack["forms"]),
+                     sum(len(f.get("checks", [])) for f in pack["forms"])))
             return 0
         if len(argv) != 2 or argv[1].startswith("-"):
             sys.stderr.write("usage: generate.py OUTDIR | --check\n")

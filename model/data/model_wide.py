@@ -18,7 +18,7 @@ TOPICS = [
     ("Enzyme kinetics", "enzyme_kinetics"),
     ("Enzyme kinetics and binding", "binding"),
     ("Membranes and diffusion", "membranes"),
-    ("PCR and gene expression", None),
+    ("PCR and gene expression", "pcr_expression"),
     ("Solution biochemistry", "solutions"),
 ]
 

@@ -151,8 +151,8 @@ CAPABILITIES = [
         method='least squares B/F = a + m B; Kd = -1/m; Bmax = -a/m',
         primary='Kd',
         inputs=[
-            inp('B', 'number', 'vector', 'bound ligand concentrations (any one unit, e.g. nM or fmol/mg)'),
-            inp('F', 'number', 'vector', 'free ligand concentrations (e.g. nM)'),
+            inp('B', 'number', 'vector', 'bound ligand concentrations (any one unit, e.g. nM or fmol/mg)', min_length=3, max_length=50),
+            inp('F', 'number', 'vector', 'free ligand concentrations (e.g. nM)', min_length=3, max_length=50),
         ],
         outputs=[
             out('Kd', 'number', 'dissociation constant (unit of F)'),

@@ -11,7 +11,7 @@ CAPABILITIES = [
         method='cells/mL = mean count x dilution x 10^4',
         primary='cells_per_mL',
         inputs=[
-            inp('counts', 'number', 'vector', 'cells counted in each large square'),
+            inp('counts', 'number', 'vector', 'cells counted in each large square', min_length=1, max_length=25),
             inp('dilution', 'number', 'number', 'dilution factor of the counted sample (1 for undiluted, 2 for 1:1 trypan blue)'),
             inp('V', 'volume', 'number', 'volume of the cell suspension (optional)', required=False),
         ],
@@ -223,8 +223,8 @@ CAPABILITIES = [
         method='least-squares line ln N = ln N0 + mu t; td = ln 2 / mu',
         primary='mu_per_h',
         inputs=[
-            inp('t', 'number', 'vector', 'sampling times in hours'),
-            inp('N', 'number', 'vector', 'cell counts or optical densities (positive)'),
+            inp('t', 'number', 'vector', 'sampling times in hours', min_length=3, max_length=100),
+            inp('N', 'number', 'vector', 'cell counts or optical densities (positive)', min_length=3, max_length=100),
         ],
         outputs=[
             out('mu_per_h', 'number', 'specific growth rate per hour'),

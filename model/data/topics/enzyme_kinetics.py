@@ -96,8 +96,8 @@ CAPABILITIES = [
         method='Vmax profiled out (Vmax = sum v g / sum g^2, g = S/(Km + S)); the stationary point in Km found by bisection',
         primary='Km',
         inputs=[
-            inp('S', 'number', 'vector', 'substrate concentrations (any one unit)'),
-            inp('v', 'number', 'vector', 'initial rates (any one unit)'),
+            inp('S', 'number', 'vector', 'substrate concentrations (any one unit)', min_length=3, max_length=50),
+            inp('v', 'number', 'vector', 'initial rates (any one unit)', min_length=3, max_length=50),
         ],
         outputs=[
             out('Km', 'number', 'Michaelis constant (unit of S)'),
@@ -123,8 +123,8 @@ CAPABILITIES = [
         method='least squares 1/v = a + b/S; Vmax = 1/a; Km = b/a',
         primary='Km',
         inputs=[
-            inp('S', 'number', 'vector', 'substrate concentrations (any one unit, e.g. uM)'),
-            inp('v', 'number', 'vector', 'initial rates (any one unit)'),
+            inp('S', 'number', 'vector', 'substrate concentrations (any one unit, e.g. uM)', min_length=3, max_length=50),
+            inp('v', 'number', 'vector', 'initial rates (any one unit)', min_length=3, max_length=50),
         ],
         outputs=[
             out('Km', 'number', 'Michaelis constant (unit of S)'),

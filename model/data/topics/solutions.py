@@ -158,8 +158,8 @@ CAPABILITIES = [
         method='I = 1/2 sum c_i z_i^2',
         primary='I',
         inputs=[
-            inp('c', 'number', 'vector', 'ion concentrations in mM (one per ion)'),
-            inp('z', 'number', 'vector', 'charge of each ion (e.g. 1, -1, 2)'),
+            inp('c', 'number', 'vector', 'ion concentrations in mM (one per ion)', min_length=1, max_length=30),
+            inp('z', 'number', 'vector', 'charge of each ion (e.g. 1, -1, 2)', min_length=1, max_length=30),
         ],
         outputs=[
             out('I', 'molar_concentration', 'ionic strength'),
