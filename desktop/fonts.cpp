@@ -1,6 +1,7 @@
 #include "desktop/fonts.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <array>
 #include <cmath>
@@ -73,8 +74,14 @@ struct FontTable {
   std::map<Family, std::vector<std::pair<float, ImFont*>>> fonts;
 };
 
+// One table per GUI context, dropped when the context shuts down.
 std::mutex g_tables_mutex;
-std::map<const ImFontAtlas*, FontTable> g_tables;
+std::map<const ImGuiContext*, FontTable> g_tables;
+
+void forget_context(ImGuiContext* ctx, ImGuiContextHook*) {
+  std::lock_guard lock(g_tables_mutex);
+  g_tables.erase(ctx);
+}
 
 ImFont* add_family(ImFontAtlas* atlas, Family family, float size) {
   const ImWchar* ranges = (size > 16.0f && family != Family::Math && family != Family::MathIt &&
@@ -98,9 +105,9 @@ ImFont* add_family(ImFontAtlas* atlas, Family family, float size) {
   return result;
 }
 
-const FontTable* table_for(const ImFontAtlas* atlas) {
+const FontTable* table_for(const ImGuiContext* ctx) {
   std::lock_guard lock(g_tables_mutex);
-  auto it = g_tables.find(atlas);
+  auto it = g_tables.find(ctx);
   return it == g_tables.end() ? nullptr : &it->second;
 }
 
@@ -147,12 +154,23 @@ void install_fonts() {
     }
   }
   io.FontDefault = body_font;
-  std::lock_guard lock(g_tables_mutex);
-  g_tables[atlas] = std::move(table);
+  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  bool first;
+  {
+    std::lock_guard lock(g_tables_mutex);
+    first = g_tables.find(ctx) == g_tables.end();
+    g_tables[ctx] = std::move(table);
+  }
+  if (first) {
+    ImGuiContextHook hook;
+    hook.Type = ImGuiContextHookType_Shutdown;
+    hook.Callback = forget_context;
+    ImGui::AddContextHook(ctx, &hook);
+  }
 }
 
 ImFont* font(Family family, float size) {
-  const FontTable* table = table_for(ImGui::GetIO().Fonts);
+  const FontTable* table = table_for(ImGui::GetCurrentContext());
   if (!table) return ImGui::GetFont();
   auto it = table->fonts.find(family);
   if (it == table->fonts.end() || it->second.empty()) return ImGui::GetFont();

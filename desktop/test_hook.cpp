@@ -163,6 +163,10 @@ bool TestHook::after_frame(std::uint64_t frame, SDL_Window* window, int width, i
   for (const Step& s : steps_) {
     if (s.frame != frame) continue;
     if (s.action == "facts") print_facts(window);
+    if (s.action == "size") {
+      int w = 0, h = 0;
+      if (std::sscanf(s.argument.c_str(), "%dx%d", &w, &h) == 2) SDL_SetWindowSize(window, w, h);
+    }
     if (s.action == "shot") screenshot(s.argument, width, height);
     if (s.action == "pause") SDL_Delay(static_cast<Uint32>(std::strtoul(s.argument.c_str(), nullptr, 10)));
     if (s.action == "quit") keep = false;

@@ -6,6 +6,7 @@
 //   key=N:NAME      press a key: k, enter, escape, up, down, each optionally "ctrl+"
 //   type=N:TEXT     type text into the focused widget
 //   state=N         print the page, request number, busy flag, result, search text, About, theme
+//   size=N:WxH      ask for a new inner size of the window
 //   shot=N:PATH     write what frame N drew as a PNG
 //   pause=N:MS      hold still for MS milliseconds after frame N (for outside inspection)
 //   quit=N          close the window after frame N

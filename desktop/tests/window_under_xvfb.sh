@@ -48,7 +48,8 @@ check "inner height seen by X" grep -Eq 'Height: 860' "$work/xwininfo.txt"
 # plain Enter (no widget focused) compute on a capability page, Enter in the search box does not.
 keys="key=3:ctrl+k;type=6:zz;state=9;key=10:escape;state=14;open=15:cmb_tm_basic;pause=16:300;state=20"
 keys+=";key=21:ctrl+enter;pause=23:300;state=26;key=27:enter;pause=29:300;state=32"
-keys+=";key=33:ctrl+k;type=36:q;key=38:enter;state=41;theme=42;about=42;state=44;quit=45"
+keys+=";key=33:ctrl+k;type=36:q;key=38:enter;state=41;theme=42;about=42;state=44"
+keys+=";size=45:500x400;facts=50;quit=51"
 TAVREL_TEST_HOOK="$keys" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" >"$work/keys.txt" 2>&1
 echo "--- keyboard run"; cat "$work/keys.txt"
 expect_state() {  # expect_state LINE_NUMBER TEXT
@@ -61,6 +62,7 @@ expect_state 4 "page=capability:cmb_tm_basic request=3 busy=0 result=INTERNAL_ER
 expect_state 5 "page=capability:cmb_tm_basic request=4 busy=0 result=INTERNAL_ERROR search= about=0 dark=1"
 expect_state 6 "page=capability:cmb_tm_basic request=4 busy=0 result=INTERNAL_ERROR search=q about=0 dark=1"
 expect_state 7 "page=capability:cmb_tm_basic request=4 busy=0 result=INTERNAL_ERROR search=q about=1 dark=0"
+check "never smaller than the minimum" grep -qx 'window size=760x520' "$work/keys.txt"
 
 probe() { python3 "$here/../tools/png_probe.py" "$@"; }
 # A point of the central panel's background below the topic cards, and the About window's middle.
