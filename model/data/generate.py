@@ -271,6 +271,9 @@ class Capability:
                 fail(where, "condition longer than %d characters: %r" % (MAX_CONDITION, a))
         self.check_display_formulas()
         self.check_example()
+        for sym in rec.get("expect") or {}:
+            if sym not in {o["symbol"] for o in rec["outputs"]}:
+                fail(where, "expected output %s is no output" % sym)
 
     def check_inputs(self):
         rec, where = self.rec, self.where
@@ -465,9 +468,8 @@ class Capability:
             else:
                 forms.append({"outcome": extra["outcome"], "q": question_text(t, stated)})
         qs = [f["q"] for f in forms]
-        for q in qs:
-            if len(q) > MAX_QUESTION and q == qs[0]:
-                fail(self.where, "display question longer than %d characters" % MAX_QUESTION)
+        if len(qs[0]) > MAX_QUESTION:
+            fail(self.where, "display question longer than %d characters" % MAX_QUESTION)
         return qs, qs[:2], forms
 
     def pack_record(self, questions, templates):
