@@ -100,43 +100,42 @@ void drain_results(AppState& state) {
   }
 }
 
-void update(AppState& state, Ui& ui) {
-  drain_results(state);
-  const Palette palette = palette_for(state.dark);
-  handle_shortcuts(state, ui);
+namespace {
 
-  const ImGuiViewport* view = ImGui::GetMainViewport();
-  const ImVec2 origin = view->WorkPos;
-  const ImVec2 size = view->WorkSize;
-
-  // Top panel: full width, as high as its row.
+// Full width along the top, as high as its row.
+float top_panel(AppState& state, Ui& ui, const Palette& palette, ImVec2 origin, ImVec2 size) {
   push_panel_style(palette.panel, palette.border, ImVec2(14.0f, 9.0f));
   ImGui::SetNextWindowPos(origin);
   ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 20.0f), ImVec2(size.x, size.y));
   ImGui::Begin("##top_panel", nullptr, kPanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
-  const float top_height = ImGui::GetWindowHeight();
+  const float height = ImGui::GetWindowHeight();
   top_bar(palette.accent, state, ui);
   ImGui::End();
   pop_panel_style();
+  return height;
+}
 
-  // Side panel: resizable by its right edge between 250 and 560 points.
-  const float below = std::max(size.y - top_height, 1.0f);
+// Along the left edge below the top panel, resizable by its right edge between 250 and 560.
+float left_panel(AppState& state, Ui& ui, const Palette& palette, ImVec2 origin, ImVec2 size) {
   const float side_max = std::max(std::min(kSideMax, size.x), 1.0f);
   push_panel_style(palette.panel, palette.border, ImVec2(12.0f, 12.0f));
-  ImGui::SetNextWindowPos(ImVec2(origin.x, origin.y + top_height));
-  ImGui::SetNextWindowSize(ImVec2(kSideDefault, below), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(kSideMin, side_max), below), ImVec2(side_max, below));
-  ImGui::Begin("##side_panel", nullptr, kPanelFlags & ~ImGuiWindowFlags_NoSavedSettings);
-  const float side_width = ImGui::GetWindowWidth();
+  ImGui::SetNextWindowPos(origin);
+  ImGui::SetNextWindowSize(ImVec2(kSideDefault, size.y), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(kSideMin, side_max), size.y), ImVec2(side_max, size.y));
+  ImGui::Begin("##side_panel", nullptr, kPanelFlags);
+  const float width = ImGui::GetWindowWidth();
   side_panel(state, ui, palette);
   ImGui::End();
   pop_panel_style();
+  return width;
+}
 
-  // Central panel: the page in a centred column.
+// The rest of the window: the page in a centred column of at most 1180 points.
+void central_panel(AppState& state, Ui& ui, const Palette& palette, ImVec2 origin, ImVec2 size) {
   push_panel_style(palette.background, palette.background, ImVec2(20.0f, 14.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::SetNextWindowPos(ImVec2(origin.x + side_width, origin.y + top_height));
-  ImGui::SetNextWindowSize(ImVec2(std::max(size.x - side_width, 1.0f), below));
+  ImGui::SetNextWindowPos(origin);
+  ImGui::SetNextWindowSize(size);
   ImGui::Begin("##central_panel", nullptr, kPanelFlags | ImGuiWindowFlags_NoResize);
   if (state.scroll_to_top) {
     ImGui::SetScrollY(0.0f);
@@ -151,24 +150,46 @@ void update(AppState& state, Ui& ui) {
   ImGui::End();
   ImGui::PopStyleVar();
   pop_panel_style();
+}
 
-  // About window: centred, fixed, 420 points wide.
-  bool open = state.about_open;
-  if (open) {
-    const std::string title = cat("About ", window_title(), "###about");
-    ImGui::SetNextWindowPos(ImVec2(origin.x + size.x * 0.5f, origin.y + size.y * 0.5f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(kAboutWidth, 0.0f), ImVec2(kAboutWidth, FLT_MAX));
-    if (ImGui::Begin(title.c_str(), &open,
-                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                         ImGuiWindowFlags_NoScrollbar)) {
-      ImGui::PushTextWrapPos(0.0f);
-      about_window(palette.muted, palette.accent);
-      ImGui::PopTextWrapPos();
-    }
-    ImGui::End();
+// Floating above the panels, centred, fixed, 420 points wide; its close button clears `open`.
+void about_region(bool& open, const Palette& palette, ImVec2 origin, ImVec2 size) {
+  if (!open) return;
+  const std::string title = cat("About ", window_title(), "###about");
+  ImGui::SetNextWindowPos(ImVec2(origin.x + size.x * 0.5f, origin.y + size.y * 0.5f), ImGuiCond_Always,
+                          ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(kAboutWidth, 0.0f), ImVec2(kAboutWidth, FLT_MAX));
+  constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize |
+                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
+  if (ImGui::Begin(title.c_str(), &open, kFlags)) {
+    ImGui::PushTextWrapPos(0.0f);
+    about_window(palette.muted, palette.accent);
+    ImGui::PopTextWrapPos();
   }
+  ImGui::End();
+}
+
+}  // namespace
+
+void update(AppState& state, Ui& ui) {
+  drain_results(state);
+  const Palette palette = palette_for(state.dark);
+  handle_shortcuts(state, ui);
+
+  // Each panel takes the space the panels before it left.
+  const ImGuiViewport* view = ImGui::GetMainViewport();
+  const ImVec2 origin = view->WorkPos;
+  const ImVec2 size = view->WorkSize;
+  const float top = top_panel(state, ui, palette, origin, size);
+  const ImVec2 below(size.x, std::max(size.y - top, 1.0f));
+  const float side = left_panel(state, ui, palette, ImVec2(origin.x, origin.y + top), below);
+  central_panel(state, ui, palette, ImVec2(origin.x + side, origin.y + top),
+                ImVec2(std::max(size.x - side, 1.0f), below.y));
+
+  // The About button acts in the frame of its click: the flag is read after the panels.
+  bool open = state.about_open;
+  about_region(open, palette, origin, size);
   state.about_open = open;
 }
 

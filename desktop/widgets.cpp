@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "desktop/theme.hpp"
@@ -19,8 +20,9 @@ struct OpenCard {
   Rgba fill, border;
 };
 
-std::vector<OpenCard>& open_cards() {
-  static std::vector<OpenCard> cards;  // user-interface thread only
+// Boxed: a splitter in use must not move.
+std::vector<std::unique_ptr<OpenCard>>& open_cards() {
+  static std::vector<std::unique_ptr<OpenCard>> cards;  // user-interface thread only
   return cards;
 }
 
@@ -38,8 +40,8 @@ void draw_text(std::string_view text, ImFont* f, const ImVec4* color) {
 
 void begin_card(const Palette& palette, float width) {
   auto& cards = open_cards();
-  cards.emplace_back();
-  OpenCard& card = cards.back();
+  cards.push_back(std::make_unique<OpenCard>());
+  OpenCard& card = *cards.back();
   card.list = ImGui::GetWindowDrawList();
   card.start = ImGui::GetCursorScreenPos();
   card.width = width;
@@ -58,7 +60,7 @@ void begin_card(const Palette& palette, float width) {
 
 float end_card() {
   auto& cards = open_cards();
-  OpenCard& card = cards.back();
+  OpenCard& card = *cards.back();
   ImGui::PopItemWidth();
   ImGui::PopTextWrapPos();
   ImGui::EndGroup();

@@ -93,15 +93,16 @@ void request_repaint() {
   SDL_PushEvent(&e);
 }
 
-std::expected<void, std::string> run_window(const WindowOptions& options, AppCreator create) {
+namespace {
+
+// The window with an OpenGL context: the newest context the driver gives, from a short list.
+std::expected<const GlChoice*, std::string> open_window(Shell& shell, const WindowOptions& options) {
   // A missing display must fail, not fall back to an offscreen driver.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   // An ordinary application window: leave the desktop's compositor on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 1);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.app_id.c_str(), 1);
-
-  Shell shell;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_failure();
   shell.sdl = true;
 
@@ -139,6 +140,58 @@ std::expected<void, std::string> run_window(const WindowOptions& options, AppCre
   }
   SDL_GL_MakeCurrent(shell.window, shell.gl);
   SDL_GL_SetSwapInterval(1);
+  return chosen;
+}
+
+// Frames until the window closes. Idle, it sleeps in the event wait; input or a repaint request
+// brings a few frames, over which the toolkit settles its layout.
+void run_frames(Shell& shell, AppState& state, Ui& ui) {
+  ImGuiIO& io = ImGui::GetIO();
+  TestHook hook = TestHook::from_environment();
+  constexpr int kSettleFrames = 3;
+  bool running = true;
+  int frames_left = kSettleFrames;
+  std::uint64_t frame = 0;
+  while (running) {
+    SDL_Event e;
+    if (frames_left <= 0 && !hook.active()) {
+      // Wake now and then only while a text box shows a blinking caret.
+      const bool blink = io.WantTextInput;
+      const int got = blink ? SDL_WaitEventTimeout(&e, 400) : SDL_WaitEvent(&e);
+      if (got) running = handle_event(e, shell.window, ui.keys);
+      frames_left = got ? kSettleFrames : 1;
+    }
+    while (running && SDL_PollEvent(&e)) {
+      running = handle_event(e, shell.window, ui.keys);
+      frames_left = kSettleFrames;
+    }
+    if (!running) break;
+
+    hook.before_frame(frame, state);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    update(state, ui);
+    ImGui::Render();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(shell.window, &w, &h);
+    const Rgba bg = palette_for(state.dark).background;
+    gl_clear_viewport(w, h, bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    running = hook.after_frame(frame, shell.window, w, h);
+    SDL_GL_SwapWindow(shell.window);
+    ui.keys = FrameKeys{};
+    frames_left -= 1;
+    frame += 1;
+  }
+}
+
+}  // namespace
+
+std::expected<void, std::string> run_window(const WindowOptions& options, AppCreator create) {
+  Shell shell;
+  auto gl = open_window(shell, options);
+  if (!gl) return std::unexpected(gl.error());
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -156,45 +209,9 @@ std::expected<void, std::string> run_window(const WindowOptions& options, AppCre
 
   Ui ui;
   std::unique_ptr<AppState> state = create(ui);
-  shell.gl_backend = ImGui_ImplOpenGL3_Init(chosen->glsl);
+  shell.gl_backend = ImGui_ImplOpenGL3_Init((*gl)->glsl);
   if (!shell.gl_backend) return std::unexpected(std::string("the OpenGL renderer could not be set up"));
-
-  TestHook hook = TestHook::from_environment();
-  bool running = true;
-  int frames_left = 3;  // the toolkit settles its layout over a couple of frames
-  std::uint64_t frame = 0;
-  while (running) {
-    SDL_Event e;
-    if (frames_left <= 0 && !hook.active()) {
-      // Idle: sleep until input or a repaint request; wake now and then only for a caret blink.
-      const bool blink = io.WantTextInput;
-      const int got = blink ? SDL_WaitEventTimeout(&e, 400) : SDL_WaitEvent(&e);
-      if (got) running = handle_event(e, shell.window, ui.keys);
-      frames_left = got ? 3 : 1;
-    }
-    while (running && SDL_PollEvent(&e)) {
-      running = handle_event(e, shell.window, ui.keys);
-      frames_left = 3;
-    }
-    if (!running) break;
-
-    hook.before_frame(frame, *state);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    update(*state, ui);
-    ImGui::Render();
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(shell.window, &w, &h);
-    const Rgba bg = palette_for(state->dark).background;
-    gl_clear_viewport(w, h, bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    running = hook.after_frame(frame, shell.window, w, h) && running;
-    SDL_GL_SwapWindow(shell.window);
-    ui.keys = FrameKeys{};
-    frames_left -= 1;
-    frame += 1;
-  }
+  run_frames(shell, *state, ui);
   state.reset();
   return {};
 }
