@@ -32,12 +32,12 @@ void topic_card(const IndexTopic& topic, const Palette& palette, std::optional<s
   }
 }
 
-void topic_row(std::span<const IndexTopic> topics, int columns, const Palette& palette,
+void topic_row(std::span<const IndexTopic> topics, int columns, float row_width, const Palette& palette,
                std::optional<std::string>& clicked) {
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const float gap = ImGui::GetStyle().ItemSpacing.x;
-  const float avail = ImGui::GetContentRegionAvail().x;
-  const float width = std::max((avail - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns), 1.0f);
+  const float width =
+      std::max((row_width - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns), 1.0f);
   float bottom = start.y;
   for (std::size_t i = 0; i < topics.size(); ++i) {
     ImGui::SetCursorScreenPos(ImVec2(start.x + static_cast<float>(i) * (width + gap), start.y));
@@ -68,7 +68,8 @@ std::string home_counts_line(const IndexModel& model) {
 void home_page(AppState& state, Ui& ui, const Palette& palette, std::string_view model_id) {
   const IndexModel* model = find_entry(model_id);
   if (!model) return;
-  const float width = ImGui::GetContentRegionAvail().x;
+  // The page's width as the central column fixed it (its item width).
+  const float width = ImGui::CalcItemWidth();
   begin_card(palette, width);
   home_header(*model, palette.muted, palette.accent);
   end_card();
@@ -80,7 +81,7 @@ void home_page(AppState& state, Ui& ui, const Palette& palette, std::string_view
   for (std::size_t i = 0; i < topics.size(); i += static_cast<std::size_t>(columns)) {
     const std::size_t n = std::min(topics.size() - i, static_cast<std::size_t>(columns));
     ImGui::PushID(static_cast<int>(i));
-    topic_row(topics.subspan(i, n), columns, palette, clicked);
+    topic_row(topics.subspan(i, n), columns, width, palette, clicked);
     ImGui::PopID();
     space(6.0f);
   }
