@@ -1,0 +1,25 @@
+#include "engine/core/compute.hpp"
+
+#include "engine/core/formula_path.hpp"
+#include "engine/core/procedure.hpp"
+#include "engine/core/request.hpp"
+
+namespace engine {
+
+Answer compute_capability(const ModelPack& model, std::string_view key, const RequestInputs& inputs,
+                          const std::optional<std::string>& target) {
+  if (find_procedure(model.procedures, key) != nullptr) return run_procedure(model, key, inputs);
+  if (const RelationSpec* relation = find_procedure(model.relations, key)) {
+    return solve_relation_request(model, *relation, inputs, target);
+  }
+  return error_answer(status::kInvalidInput, "unknown capability '" + std::string(key) + "'");
+}
+
+std::string compute_request_text(const ModelPack& model, std::string_view request_json) {
+  auto document = json::parse_json_text(request_json);
+  if (!document) return unreadable_request_reply(document.error().display());
+  ComputeRequest request = read_compute_request(*document);
+  return write_compute_reply(compute_capability(model, request.key, request.inputs, request.target));
+}
+
+}  // namespace engine

@@ -1,0 +1,442 @@
+#include "engine/core/procedure.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/base/num_text.hpp"
+#include "engine/base/unicode.hpp"
+#include "engine/core/coerce.hpp"
+#include "engine/core/number_read.hpp"
+#include "engine/core/units.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr double kResidualLimit = 1e-9;
+constexpr std::string_view kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
+constexpr std::string_view kNotFinite = "the result is not a finite number for these inputs";
+
+std::string with_blanks(std::string_view kind) {
+  std::string out(kind);
+  for (char& c : out) {
+    if (c == '_') c = ' ';
+  }
+  return out;
+}
+
+const InputSpec* find_input(const ProcedureSpec& spec, std::string_view symbol) {
+  for (const InputSpec& in : spec.inputs) {
+    if (in.symbol == symbol) return &in;
+  }
+  return nullptr;
+}
+
+const OutputSpec* find_output(const ProcedureSpec& spec, std::string_view symbol) {
+  for (const OutputSpec& out : spec.outputs) {
+    if (out.symbol == symbol) return &out;
+  }
+  return nullptr;
+}
+
+std::string without_white_space(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    if (!uni::is_white_space(uni::next_code_point(text, pos))) out.append(text.substr(start, pos - start));
+  }
+  return out;
+}
+
+bool has_letter_other_than_e(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t c = uni::next_code_point(text, pos);
+    if (c != 'e' && c != 'E' && uni::is_alphabetic(c)) return true;
+  }
+  return false;
+}
+
+// A number written without a unit: "0.25", "1 / 4", "1e-3"; JSON true and false as 1 and 0.
+std::optional<double> read_plain_number(const InputValue& value) {
+  switch (value.kind()) {
+    case InputValue::Kind::Int:
+      return static_cast<double>(value.as_int());
+    case InputValue::Kind::Float:
+      return value.as_float();
+    case InputValue::Kind::Json: {
+      const json::Value& j = value.as_json();
+      if (j.is_bool()) return j.as_bool() ? 1.0 : 0.0;
+      if (j.is_number()) return j.as_double();
+      if (j.is_string()) return read_plain_number(InputValue::text(j.as_string()));
+      return std::nullopt;
+    }
+    case InputValue::Kind::Text:
+      break;
+  }
+  const std::string rest = without_white_space(value.as_text());
+  if (rest.empty()) return std::nullopt;
+  if (const std::size_t slash = rest.find('/'); slash != std::string::npos) {
+    auto top = parse_decimal_float(std::string_view(rest).substr(0, slash));
+    auto bottom = parse_decimal_float(std::string_view(rest).substr(slash + 1));
+    if (!top || !bottom || *bottom == 0.0) return std::nullopt;
+    return *top / *bottom;
+  }
+  if (has_letter_other_than_e(rest)) return std::nullopt;
+  return parse_decimal_float(rest);
+}
+
+Answer not_a_number_answer(std::string_view name, const InputValue& value) {
+  return error_answer(status::kInvalidInput,
+                      std::string(name) + "=" + input_display_text(value) + " is not a number.");
+}
+
+// The numeric reading of one input: its SI value, or the answer that refuses it.
+std::expected<double, Answer> read_numeric_input(const ModelPack& model, const InputSpec& spec,
+                                                 std::string_view name, const InputValue& value) {
+  const QuantityKind* kind = spec.kind == "number" ? nullptr : model.find_kind(spec.kind);
+  if (kind == nullptr) {
+    auto x = read_plain_number(value);
+    if (!x) return std::unexpected(not_a_number_answer(name, value));
+    return *x;
+  }
+  auto read = read_number_with_unit(value, kind->unit);
+  if (!read) return std::unexpected(unit_read_answer(name, value, *kind));
+  auto unit = parse_unit(read->unit);
+  if (!unit) return std::unexpected(unit_read_answer(name, value, *kind));
+  if (unit->dims != kind->dim) {
+    return std::unexpected(error_answer(status::kInvalidInput, std::string(name) + " is a " + with_blanks(kind->name) +
+                                                                   ": its unit must be like " + kind->unit +
+                                                                   ", not '" + read->unit + "'."));
+  }
+  const double offset = kind->difference ? 0.0 : unit->offset;
+  return read->number * unit->factor + offset;
+}
+
+void remember_text(ReadInputs& read, const std::string& name, const std::string& text) {
+  for (auto& entry : read.texts) {
+    if (entry.first == name) {
+      entry.second = text;
+      return;
+    }
+  }
+  read.texts.emplace_back(name, text);
+}
+
+// Reads every request input into the input map; the first refusal is the answer.
+std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs,
+                                  ReadInputs& read, InputMap& map) {
+  for (const auto& [name, value] : inputs) {
+    const InputSpec* in = find_input(spec, name);
+    if (in == nullptr) {
+      std::string takes;
+      for (std::size_t i = 0; i < spec.inputs.size(); ++i) {
+        if (i) takes += ", ";
+        takes += spec.inputs[i].symbol + " (" + spec.inputs[i].meaning + ")";
+      }
+      return error_answer(status::kInvalidInput,
+                          "'" + name + "' is not an input of " + spec.key + ". It takes: " + takes + ".");
+    }
+    if (in->type.empty() || in->type == "number") {
+      auto x = read_numeric_input(model, *in, name, value);
+      if (!x) return std::move(x.error());
+      if (!read.values.contains(name)) read.given_names.push_back(name);
+      bind_value(read.values, name, *x);
+      insert_typed_input(map, name, TypedInput(*x));
+      continue;
+    }
+    if (in->type != "choice" && !spec.native) {
+      return error_answer(status::kInvalidInput, name + ": a " + in->type + " input is not supported by this build.");
+    }
+    CoerceResult coerced = coerce_input(*in, value);
+    if (!coerced.ok()) {
+      if (coerced.refusal().message) return error_answer(status::kInvalidInput, *coerced.refusal().message + ".");
+      return error_answer(status::kInvalidInput,
+                          name + ": expected a " + in->type + ", got " + input_display_text(value) + ".");
+    }
+    if (const auto* text = std::get_if<std::string>(&coerced.value())) remember_text(read, name, *text);
+    insert_typed_input(map, name, std::move(coerced.value()));
+  }
+  return std::nullopt;
+}
+
+std::optional<Answer> missing_inputs_answer(const ProcedureSpec& spec, const InputMap& map) {
+  std::string symbols;
+  std::string meanings;
+  for (const InputSpec& in : spec.inputs) {
+    if (!in.required || map.contains(in.symbol)) continue;
+    if (!symbols.empty()) {
+      symbols += ", ";
+      meanings += "; ";
+    }
+    symbols += in.symbol;
+    meanings += in.meaning;
+  }
+  if (symbols.empty()) return std::nullopt;
+  return error_answer(status::kNeedsInput, spec.key + " needs " + symbols + " (" + meanings +
+                                               "). Example: " + spec.structured_example + ".");
+}
+
+// The real value of a condition's expression; NaN when it fails or is truly complex.
+double real_value_of(const ExprNode& node, const ValueEnv& env) {
+  auto z = eval_expr_complex(node, env);
+  if (!z) return std::numeric_limits<double>::quiet_NaN();
+  if (std::fabs(z->im) <= std::max(std::fabs(z->re), 1.0) * 1e-12) return z->re;
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+bool condition_holds(const ConditionSpec& c, double x) {
+  if (c.op == ">") return x > 0;
+  if (c.op == "<") return x < 0;
+  if (c.op == ">=") return x >= 0;
+  if (c.op == "<=") return x <= 0;
+  if (c.op == "!=") return std::fabs(x) > 1e-12;
+  return false;
+}
+
+std::optional<Answer> check_inputs(const ProcedureSpec& spec, const ReadInputs& read) {
+  for (const InputSpec& in : spec.inputs) {
+    if (in.kind != "integer") continue;
+    auto it = read.values.find(in.symbol);
+    if (it == read.values.end()) continue;
+    // Rounding half to even under the default rounding mode; NaN differs from itself.
+    if (it->second != std::nearbyint(it->second)) {
+      return refusal_answer(spec, read.si, in.symbol + " must be a whole number");
+    }
+  }
+  for (const ConditionSpec& c : spec.conditions) {
+    if (!condition_holds(c, real_value_of(c.diff, read.values))) {
+      return refusal_answer(spec, read.si, "the condition " + c.text + " does not hold for these inputs");
+    }
+  }
+  return std::nullopt;
+}
+
+Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const InputMap& map, const ReadInputs& read) {
+  if (model.native == nullptr) return internal_error_answer();
+  NativeResult result = model.native(spec.key, map);
+  if (auto* refused = std::get_if<Refused>(&result)) return refusal_answer(spec, read.si, refused->message);
+  if (auto* solved = std::get_if<Solved>(&result)) {
+    const double residual = solved->residual;
+    return solved_answer(spec, native_outputs_to_rows(spec, model, std::move(solved->outputs)), residual, read, model);
+  }
+  return internal_error_answer();
+}
+
+// A finite whole float in plain decimal digits, however large.
+std::string whole_number_text(double x) {
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 0);
+  return ec == std::errc() ? std::string(buffer, end) : num::float_repr(x);
+}
+
+bool holds_non_finite_number(const json::Value& v) {
+  switch (v.type()) {
+    case json::Type::Number:
+      return !std::isfinite(v.as_double());
+    case json::Type::Array:
+      for (const json::Value& e : v.as_array()) {
+        if (holds_non_finite_number(e)) return true;
+      }
+      return false;
+    case json::Type::Object:
+      for (const json::Member& m : v.as_object().members()) {
+        if (holds_non_finite_number(m.second)) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+double modulus(Cplx z) { return std::hypot(z.re, z.im); }
+
+// The largest relative mismatch of the record's equations once the outputs are bound.
+double equations_residual(const ProcedureSpec& spec, const std::vector<OutputRow>& rows, const ValueEnv& values) {
+  ValueEnv env = values;
+  for (const OutputRow& row : rows) {
+    double x = std::numeric_limits<double>::quiet_NaN();
+    if (row.value.is_number()) {
+      const double d = row.value.as_double();
+      if (std::isfinite(d)) x = d;
+    }
+    bind_value(env, row.name, x);
+  }
+  double residual = 0.0;
+  for (const EquationSpec& eq : spec.equations) {
+    auto lhs = eval_expr_complex(eq.lhs, env);
+    auto rhs = eval_expr_complex(eq.rhs, env);
+    double term = std::numeric_limits<double>::infinity();
+    if (lhs && rhs) {
+      const Cplx diff{lhs->re - rhs->re, lhs->im - rhs->im};
+      term = modulus(diff) / std::max(modulus(*lhs) + modulus(*rhs), 1.0);
+    }
+    if (std::isnan(term)) continue;
+    residual = std::max(residual, term);
+  }
+  return residual;
+}
+
+Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, const ReadInputs& read) {
+  std::vector<OutputRow> rows;
+  rows.reserve(spec.outputs.size());
+  for (const OutputSpec& out : spec.outputs) {
+    if (!out.expr) return internal_error_answer();
+    auto z = eval_expr_complex(*out.expr, read.values);
+    if (!z) return internal_error_answer();
+    // An overflowing output is a property of the inputs, not a defect: refuse it.
+    if (!std::isfinite(z->re) || !std::isfinite(z->im)) return refusal_answer(spec, read.si, kNotFinite);
+    if (std::fabs(z->im) > std::max(std::fabs(z->re), 1.0) * 1e-12) {
+      return refusal_answer(spec, read.si, out.symbol + " has no real value for these inputs");
+    }
+    if (z->re == 0.0 || std::fpclassify(z->re) == FP_SUBNORMAL) {
+      auto L = magnitude_estimate(*out.expr, read.values);
+      if (L && std::isfinite(*L) && *L < -307) {
+        return refusal_answer(spec, read.si,
+                              "with these inputs, " + out.symbol + " comes out at about 1e" +
+                                  whole_number_text(std::floor(*L)) +
+                                  ", smaller than the smallest number this program can represent (about "
+                                  "1e-308): it is effectively zero");
+      }
+    }
+    rows.push_back(OutputRow{out.symbol, json::Value::from_double(z->re + 0.0), pack_kind_unit(model, out.kind)});
+  }
+  const double residual = equations_residual(spec, rows, read.values);
+  return solved_answer(spec, std::move(rows), residual, read, model);
+}
+
+}  // namespace
+
+std::optional<NumberWithUnit> read_number_with_unit(const InputValue& value, std::string_view default_unit) {
+  if (value.kind() == InputValue::Kind::Int) return NumberWithUnit{static_cast<double>(value.as_int()), std::string(default_unit)};
+  if (value.kind() == InputValue::Kind::Float) return NumberWithUnit{value.as_float(), std::string(default_unit)};
+  if (value.kind() != InputValue::Kind::Text) return std::nullopt;
+  std::string_view s = value.as_text();
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    std::size_t next = pos;
+    if (!uni::is_white_space(uni::next_code_point(s, next))) break;
+    pos = next;
+  }
+  const std::size_t start = pos;
+  auto digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+  auto digits = [&] {
+    while (digit(pos)) ++pos;
+  };
+  if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) ++pos;
+  const std::size_t integral = pos;
+  digits();
+  if (pos == integral) {
+    if (!(pos < s.size() && s[pos] == '.' && digit(pos + 1))) return std::nullopt;
+  }
+  if (pos < s.size() && s[pos] == '.') {
+    ++pos;
+    digits();
+  }
+  if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
+    std::size_t e = pos + 1;
+    if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+    if (digit(e)) {
+      pos = e;
+      digits();
+    }
+  }
+  auto number = parse_decimal_float(s.substr(start, pos - start));
+  if (!number) return std::nullopt;
+  std::string_view rest = uni::trim_white_space(s.substr(pos));
+  return NumberWithUnit{*number, rest.empty() ? std::string(default_unit) : std::string(rest)};
+}
+
+Answer unit_read_answer(std::string_view name, const InputValue& value, const QuantityKind& kind) {
+  return error_answer(status::kInvalidInput, "cannot read " + std::string(name) + "=" + input_display_text(value) +
+                                                 ": give a number and a unit of " + with_blanks(kind.name) +
+                                                 " (e.g. '3 " + kind.unit + "').");
+}
+
+Answer refusal_answer(const ProcedureSpec& spec, const SiList& si, std::string_view text) {
+  Answer a = error_answer(status::kInvalidInput, spec.name + ": " + std::string(text) + ".");
+  a.si = si;
+  a.solved_for = spec.primary;
+  return a;
+}
+
+Answer internal_error_answer() {
+  return error_answer(status::kInternalError,
+                      "Internal error: this is a defect in the engine, not a property of your question. Please "
+                      "report it with the question.");
+}
+
+std::string pack_kind_unit(const ModelPack& model, std::string_view kind) {
+  if (kind == "number") return {};
+  const QuantityKind* k = model.find_kind(kind);
+  return k ? k->unit : std::string();
+}
+
+std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
+                                              std::vector<NativeOutput> outputs) {
+  std::vector<OutputRow> rows;
+  rows.reserve(outputs.size());
+  for (NativeOutput& out : outputs) {
+    const OutputSpec* o = find_output(spec, out.name);
+    std::string unit = o ? pack_kind_unit(model, o->kind) : std::string();
+    rows.push_back(OutputRow{std::move(out.name), std::move(out.value), std::move(unit)});
+  }
+  return rows;
+}
+
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, const ReadInputs& read,
+                     const ModelPack& model) {
+  for (const OutputRow& row : rows) {
+    if (holds_non_finite_number(row.value)) return refusal_answer(spec, read.si, kNotFinite);
+  }
+  const OutputSpec* primary = find_output(spec, spec.primary);
+  Answer a;
+  if (residual <= kResidualLimit) {
+    a.outcome = std::string(status::kSolved);
+    for (const OutputRow& row : rows) {
+      if (row.name != spec.primary || !row.value.is_number()) continue;
+      auto x = parse_decimal_float(row.value.number_text());
+      if (x && std::isfinite(*x)) a.value = *x;
+      break;
+    }
+    a.values = std::move(rows);
+  } else {
+    a.outcome = std::string(status::kInternalError);
+    a.message = std::string(kWithheld);
+  }
+  a.si = read.si;
+  if (!spec.outputs.empty()) a.phrase = spec.outputs.front().meaning;
+  a.assumptions = spec.assumptions;
+  a.name = spec.name;
+  a.equation = spec.method;
+  a.unit = primary ? pack_kind_unit(model, primary->kind) : std::string();
+  a.solved_for = spec.primary;
+  a.target = spec.primary;
+  a.given.reserve(read.given_names.size() + read.texts.size());
+  for (const std::string& name : read.given_names) {
+    const InputSpec* in = find_input(spec, name);
+    a.given.push_back(GivenInput{name, in ? pack_kind_unit(model, in->kind) : std::string(), read.values.at(name), {}});
+  }
+  for (const auto& [name, text] : read.texts) {
+    a.given.push_back(GivenInput{name, {}, std::numeric_limits<double>::quiet_NaN(), text});
+  }
+  return a;
+}
+
+Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs) {
+  const ProcedureSpec* spec = find_procedure(model.procedures, key);
+  if (spec == nullptr) return error_answer(status::kInvalidInput, "unknown capability '" + std::string(key) + "'");
+  ReadInputs read;
+  InputMap map;
+  if (auto refused = read_inputs(model, *spec, inputs, read, map)) return std::move(*refused);
+  if (auto missing = missing_inputs_answer(*spec, map)) return std::move(*missing);
+  read.si.reserve(read.given_names.size());
+  for (const std::string& name : read.given_names) read.si.emplace_back(name, read.values.at(name));
+  if (auto refused = check_inputs(*spec, read)) return std::move(*refused);
+  return spec->native ? run_native(model, *spec, map, read) : run_expressions(model, *spec, read);
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// Running one procedure capability: inputs checked and converted to SI by the capability's
+// record, its conditions checked, the outputs computed by the model's native entry (or by the
+// record's output expressions), and the answer assembled.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/answer.hpp"
+#include "engine/core/pack.hpp"
+
+namespace engine {
+
+// Symbol and SI value of the numeric inputs, in the order first given.
+using SiList = std::vector<std::pair<std::string, double>>;
+
+// Never fails: every refusal and every defect is an Answer.
+Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs);
+
+// A number and the unit text written after it ("2.5 mmol/L", "2em" -> 2 and "em"); an Int or
+// Float takes the default unit. Nothing for JSON values and texts that do not start with a
+// number.
+struct NumberWithUnit {
+  double number = 0.0;
+  std::string unit;
+};
+std::optional<NumberWithUnit> read_number_with_unit(const InputValue& value, std::string_view default_unit);
+
+// "cannot read {}={}: give a number and a unit of {} (e.g. '3 {}')."
+Answer unit_read_answer(std::string_view name, const InputValue& value, const QuantityKind& kind);
+
+// "{name}: {text}." with the si list and the primary output as solved_for.
+Answer refusal_answer(const ProcedureSpec& spec, const SiList& si, std::string_view text);
+Answer internal_error_answer();
+
+// SI unit of a kind; "" for "number" or a kind the pack does not have.
+std::string pack_kind_unit(const ModelPack& model, std::string_view kind);
+
+std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
+                                              std::vector<NativeOutput> outputs);
+
+// The inputs a procedure has read: numeric ones by symbol in first-given order, and the ones
+// that coerced to text.
+struct ReadInputs {
+  SiList si;
+  std::vector<std::string> given_names;
+  ValueEnv values;
+  std::vector<std::pair<std::string, std::string>> texts;  // by first insertion; later values replace
+};
+
+// "SOLVED" when residual <= 1e-9, else the withheld-result answer; a non-finite output number
+// refuses the answer instead.
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual,
+                     const ReadInputs& read, const ModelPack& model);
+
+}  // namespace engine
