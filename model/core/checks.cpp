@@ -1,0 +1,230 @@
+// Shared input checks and output rounding of the procedure bodies.
+#include "model/core/checks.hpp"
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/arith.hpp"
+#include "engine/runtime/builtins.hpp"
+#include "engine/runtime/compare.hpp"
+#include "engine/runtime/methods.hpp"
+#include "engine/runtime/repr.hpp"
+#include "model/core/services.hpp"
+
+namespace cmb {
+
+using py::PyResult;
+using py::PyValue;
+using py::Tag;
+
+namespace {
+
+// The elements a check walks: a List as it is, anything else through iteration.
+py::Expected<std::vector<PyValue>> elements(const PyValue& values) {
+  if (values.is_list()) return values.list().items;
+  return py::iterate_values(values);
+}
+
+std::string sentence(const PyValue& name, std::string_view ending) {
+  std::string s = py::value_str(name);  // format(name, "") of a text is its own text
+  s += ending;
+  return s;
+}
+
+// is_finite_number(v) and, only when it holds, 0 < v (or 0 <= v).
+py::Expected<bool> finite_above_zero(const PyValue& v, bool allow_zero) {
+  PyResult fin = is_finite_number(v);
+  if (!fin) return py::fail(std::move(fin.error()));
+  if (!py::truthy(*fin)) return false;
+  const PyValue zero = PyValue::from_int(0);
+  return allow_zero ? py::op_le(zero, v) : py::op_lt(zero, v);
+}
+
+PyResult check_sign(const PyValue& name, const PyValue& values, bool allow_zero,
+                    std::string_view ending) {
+  auto items = elements(values);
+  if (!items) return py::fail(std::move(items.error()));
+  for (const PyValue& v : *items) {
+    auto ok = finite_above_zero(v, allow_zero);
+    if (!ok) return py::fail(std::move(ok.error()));
+    if (!*ok) return py::value_error(sentence(name, ending));
+  }
+  return PyValue::none();
+}
+
+PyValue list_from(std::initializer_list<Val> values, py::PyError* error) {
+  std::vector<PyValue> items;
+  for (const Val& v : values) {
+    if (!v.ok()) {
+      *error = v.error();
+      return PyValue::none();
+    }
+    items.push_back(v.value());
+  }
+  return py::make_list(std::move(items));
+}
+
+}  // namespace
+
+PyResult require(const PyValue& cond, const PyValue& message) {
+  if (py::truthy(cond)) return PyValue::none();
+  return py::value_error(py::value_str(message));
+}
+
+PyResult require(bool cond, std::string_view message) {
+  if (cond) return PyValue::none();
+  return py::value_error(std::string(message));
+}
+
+PyResult is_finite_number(const PyValue& v) {
+  if (!v.is(Tag::Int) && !v.is(Tag::BigInt) && !v.is(Tag::Float)) return PyValue::boolean(false);
+  return svc::math_isfinite(v);
+}
+
+PyResult check_positive(const PyValue& name, const PyValue& values) {
+  return check_sign(name, values, false, " must be a positive number");
+}
+
+PyResult check_nonnegative(const PyValue& name, const PyValue& values) {
+  return check_sign(name, values, true, " must be zero or positive");
+}
+
+PyResult check_all_finite(const PyValue& values) {
+  auto items = elements(values);
+  if (!items) return py::fail(std::move(items.error()));
+  for (const PyValue& v : *items) {
+    PyResult fin = is_finite_number(v);
+    if (!fin) return fin;
+    if (!py::truthy(*fin)) return py::value_error("every input must be a finite number");
+  }
+  return PyValue::none();
+}
+
+PyResult check_fraction(const PyValue& name, const PyValue& value, const PyValue& exclusive_low,
+                        const PyValue& exclusive_high) {
+  PyResult fin = is_finite_number(value);
+  if (!fin) return fin;
+  if (!py::truthy(*fin)) return py::value_error(sentence(name, " must be a number"));
+  const PyValue zero = PyValue::from_int(0);
+  const PyValue one = PyValue::from_int(1);
+  auto low = py::truthy(exclusive_low) ? py::op_lt(zero, value) : py::op_le(zero, value);
+  if (!low) return py::fail(std::move(low.error()));
+  bool ok = *low;
+  if (ok) {
+    auto high = py::truthy(exclusive_high) ? py::op_lt(value, one) : py::op_le(value, one);
+    if (!high) return py::fail(std::move(high.error()));
+    ok = *high;
+  }
+  if (!ok) return py::value_error(sentence(name, " must be a fraction between 0 and 1"));
+  return PyValue::none();
+}
+
+PyResult check_phase_fractions(const PyValue& fractions) {
+  PyResult n = py::builtin_len(fractions);
+  if (!n) return n;
+  if (!py::value_eq(*n, PyValue::from_int(4))) return py::value_error("give four fractions: G1, S, G2, M");
+  PyValue total = PyValue::from_float(0.0);
+  auto items = elements(fractions);
+  if (!items) return py::fail(std::move(items.error()));
+  for (const PyValue& f : *items) {
+    auto ok = finite_above_zero(f, false);
+    if (!ok) return py::fail(std::move(ok.error()));
+    if (!*ok) return py::value_error("every phase fraction must be positive");
+    PyResult sum = py::op_iadd(total, f);
+    if (!sum) return sum;
+    total = std::move(*sum);
+  }
+  PyResult diff = py::op_sub(total, PyValue::from_float(1.0));
+  if (!diff) return diff;
+  PyResult dist = py::builtin_abs(*diff);
+  if (!dist) return dist;
+  auto close = py::op_le(*dist, PyValue::from_float(1e-06));
+  if (!close) return py::fail(std::move(close.error()));
+  if (!*close) return py::value_error("the four fractions must add up to 1");
+  return PyValue::none();
+}
+
+PyResult check_positive(std::string_view name, std::initializer_list<Val> values) {
+  py::PyError error;
+  PyValue list = list_from(values, &error);
+  if (list.is_none()) return py::fail(std::move(error));
+  return check_positive(py::make_str(name), list);
+}
+
+PyResult check_nonnegative(std::string_view name, std::initializer_list<Val> values) {
+  py::PyError error;
+  PyValue list = list_from(values, &error);
+  if (list.is_none()) return py::fail(std::move(error));
+  return check_nonnegative(py::make_str(name), list);
+}
+
+PyResult check_all_finite(std::initializer_list<Val> values) {
+  py::PyError error;
+  PyValue list = list_from(values, &error);
+  if (list.is_none()) return py::fail(std::move(error));
+  return check_all_finite(list);
+}
+
+PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_low,
+                        bool exclusive_high) {
+  if (!value.ok()) return value.result();
+  return check_fraction(py::make_str(name), value.value(), PyValue::boolean(exclusive_low),
+                        PyValue::boolean(exclusive_high));
+}
+
+PyResult round_value(const PyValue& v) {
+  switch (v.tag()) {
+    case Tag::Bool:
+    case Tag::Str:
+    case Tag::None:
+    case Tag::Int:
+    case Tag::BigInt:
+      return v;
+    case Tag::List:
+    case Tag::Tuple: {
+      const std::vector<PyValue>& items = v.is_list() ? v.list().items : v.tuple().items;
+      std::vector<PyValue> out;
+      out.reserve(items.size());
+      for (const PyValue& e : items) {
+        PyResult r = round_value(e);
+        if (!r) return r;
+        out.push_back(std::move(*r));
+      }
+      return py::make_list(std::move(out));
+    }
+    default:
+      break;
+  }
+  if (py::value_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
+  PyResult fin = svc::math_isfinite(v);
+  if (!fin) return fin;
+  if (!py::truthy(*fin)) return v;
+  PyResult text = svc::format_12g(v);
+  if (!text) return text;
+  return py::builtin_float(*text);
+}
+
+PyResult round_outputs(const PyValue& d) {
+  PyResult pairs = py::call_method(d, "items", {});
+  if (!pairs) return pairs;
+  auto items = py::iterate_values(*pairs);
+  if (!items) return py::fail(std::move(items.error()));
+  std::vector<py::PyPair> out;
+  out.reserve(items->size());
+  for (const PyValue& pair : *items) {
+    auto kv = py::iterate_values(pair);
+    if (!kv) return py::fail(std::move(kv.error()));
+    if (kv->size() != 2) return py::value_error("unpack");
+    PyResult r = round_value((*kv)[1]);
+    if (!r) return r;
+    out.emplace_back((*kv)[0], std::move(*r));
+  }
+  return py::make_dict(std::move(out));
+}
+
+PyResult round_outputs(const Val& d) {
+  if (!d.ok()) return d.result();
+  return round_outputs(d.value());
+}
+
+}  // namespace cmb

@@ -1,0 +1,85 @@
+#include "model/core/dispatch.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/runtime/boundary.hpp"
+#include "model/core/topics.hpp"
+#include "model/core/wrapper.hpp"
+
+namespace cmb {
+
+const engine::TypedInput* input_lookup(const engine::InputMap& inputs, std::string_view symbol) {
+  if (inputs.empty()) return nullptr;
+  auto it = inputs.find(std::string(symbol));
+  return it == inputs.end() ? nullptr : &it->second;
+}
+
+Dispatcher::Dispatcher(std::initializer_list<std::span<const ProcRow>> tables) {
+  for (std::span<const ProcRow> table : tables) {
+    for (const ProcRow& row : table) {
+      const std::size_t n = row.id.size();
+      if (n < kShortestId || n > kLongestId) continue;
+      auto& bucket = by_length_[n - kShortestId];
+      const bool seen = std::any_of(bucket.begin(), bucket.end(),
+                                    [&](const ProcRow* r) { return r->id == row.id; });
+      if (!seen) bucket.push_back(&row);
+    }
+  }
+  for (auto& bucket : by_length_) {
+    std::sort(bucket.begin(), bucket.end(), [](const ProcRow* a, const ProcRow* b) { return a->id < b->id; });
+  }
+}
+
+const ProcRow* Dispatcher::find(std::string_view id) const {
+  // One unsigned comparison covers both ends of the range.
+  const std::size_t slot = id.size() - kShortestId;
+  if (slot > kLongestId - kShortestId) return nullptr;
+  for (const ProcRow* row : by_length_[slot]) {
+    if (row->id == id) return row;
+  }
+  return nullptr;
+}
+
+engine::NativeResult Dispatcher::dispatch(std::string_view id, const engine::InputMap& inputs) const {
+  const ProcRow* row = find(id);
+  if (row == nullptr) return engine::NoNativeAnswer{};
+  return run_row(*row, inputs);
+}
+
+std::vector<const ProcRow*> Dispatcher::rows() const {
+  std::vector<const ProcRow*> all;
+  for (const auto& bucket : by_length_) all.insert(all.end(), bucket.begin(), bucket.end());
+  return all;
+}
+
+engine::NativeResult run_row(const ProcRow& row, const engine::InputMap& inputs) {
+  if (row.body == nullptr) return engine::NoNativeAnswer{};
+  std::array<py::PyValue, kMaxInputs> args;
+  std::size_t i = 0;
+  for (const InputSlot& slot : row.input_slots()) {
+    const engine::TypedInput* input = input_lookup(inputs, slot.symbol);
+    if (input != nullptr) {
+      args[i++] = py::input_to_value(*input);
+    } else if (slot.required()) {
+      return engine::NoNativeAnswer{};  // the values converted so far are released here
+    } else {
+      args[i++] = slot.default_arg();
+    }
+  }
+  py::PyResult first = row.body(std::span<py::PyValue>(args.data(), i));
+  return finish_procedure(std::move(first), inputs, row);
+}
+
+const Dispatcher& model_dispatcher() {
+  static const Dispatcher dispatcher{topic_dna_rna,   topic_pcr_expression, topic_enzyme_kinetics,
+                                     topic_binding,   topic_cell_growth,    topic_membranes,
+                                     topic_solutions};
+  return dispatcher;
+}
+
+engine::NativeResult native_dispatch(std::string_view capability_id, const engine::InputMap& inputs) {
+  return model_dispatcher().dispatch(capability_id, inputs);
+}
+
+}  // namespace cmb

@@ -1,0 +1,39 @@
+#include "model/core/inhibition.hpp"
+
+#include "engine/runtime/compare.hpp"
+#include "model/core/checks.hpp"
+#include "model/core/value_expr.hpp"
+
+namespace cmb {
+
+using py::PyResult;
+using py::PyValue;
+
+PyResult inhibited_rate(const PyValue& Vmax, const PyValue& Km, const PyValue& S, const PyValue& I,
+                        const PyValue& Ki, const PyValue& mode) {
+  OV_TRY(check_positive("Vmax, Km and Ki", {Vmax, Km, Ki}));
+  OV_TRY(check_nonnegative("S and I", {S, I}));
+  OV_LET(factor, 1.0 + Val(I) / Ki);
+
+  Val Km_app = Km;
+  Val Vmax_app = Vmax;
+  if (py::value_eq(mode, py::make_str(std::string_view("competitive")))) {
+    Km_app = Val(Km) * factor;
+  } else if (py::value_eq(mode, py::make_str(std::string_view("uncompetitive")))) {
+    Km_app = Val(Km) / factor;
+    Vmax_app = Val(Vmax) / factor;
+  } else {
+    Vmax_app = Val(Vmax) / factor;
+  }
+  OV_LET(v, (Vmax_app * S) / (Km_app + S));
+  OV_LET(uninhibited, (Val(Vmax) * S) / (Val(Km) + S));
+  OV_LET(active, py::op_lt(PyValue::from_int(0), uninhibited));
+  Val percent = 0.0;
+  if (active) percent = 100.0 * (1.0 - Val(v) / uninhibited);
+  return round_outputs(dict_of({{"v", v},
+                                {"Km_app", Km_app},
+                                {"Vmax_app", Vmax_app},
+                                {"percent_inhibition", percent}}));
+}
+
+}  // namespace cmb

@@ -1,0 +1,111 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime/bigint.hpp"
+#include "model/core/checks.hpp"
+#include "support.hpp"
+
+namespace cmb {
+namespace {
+
+using namespace cmb::test;
+using py::PyValue;
+
+const PyValue kName = S("the DNA mass and the volumes");
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(Checks, PositiveRefusesWithTheNameAndStopsAtTheFirstFailure) {
+  EXPECT_EQ(refusal(check_positive(kName, L({I(2), I(0)}))),
+            "the DNA mass and the volumes must be a positive number");
+  EXPECT_EQ(repr(check_positive(kName, L({I(2), I(3)}))), "None");
+  // Only finite Int, BigInt and Float values count as numbers.
+  const PyValue third = py::make_fraction(mpq_class(1, 3));
+  for (const PyValue& bad : {B(true), F(kNaN), F(kInf), F(-kInf), third, S("2"), PyValue::none()}) {
+    EXPECT_EQ(refusal(check_positive(kName, L({bad}))),
+              "the DNA mass and the volumes must be a positive number")
+        << py::value_repr(bad);
+  }
+  EXPECT_EQ(repr(check_positive(kName, T({I(1), F(0.5)}))), "None");
+}
+
+TEST(Checks, NonnegativeAcceptsZeroOfBothKinds) {
+  EXPECT_EQ(repr(check_nonnegative(kName, L({I(0), F(0.0)}))), "None");
+  EXPECT_EQ(refusal(check_nonnegative(S("S and I"), L({F(-1e-300)}))), "S and I must be zero or positive");
+}
+
+TEST(Checks, SingleNumberIsNotIterable) {
+  auto r = check_positive(kName, F(2.0));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, py::PyErrorKind::Type);
+  EXPECT_EQ(r.error().message, "object is not iterable");
+}
+
+TEST(Checks, BigIntegerBeyondFloatRangeOverflows) {
+  auto big = py::op_pow(I(10), I(400));
+  ASSERT_TRUE(big);
+  auto r = check_positive(kName, L({*big}));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, py::PyErrorKind::Overflow);
+}
+
+TEST(Checks, AllFinite) {
+  EXPECT_EQ(repr(check_all_finite(L({I(1), F(-2.5)}))), "None");
+  EXPECT_EQ(refusal(check_all_finite(L({I(1), F(kNaN)}))), "every input must be a finite number");
+}
+
+TEST(Checks, FractionIntervalsByFlags) {
+  const PyValue name = S("f");
+  const auto check = [&](PyValue v, bool lo, bool hi) { return check_fraction(name, v, B(lo), B(hi)); };
+  EXPECT_EQ(repr(check(I(0), false, false)), "None");
+  EXPECT_EQ(repr(check(I(1), false, false)), "None");
+  EXPECT_EQ(refusal(check(I(0), true, false)), "f must be a fraction between 0 and 1");
+  EXPECT_EQ(refusal(check(I(1), false, true)), "f must be a fraction between 0 and 1");
+  EXPECT_EQ(refusal(check(F(1.5), false, false)), "f must be a fraction between 0 and 1");
+  EXPECT_EQ(refusal(check(F(-0.1), false, false)), "f must be a fraction between 0 and 1");
+  EXPECT_EQ(refusal(check(S("0.5"), false, false)), "f must be a number");
+}
+
+TEST(Checks, PhaseFractions) {
+  EXPECT_EQ(refusal(check_phase_fractions(Fs({0.5, 0.2, 0.3}))), "give four fractions: G1, S, G2, M");
+  EXPECT_EQ(repr(check_phase_fractions(Fs({0.5, 0.2, 0.2, 0.1}))), "None");
+  EXPECT_EQ(repr(check_phase_fractions(Fs({0.5, 0.2, 0.2, 0.100001}))), "None");
+  EXPECT_EQ(refusal(check_phase_fractions(Fs({0.5, 0.2, 0.2, 0.1000011}))),
+            "the four fractions must add up to 1");
+  EXPECT_EQ(refusal(check_phase_fractions(Fs({0.5, 0.0, 0.2, 0.3}))), "every phase fraction must be positive");
+}
+
+TEST(Rounding, TwelveSignificantDigits) {
+  struct Case {
+    PyValue in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {F(1.0 / 3.0), "0.333333333333"},
+      {F(2.0 / 3.0), "0.666666666667"},
+      {F(123456789.123456789), "123456789.123"},
+      {F(0.1 + 0.2), "0.3"},
+      {F(1e-20 / 3.0), "3.33333333333e-21"},
+      {F(1.23456789012345e14), "123456789012000.0"},
+      {F(-0.0), "0.0"},
+      {F(kInf), "inf"},
+      {F(kNaN), "nan"},
+      {B(true), "True"},
+      {I(7), "7"},
+      {PyValue::none(), "None"},
+      {S("ACGT"), "'ACGT'"},
+      {T({F(1.0 / 3.0), I(2)}), "[0.333333333333, 2]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(repr(round_value(c.in)), c.out) << py::value_repr(c.in);
+}
+
+TEST(Rounding, OutputsKeepKeysAndOrder) {
+  const PyValue d = py::make_dict({{S("z"), F(2.0 / 3.0)}, {S("a"), S("text")}, {S("n"), I(5)}});
+  EXPECT_EQ(repr(round_outputs(d)), "{'z': 0.666666666667, 'a': 'text', 'n': 5}");
+  EXPECT_FALSE(round_outputs(L({})));
+}
+
+}  // namespace
+}  // namespace cmb

@@ -1,0 +1,181 @@
+// Formula arithmetic on runtime values: each operator checks its operands' errors, left first,
+// then runs the runtime operation.
+#include "model/core/value_expr.hpp"
+
+#include <vector>
+
+#include "engine/runtime/arith.hpp"
+#include "engine/runtime/builtins.hpp"
+#include "engine/runtime/compare.hpp"
+#include "engine/runtime/methods.hpp"
+#include "engine/runtime/subscript.hpp"
+
+namespace cmb {
+
+using py::PyResult;
+using py::PyValue;
+
+Val::Val(const char* s) : r_(py::make_str(std::string_view(s))) {}
+Val::Val(std::string_view s) : r_(py::make_str(s)) {}
+
+namespace {
+
+template <class Op>
+Val binary(const Val& a, const Val& b, Op op) {
+  if (!a.ok()) return a;
+  if (!b.ok()) return b;
+  return op(a.value(), b.value());
+}
+
+Val from_bool(py::Expected<bool> r) {
+  if (!r) return py::fail(std::move(r.error()));
+  return PyValue::boolean(*r);
+}
+
+}  // namespace
+
+Val operator+(const Val& a, const Val& b) { return binary(a, b, py::op_add); }
+Val operator-(const Val& a, const Val& b) { return binary(a, b, py::op_sub); }
+Val operator*(const Val& a, const Val& b) { return binary(a, b, py::op_mul); }
+Val operator/(const Val& a, const Val& b) { return binary(a, b, py::op_truediv); }
+Val power(const Val& a, const Val& b) { return binary(a, b, py::op_pow); }
+Val floordiv(const Val& a, const Val& b) { return binary(a, b, py::op_floordiv); }
+
+Val operator-(const Val& a) {
+  if (!a.ok()) return a;
+  return py::op_neg(a.value());
+}
+
+Val operator<(const Val& a, const Val& b) {
+  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_lt(x, y)).result(); });
+}
+Val operator<=(const Val& a, const Val& b) {
+  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_le(x, y)).result(); });
+}
+Val operator>(const Val& a, const Val& b) {
+  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_lt(y, x)).result(); });
+}
+Val operator>=(const Val& a, const Val& b) {
+  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_le(y, x)).result(); });
+}
+Val eq(const Val& a, const Val& b) {
+  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
+    return PyValue::boolean(py::value_eq(x, y));
+  });
+}
+Val ne(const Val& a, const Val& b) {
+  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
+    return PyValue::boolean(!py::value_eq(x, y));
+  });
+}
+Val in(const Val& item, const Val& container) {
+  return binary(item, container, [](const PyValue& x, const PyValue& c) -> PyResult {
+    return from_bool(py::op_contains(c, x)).result();
+  });
+}
+
+py::Expected<bool> truth(const Val& v) {
+  if (!v.ok()) return py::fail(v.error());
+  return py::truthy(v.value());
+}
+
+Val and_(const Val& a, const Val& b) {
+  if (!a.ok()) return a;
+  if (!py::truthy(a.value())) return a;
+  return b;
+}
+Val or_(const Val& a, const Val& b) {
+  if (!a.ok()) return a;
+  if (py::truthy(a.value())) return a;
+  return b;
+}
+Val not_(const Val& a) {
+  if (!a.ok()) return a;
+  return PyValue::boolean(!py::truthy(a.value()));
+}
+
+Val abs_(const Val& x) {
+  if (!x.ok()) return x;
+  return py::builtin_abs(x.value());
+}
+Val float_(const Val& x) {
+  if (!x.ok()) return x;
+  return py::builtin_float(x.value());
+}
+Val len_(const Val& x) {
+  if (!x.ok()) return x;
+  return py::builtin_len(x.value());
+}
+Val min_(const Val& a, const Val& b) {
+  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
+    const PyValue args[] = {x, y};
+    return py::builtin_min_max(args, 2, false);
+  });
+}
+Val max_(const Val& a, const Val& b) {
+  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
+    const PyValue args[] = {x, y};
+    return py::builtin_min_max(args, 2, true);
+  });
+}
+Val min_of(const Val& seq) {
+  if (!seq.ok()) return seq;
+  return py::builtin_min_max(std::span<const PyValue>(&seq.value(), 1), 1, false);
+}
+Val max_of(const Val& seq) {
+  if (!seq.ok()) return seq;
+  return py::builtin_min_max(std::span<const PyValue>(&seq.value(), 1), 1, true);
+}
+Val item(const Val& container, const Val& key) { return binary(container, key, py::get_item); }
+Val slice(const Val& seq, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
+          std::optional<std::int64_t> step) {
+  if (!seq.ok()) return seq;
+  return py::get_slice(seq.value(), start, stop, step);
+}
+
+Val method(const Val& receiver, std::string_view name, std::initializer_list<Val> args) {
+  if (!receiver.ok()) return receiver;
+  std::vector<PyValue> values;
+  values.reserve(args.size());
+  for (const Val& a : args) {
+    if (!a.ok()) return a;
+    values.push_back(a.value());
+  }
+  return py::call_method(receiver.value(), name, values);
+}
+
+Val call(const Val& f, const Val& x) { return binary(f, x, py::call_function); }
+
+namespace {
+py::Expected<std::vector<PyValue>> collect(std::initializer_list<Val> items) {
+  std::vector<PyValue> values;
+  values.reserve(items.size());
+  for (const Val& v : items) {
+    if (!v.ok()) return py::fail(v.error());
+    values.push_back(v.value());
+  }
+  return values;
+}
+}  // namespace
+
+Val list_of(std::initializer_list<Val> items) {
+  auto values = collect(items);
+  if (!values) return py::fail(std::move(values.error()));
+  return py::make_list(std::move(*values));
+}
+Val tuple_of(std::initializer_list<Val> items) {
+  auto values = collect(items);
+  if (!values) return py::fail(std::move(values.error()));
+  return py::make_tuple(std::move(*values));
+}
+Val dict_of(std::initializer_list<std::pair<std::string_view, Val>> entries) {
+  std::vector<py::PyPair> pairs;
+  pairs.reserve(entries.size());
+  for (const auto& [key, v] : entries) {
+    if (!v.ok()) return v;
+    pairs.emplace_back(py::make_str(key), v.value());
+  }
+  return py::make_dict(std::move(pairs));
+}
+
+}  // namespace cmb

@@ -1,0 +1,111 @@
+// Arithmetic on runtime values written as formulas. A Val holds a value or the error of the
+// operation that made it; every operator returns its left operand's error first, then its right
+// operand's, then runs the runtime operation. So `(Vmax * S) / (Km + S)` gives the same value
+// and the same error as the statements of the formula one by one, whatever order C++ evaluates
+// the operands in.
+//
+// Literals keep their Python kinds: 2 is an Int, 2.0 a Float, "A" a Str.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "engine/runtime/value.hpp"
+
+namespace cmb {
+
+class Val {
+ public:
+  Val(py::PyValue v) : r_(std::move(v)) {}
+  Val(py::PyResult r) : r_(std::move(r)) {}
+  Val(py::Fail f) : r_(std::move(f)) {}
+  Val(double f) : r_(py::PyValue::from_float(f)) {}
+  Val(int i) : r_(py::PyValue::from_int(i)) {}
+  Val(std::int64_t i) : r_(py::PyValue::from_int(i)) {}
+  Val(bool) = delete;  // say py::PyValue::boolean(b): a stray bool is usually a mistake
+  Val(const char* s);
+  Val(std::string_view s);
+
+  bool ok() const { return r_.has_value(); }
+  const py::PyValue& value() const { return *r_; }
+  const py::PyError& error() const { return r_.error(); }
+  const py::PyResult& result() const& { return r_; }
+  py::PyResult result() && { return std::move(r_); }
+
+ private:
+  py::PyResult r_;
+};
+
+// The uniform view of any fallible result, for OV_TRY and OV_LET.
+inline py::PyResult as_expected(Val&& v) { return std::move(v).result(); }
+inline py::PyResult as_expected(const Val& v) { return v.result(); }
+template <class T>
+py::Expected<T> as_expected(py::Expected<T>&& e) {
+  return std::move(e);
+}
+
+// a op b with the left error first.
+Val operator+(const Val& a, const Val& b);
+Val operator-(const Val& a, const Val& b);
+Val operator*(const Val& a, const Val& b);
+Val operator/(const Val& a, const Val& b);
+Val operator-(const Val& a);
+Val power(const Val& base, const Val& exponent);  // base ** exponent
+Val floordiv(const Val& a, const Val& b);         // a // b
+
+// Comparisons give a Bool value; a > b is b < a and a >= b is b <= a, as the runtime orders them.
+Val operator<(const Val& a, const Val& b);
+Val operator<=(const Val& a, const Val& b);
+Val operator>(const Val& a, const Val& b);
+Val operator>=(const Val& a, const Val& b);
+Val eq(const Val& a, const Val& b);  // a == b (never fails itself)
+Val ne(const Val& a, const Val& b);
+Val in(const Val& item, const Val& container);  // item in container
+
+// Truth of a value (an error passes out).
+py::Expected<bool> truth(const Val& v);
+// `a and b` / `a or b` on truth values, both already evaluated (the left error first).
+Val and_(const Val& a, const Val& b);
+Val or_(const Val& a, const Val& b);
+Val not_(const Val& a);
+
+// Builtins.
+Val abs_(const Val& x);
+Val float_(const Val& x);
+Val len_(const Val& x);
+Val min_(const Val& a, const Val& b);  // min(a, b): b replaces a only when b < a
+Val max_(const Val& a, const Val& b);  // max(a, b): b replaces a only when a < b
+Val min_of(const Val& seq);            // min(seq)
+Val max_of(const Val& seq);            // max(seq)
+Val item(const Val& container, const Val& key);  // container[key]
+Val slice(const Val& seq, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
+          std::optional<std::int64_t> step = std::nullopt);
+Val method(const Val& receiver, std::string_view name, std::initializer_list<Val> args = {});
+Val call(const Val& f, const Val& x);
+
+// Values made from parts; the first error among the parts passes out.
+Val list_of(std::initializer_list<Val> items);
+Val tuple_of(std::initializer_list<Val> items);
+// A Dict of Str keys in the order given: the shape of a body's result.
+Val dict_of(std::initializer_list<std::pair<std::string_view, Val>> entries);
+
+}  // namespace cmb
+
+#define OV_CAT_INNER(a, b) a##b
+#define OV_CAT(a, b) OV_CAT_INNER(a, b)
+
+// Returns the error of a fallible expression from the enclosing function.
+#define OV_TRY(expr)                                                        \
+  do {                                                                      \
+    auto ov_try_result_ = ::cmb::as_expected(expr);                         \
+    if (!ov_try_result_) return ::py::fail(std::move(ov_try_result_.error())); \
+  } while (0)
+
+// Declares `name` as the value of a fallible expression, or returns its error.
+#define OV_LET(name, expr)                                                    \
+  auto OV_CAT(ov_let_, name) = ::cmb::as_expected(expr);                      \
+  if (!OV_CAT(ov_let_, name)) return ::py::fail(std::move(OV_CAT(ov_let_, name).error())); \
+  auto name = std::move(*OV_CAT(ov_let_, name))

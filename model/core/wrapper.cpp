@@ -1,0 +1,308 @@
+// The procedure wrapper and self-check, with its debug lines on standard error when OV_DEBUG
+// is in the environment.
+#include "model/core/wrapper.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "engine/base/num_text.hpp"
+#include "engine/runtime/arith.hpp"
+#include "engine/runtime/boundary.hpp"
+#include "engine/runtime/builtins.hpp"
+#include "engine/runtime/compare.hpp"
+#include "engine/runtime/methods.hpp"
+#include "engine/runtime/repr.hpp"
+#include "engine/runtime/subscript.hpp"
+
+namespace cmb {
+
+using py::PyErrorKind;
+using py::PyResult;
+using py::PyValue;
+using py::Tag;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+bool debug_on() { return std::getenv("OV_DEBUG") != nullptr; }
+
+void debug_line(std::string_view head, const std::string& detail) {
+  if (!debug_on()) return;
+  std::string line(head);
+  line += detail;
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Whether a float anywhere in v is infinite or NaN.
+bool holds_non_finite(const PyValue& v) {
+  switch (v.tag()) {
+    case Tag::Float:
+      return !std::isfinite(v.float_value());
+    case Tag::Complex:
+      return !std::isfinite(v.complex_box().re) || !std::isfinite(v.complex_box().im);
+    case Tag::List:
+      for (const PyValue& e : v.list().items) {
+        if (holds_non_finite(e)) return true;
+      }
+      return false;
+    case Tag::Tuple:
+      for (const PyValue& e : v.tuple().items) {
+        if (holds_non_finite(e)) return true;
+      }
+      return false;
+    case Tag::Dict:
+      for (const auto& [k, e] : v.dict().items) {
+        if (holds_non_finite(e)) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+PyValue inputs_dict(const engine::InputMap& inputs) {
+  std::vector<py::PyPair> pairs;
+  pairs.reserve(inputs.size());
+  for (const auto& [symbol, input] : inputs) {
+    pairs.emplace_back(py::make_str(std::string_view(symbol)), py::input_to_value(input));
+  }
+  return py::make_dict(std::move(pairs));
+}
+
+// The second run: the row's inputs read from the inputs dictionary, then the body.
+PyResult rerun(const ProcRow& row, const PyValue& dict) {
+  std::vector<PyValue> args;
+  args.reserve(row.input_count);
+  for (const InputSlot& slot : row.input_slots()) {
+    const PyValue key = py::make_str(slot.symbol);
+    PyResult v = slot.required() ? py::get_item(dict, key)
+                                 : py::call_method(dict, "get", std::vector<PyValue>{key, slot.default_arg()});
+    if (!v) return v;
+    args.push_back(std::move(*v));
+  }
+  return row.body(args);
+}
+
+// The check's value: inf when the second run fails (kinds but Unsupported) or has a key the
+// first lacks, else the largest difference; an escaping error passes out.
+PyResult check_value(const ProcRow& row, const PyValue& first, const engine::InputMap& inputs) {
+  const PyValue dict = inputs_dict(inputs);
+  PyResult second = rerun(row, dict);
+  if (!second) {
+    if (second.error().kind == PyErrorKind::Unsupported) return second;
+    return PyValue::from_float(kInf);
+  }
+  PyValue r = PyValue::from_float(0.0);
+  PyResult pairs = py::call_method(*second, "items", {});
+  if (!pairs) return pairs;
+  auto items = py::iterate_values(*pairs);
+  if (!items) return py::fail(std::move(items.error()));
+  for (const PyValue& pair : *items) {
+    auto kv = py::iterate_values(pair);
+    if (!kv) return py::fail(std::move(kv.error()));
+    if (kv->size() != 2) return py::value_error("unpack");
+    const PyValue& key = (*kv)[0];
+    auto present = py::op_contains(first, key);
+    if (!present) return py::fail(std::move(present.error()));
+    if (!*present) return PyValue::from_float(kInf);
+    PyResult mine = py::get_item(first, key);
+    if (!mine) return mine;
+    PyResult d = value_difference(*mine, (*kv)[1]);
+    if (!d) return d;
+    const PyValue both[] = {r, *d};
+    PyResult m = py::builtin_min_max(both, 2, true);
+    if (!m) return m;
+    r = std::move(*m);
+  }
+  return r;
+}
+
+}  // namespace
+
+engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& inputs, const ProcRow& row) {
+  if (!first) {
+    const py::PyError& e = first.error();
+    switch (e.kind) {
+      case PyErrorKind::Value:
+        return engine::Refused{e.message};
+      case PyErrorKind::ZeroDivision:
+        return engine::Refused{std::string(kDividesByZero)};
+      case PyErrorKind::Overflow:
+        return engine::Refused{std::string(kTooLarge)};
+      default:
+        debug_line("internal error: ", error_kind_debug(e));
+        return engine::NoNativeAnswer{};
+    }
+  }
+  const PyValue& result = *first;
+  if (!result.is_dict()) return engine::NoNativeAnswer{};
+  if (holds_non_finite(result)) return engine::Refused{std::string(kNotFinite)};
+
+  engine::Solved solved;
+  const auto& entries = result.dict().items;
+  solved.outputs.reserve(entries.size());
+  for (const auto& [key, value] : entries) {
+    solved.outputs.push_back(engine::NativeOutput{py::value_str(key), py::value_to_json(value)});
+  }
+
+  double residual = std::numeric_limits<double>::quiet_NaN();
+  PyResult check = check_value(row, result, inputs);
+  if (check) {
+    auto f = py::to_float(*check);
+    if (f) {
+      residual = *f;
+    } else {
+      debug_line("check error: ", error_kind_debug(f.error()));
+    }
+  } else {
+    debug_line("check error: ", error_kind_debug(check.error()));
+  }
+  if (!(residual <= 1e-9)) debug_line("check failed: residual ", residual_text(residual));
+  solved.residual = residual;
+  return solved;
+}
+
+PyResult value_difference(const PyValue& a, const PyValue& b) {
+  const auto sequence = [](const PyValue& v) -> const std::vector<PyValue>* {
+    if (v.is_list()) return &v.list().items;
+    if (v.is_tuple()) return &v.tuple().items;
+    return nullptr;
+  };
+  const std::vector<PyValue>* sa = sequence(a);
+  const std::vector<PyValue>* sb = sequence(b);
+  if (sa || sb) {
+    if (!sa || !sb || sa->size() != sb->size()) return PyValue::from_float(kInf);
+    std::vector<PyValue> diffs;
+    diffs.reserve(sa->size() + 1);
+    for (std::size_t i = 0; i < sa->size(); ++i) {
+      PyResult d = value_difference((*sa)[i], (*sb)[i]);
+      if (!d) return d;
+      diffs.push_back(std::move(*d));
+    }
+    diffs.push_back(PyValue::from_float(0.0));
+    const PyValue list = py::make_list(std::move(diffs));
+    return py::builtin_min_max(std::span<const PyValue>(&list, 1), 1, true);
+  }
+  if (a.is_str() || b.is_str() || a.is_bool() || b.is_bool()) {
+    return PyValue::from_float(py::value_eq(a, b) ? 0.0 : kInf);
+  }
+  const auto as_float = [](const PyValue& v) -> py::Expected<PyValue> {
+    PyResult f = py::builtin_float(v);
+    if (f) return std::move(*f);
+    const py::PyError& e = f.error();
+    if (e.kind == PyErrorKind::Value || e.kind == PyErrorKind::Type ||
+        (e.kind == PyErrorKind::Other && e.message == "TypeError")) {
+      return PyValue::none();  // marks "differs by inf"
+    }
+    return py::fail(e);
+  };
+  auto fa = as_float(a);
+  if (!fa) return py::fail(std::move(fa.error()));
+  if (fa->is_none()) return PyValue::from_float(kInf);
+  auto fb = as_float(b);
+  if (!fb) return py::fail(std::move(fb.error()));
+  if (fb->is_none()) return PyValue::from_float(kInf);
+
+  PyResult delta = py::op_sub(*fa, *fb);
+  if (!delta) return delta;
+  PyResult d = py::builtin_abs(*delta);
+  if (!d) return d;
+  if (py::value_eq(*d, PyValue::from_int(0))) return PyValue::from_float(0.0);
+  PyResult abs_a = py::builtin_abs(*fa);
+  if (!abs_a) return abs_a;
+  PyResult abs_b = py::builtin_abs(*fb);
+  if (!abs_b) return abs_b;
+  const PyValue tiny = PyValue::from_float(1e-15);
+  auto small_a = py::op_lt(*abs_a, tiny);
+  if (!small_a) return py::fail(std::move(small_a.error()));
+  if (*small_a) {
+    auto small_b = py::op_lt(*abs_b, tiny);
+    if (!small_b) return py::fail(std::move(small_b.error()));
+    if (*small_b) return PyValue::from_float(0.0);
+  }
+  const PyValue both[] = {*abs_a, *abs_b};
+  PyResult scale = py::builtin_min_max(both, 2, true);
+  if (!scale) return scale;
+  return py::op_truediv(*d, *scale);
+}
+
+void append_quoted_debug(std::string& out, std::string_view m) {
+  out += '"';
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(m[i]);
+    switch (c) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\0': out += "\\0"; continue;
+      default: break;
+    }
+    unsigned code = c;
+    if (c < 0x20 || c == 0x7f) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "\\u{%x}", code);
+      out += buf;
+      continue;
+    }
+    // C1 controls arrive as the two bytes C2 80..C2 9F.
+    if (c == 0xC2 && i + 1 < m.size()) {
+      const unsigned char next = static_cast<unsigned char>(m[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(next));
+        out += buf;
+        ++i;
+        continue;
+      }
+    }
+    out += static_cast<char>(c);
+  }
+  out += '"';
+}
+
+void error_kind_debug(std::string& out, const py::PyError& error) {
+  out += py::kind_name(error.kind);
+  if (!py::kind_has_message(error.kind)) return;
+  out += '(';
+  append_quoted_debug(out, error.message);
+  out += ')';
+}
+
+std::string error_kind_debug(const py::PyError& error) {
+  std::string out;
+  error_kind_debug(out, error);
+  return out;
+}
+
+std::string residual_text(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  if (x == 0.0) return std::signbit(x) ? "-0" : "0";
+  const num::ShortestDigits sd = num::shortest_digits(x);
+  std::string out = x < 0 ? "-" : "";
+  const std::string_view digits(sd.digits, static_cast<std::size_t>(sd.length));
+  // x = 0.d * 10^(e+1): the first digit stands at 10^e.
+  const int e = sd.exponent;
+  if (e < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-e - 1), '0');
+    out += digits;
+  } else if (static_cast<std::size_t>(e) + 1 >= digits.size()) {
+    out += digits;
+    out.append(static_cast<std::size_t>(e) + 1 - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(e) + 1);
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(e) + 1);
+  }
+  return out;
+}
+
+}  // namespace cmb
