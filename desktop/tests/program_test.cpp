@@ -1,6 +1,7 @@
 // Runs the built program for the requests that need no window, and without a display.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,10 @@ std::string slurp(const std::string& path) {
 
 // `env_prefix` is put before the program (for example "env -u DISPLAY").
 Outcome run(const std::string& args, const std::string& env_prefix = "") {
-  const std::string dir = ::testing::TempDir();
-  const std::string out = dir + "/tavrel_out.txt";
-  const std::string err = dir + "/tavrel_err.txt";
+  // CTest runs each test in its own process at the same time: the files are per process.
+  const std::string base = ::testing::TempDir() + "/tavrel_" + std::to_string(::getpid());
+  const std::string out = base + "_out.txt";
+  const std::string err = base + "_err.txt";
   const std::string cmd = env_prefix + " '" + OV_TAVREL_PATH + "' " + args + " >'" + out + "' 2>'" + err + "'";
   const int status = std::system(cmd.c_str());
   Outcome r;
