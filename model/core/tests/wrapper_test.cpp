@@ -1,0 +1,226 @@
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "model/core/wrapper.hpp"
+#include "support.hpp"
+
+namespace cmb {
+namespace {
+
+using namespace cmb::test;
+using py::PyResult;
+using py::PyValue;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The fake body answers with the next scripted result; it records how often it ran and what
+// it was given.
+thread_local std::vector<std::function<PyResult()>> t_script;
+thread_local int t_runs = 0;
+thread_local std::vector<std::string> t_args;
+
+PyResult fake_body(PyValue a, PyValue b) {
+  t_args.push_back(py::value_repr(a) + " " + py::value_repr(b));
+  const std::size_t i = static_cast<std::size_t>(t_runs++);
+  return i < t_script.size() ? t_script[i]() : t_script.back()();
+}
+
+constexpr ProcRow kRow = proc<&fake_body>("cmb_fake_capability", "x", optional("y", 0.25));
+
+class Wrapper : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t_script.clear();
+    t_runs = 0;
+    t_args.clear();
+    unsetenv("OV_DEBUG");
+    engine::insert_typed_input(inputs_, "x", 2.0);
+    engine::insert_typed_input(inputs_, "unused", std::string("text"));
+  }
+  void TearDown() override { unsetenv("OV_DEBUG"); }
+
+  // Runs the script: the first entry is the first run's result (made here, as the dispatcher
+  // would), the later entries the re-runs.
+  engine::NativeResult run(std::vector<std::function<PyResult()>> script) {
+    t_script = std::move(script);
+    t_runs = 0;
+    PyResult first = fake_body(F(2.0), F(0.25));
+    return finish_procedure(std::move(first), inputs_, kRow);
+  }
+
+  engine::InputMap inputs_;
+};
+
+std::function<PyResult()> dict(std::vector<std::pair<const char*, PyValue>> entries) {
+  return [entries] {
+    std::vector<py::PyPair> pairs;
+    for (const auto& [k, v] : entries) pairs.emplace_back(S(k), v);
+    return PyResult(py::make_dict(std::move(pairs)));
+  };
+}
+std::function<PyResult()> error(py::Fail f) {
+  return [f] { return PyResult(f); };
+}
+
+const engine::Solved& solved(const engine::NativeResult& r) {
+  static const engine::Solved none{{}, -1.0};
+  const auto* s = std::get_if<engine::Solved>(&r);
+  return s ? *s : none;
+}
+
+TEST_F(Wrapper, RefusalsAndFaultsRunTheBodyOnce) {
+  auto r = run({error(py::value_error("the primer needs at least 2 bases"))});
+  ASSERT_TRUE(std::holds_alternative<engine::Refused>(r));
+  EXPECT_EQ(std::get<engine::Refused>(r).message, "the primer needs at least 2 bases");
+  EXPECT_EQ(t_runs, 1);
+
+  // Extreme but valid inputs are refused with a sentence, not reported as a defect.
+  r = run({error(py::zero_division())});
+  EXPECT_EQ(std::get<engine::Refused>(r).message, "these inputs make the calculation divide by zero");
+  r = run({error(py::overflow_error())});
+  EXPECT_EQ(std::get<engine::Refused>(r).message, "these inputs make the numbers too large to compute");
+
+  r = run({[] { return PyResult(L({I(1)})); }});
+  EXPECT_TRUE(std::holds_alternative<engine::NoNativeAnswer>(r));
+  EXPECT_EQ(t_runs, 1);
+}
+
+TEST_F(Wrapper, FaultsPrintOnlyWithDebugSwitch) {
+  testing::internal::CaptureStderr();
+  auto r = run({error(py::type_error("object is not iterable"))});
+  EXPECT_TRUE(std::holds_alternative<engine::NoNativeAnswer>(r));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  setenv("OV_DEBUG", "", 1);
+  testing::internal::CaptureStderr();
+  r = run({error(py::type_error("object is not iterable"))});
+  EXPECT_TRUE(std::holds_alternative<engine::NoNativeAnswer>(r));
+  r = run({error(py::other_error("odd"))});
+  r = run({[] { return PyResult(L({})); }});  // not a dict: nothing printed
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "internal error: Type(\"object is not iterable\")\ninternal error: Other(\"odd\")\n");
+}
+
+TEST_F(Wrapper, OutputsInOrderAndRerunOnRequestInputs) {
+  auto r = run({dict({{"z", F(1.5)}, {"a", S("ACGT")}, {"undeclared", I(3)}})});
+  const engine::Solved& s = solved(r);
+  ASSERT_EQ(s.outputs.size(), 3u);
+  EXPECT_EQ(s.outputs[0].name, "z");
+  EXPECT_EQ(s.outputs[1].name, "a");
+  EXPECT_EQ(s.outputs[2].name, "undeclared");
+  EXPECT_EQ(s.outputs[0].value.number_text(), "1.5");
+  EXPECT_EQ(s.residual, 0.0);
+  EXPECT_EQ(t_runs, 2);
+  // The second run read "x" from the request and the default of the missing "y".
+  ASSERT_EQ(t_args.size(), 2u);
+  EXPECT_EQ(t_args[1], "2.0 0.25");
+
+  r = run({dict({})});
+  EXPECT_TRUE(solved(r).outputs.empty());
+  EXPECT_EQ(solved(r).residual, 0.0);
+}
+
+TEST_F(Wrapper, ResidualRules) {
+  struct Case {
+    const char* what;
+    std::vector<std::function<PyResult()>> script;
+    double residual;
+  };
+  const Case cases[] = {
+      {"same", {dict({{"v", F(2.0)}})}, 0.0},
+      {"relative", {dict({{"v", F(100.0)}}), dict({{"v", F(100.0000001)}})}, 1e-9},
+      {"extra key in re-run", {dict({{"v", F(1.0)}}), dict({{"v", F(1.0)}, {"w", F(1.0)}})}, kInf},
+      {"key missing in re-run", {dict({{"v", F(1.0)}, {"w", F(1.0)}}), dict({{"v", F(1.0)}})}, 0.0},
+      {"None both times", {dict({{"v", PyValue::none()}})}, kInf},
+      {"re-run refuses", {dict({{"v", F(1.0)}}), error(py::value_error("no"))}, kInf},
+      {"re-run not a dict", {dict({{"v", F(1.0)}}), [] { return PyResult(L({})); }}, kNaN},
+      {"re-run out of budget", {dict({{"v", F(1.0)}}), error(py::work_limit())}, kNaN},
+  };
+  for (const Case& c : cases) {
+    const engine::Solved& s = solved(run(c.script));
+    if (std::isnan(c.residual)) {
+      EXPECT_TRUE(std::isnan(s.residual)) << c.what;
+    } else if (c.residual == 1e-9) {
+      EXPECT_NEAR(s.residual, 1e-9, 1e-15) << c.what;
+    } else {
+      EXPECT_EQ(s.residual, c.residual) << c.what;
+    }
+  }
+}
+
+TEST_F(Wrapper, NonFiniteOutputIsRefused) {
+  for (double bad : {kInf, -kInf, kNaN}) {
+    auto r = run({dict({{"ok", F(1.0)}, {"bad", L({F(bad)})}})});
+    ASSERT_TRUE(std::holds_alternative<engine::Refused>(r));
+    EXPECT_EQ(std::get<engine::Refused>(r).message, "the result is not a finite number for these inputs");
+  }
+}
+
+TEST_F(Wrapper, CheckDebugLines) {
+  setenv("OV_DEBUG", "1", 1);
+  testing::internal::CaptureStderr();
+  (void)run({dict({{"v", F(1.0)}}), error(py::work_limit())});
+  (void)run({dict({{"v", F(1.0)}}), dict({{"v", F(1.0)}})});
+  (void)run({dict({{"v", F(1.0)}}), dict({{"v", F(1.000000002)}})});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "check error: Unsupported(\"work limit\")\ncheck failed: residual NaN\n"
+            "check failed: residual 0.0000000019999999394361373\n");
+}
+
+TEST(ResidualText, ShortestDigitsWithoutExponent) {
+  EXPECT_EQ(residual_text(1.5e-7), "0.00000015");
+  EXPECT_EQ(residual_text(2e-9), "0.000000002");
+  EXPECT_EQ(residual_text(kInf), "inf");
+  EXPECT_EQ(residual_text(kNaN), "NaN");
+  EXPECT_EQ(residual_text(0.0), "0");
+  EXPECT_EQ(residual_text(12.5), "12.5");
+  EXPECT_EQ(residual_text(1e20), "100000000000000000000");
+}
+
+TEST(ErrorDebug, EscapesTheMessage) {
+  EXPECT_EQ(error_kind_debug(py::PyError{py::PyErrorKind::ZeroDivision, ""}), "ZeroDivision");
+  EXPECT_EQ(error_kind_debug(py::PyError{py::PyErrorKind::Index, ""}), "Index");
+  EXPECT_EQ(error_kind_debug(py::PyError{py::PyErrorKind::Key, "'U'"}), "Key(\"'U'\")");
+  EXPECT_EQ(error_kind_debug(py::PyError{py::PyErrorKind::Value, std::string("a\"b\\c\td\ne\rf\0g\x01h", 15)}),
+            "Value(\"a\\\"b\\\\c\\td\\ne\\rf\\0g\\u{1}h\")");
+}
+
+TEST(ValueDifference, Table) {
+  struct Case {
+    PyValue a;
+    PyValue b;
+    const char* diff;
+  };
+  const Case cases[] = {
+      {S("10"), I(10), "inf"},
+      {B(true), B(true), "0.0"},
+      {B(true), B(false), "inf"},
+      {L({I(1), I(2)}), T({I(1), I(2)}), "0.0"},
+      {L({I(1), I(2)}), L({I(1), I(2), I(3)}), "inf"},
+      {L({}), L({}), "0.0"},
+      {F(1e-16), F(-1e-16), "0.0"},
+      {F(1e-16), I(0), "0.0"},
+      {F(1e-15), I(0), "1.0"},
+      {PyValue::none(), PyValue::none(), "inf"},
+      {F(kInf), F(kInf), "nan"},
+      {L({F(kNaN), F(1.0)}), L({F(1.0), F(2.0)}), "nan"},
+      {py::make_complex(1, 1), py::make_complex(1, 1), "inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(repr(value_difference(c.a, c.b)), c.diff) << py::value_repr(c.a) << " " << py::value_repr(c.b);
+  }
+  auto close = value_difference(I(100), F(100.0000001));
+  ASSERT_TRUE(close);
+  EXPECT_NEAR(close->float_value(), 1e-9, 1e-15);
+  auto zero_nan = value_difference(I(0), F(kNaN));
+  ASSERT_FALSE(zero_nan);
+  EXPECT_EQ(zero_nan.error().kind, py::PyErrorKind::ZeroDivision);
+}
+
+}  // namespace
+}  // namespace cmb
