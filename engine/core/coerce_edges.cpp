@@ -41,6 +41,8 @@ std::expected<std::optional<Row>, CoerceRefusal> full_match_groups(const py::PyV
 }  // namespace
 
 Rows edge_text_rows(const InputSpec& spec, std::string_view text) {
+  // The pattern matcher trusts its subject to be UTF-8; texts from elsewhere are checked here.
+  if (!uni::is_valid_utf8(text)) return silent();
   py::PyResult separator = py::re_compile(kSeparator);
   py::PyResult dash = py::re_compile(kDashForm);
   py::PyResult space = py::re_compile(kSpaceForm);
