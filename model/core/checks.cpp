@@ -76,6 +76,11 @@ PyResult require(bool cond, std::string_view message) {
   return py::value_error(std::string(message));
 }
 
+PyResult require(const Val& cond, std::string_view message) {
+  if (!cond.ok()) return cond.result();
+  return require(py::truthy(cond.value()), message);
+}
+
 PyResult is_finite_number(const PyValue& v) {
   if (!v.is(Tag::Int) && !v.is(Tag::BigInt) && !v.is(Tag::Float)) return PyValue::boolean(false);
   return svc::math_isfinite(v);

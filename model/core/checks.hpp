@@ -13,6 +13,8 @@ namespace cmb {
 // A Value error with str(message) when cond is false, else None.
 [[nodiscard]] py::PyResult require(const py::PyValue& cond, const py::PyValue& message);
 [[nodiscard]] py::PyResult require(bool cond, std::string_view message);
+// The form bodies write: require(Val(C2) <= C1, "..."); an error of the condition passes out.
+[[nodiscard]] py::PyResult require(const Val& cond, std::string_view message);
 
 // Bool: an Int, BigInt or Float that is neither infinite nor NaN (a Bool is not a number here).
 [[nodiscard]] py::PyResult is_finite_number(const py::PyValue& v);

@@ -97,6 +97,7 @@ TEST(Rounding, TwelveSignificantDigits) {
       {PyValue::none(), "None"},
       {S("ACGT"), "'ACGT'"},
       {T({F(1.0 / 3.0), I(2)}), "[0.333333333333, 2]"},
+      {py::make_fraction(mpq_class(1, 3)), "0.333333333333"},
   };
   for (const Case& c : cases) EXPECT_EQ(repr(round_value(c.in)), c.out) << py::value_repr(c.in);
 }

@@ -1,0 +1,56 @@
+// One capability computed through the engine's compute entry with a body written the way the
+// topic files write theirs, reached through a copy of the model with a test dispatcher.
+#include <gtest/gtest.h>
+
+#include "engine/core/compute.hpp"
+#include "model/core/dispatch.hpp"
+#include "model/core/model.hpp"
+#include "model/core/topics.hpp"
+
+namespace cmb {
+namespace {
+
+using py::PyResult;
+using py::PyValue;
+
+PyResult c1v1_body(PyValue C1, PyValue C2, PyValue V2) {
+  OV_TRY(check_positive("C1, C2 and V2", {C1, C2, V2}));
+  OV_TRY(require(Val(C2) <= C1, "the final concentration cannot exceed the stock"));
+  Val V1 = Val(C2) * V2 / C1;
+  return round_outputs(dict_of({
+      {"V1", V1},
+      {"V1_uL", V1 * 1e9},
+      {"V_diluent", Val(V2) - V1},
+      {"dilution_factor", Val(C1) / C2},
+  }));
+}
+
+constexpr ProcRow kRows[] = {proc<&c1v1_body>("cmb_c1v1_dilution", "C1", "C2", "V2")};
+
+engine::NativeResult test_native(std::string_view id, const engine::InputMap& inputs) {
+  static const Dispatcher dispatcher{std::span<const ProcRow>(kRows)};
+  return dispatcher.dispatch(id, inputs);
+}
+
+TEST(ComputeEndToEnd, SolvedRefusedAndUnknown) {
+  engine::ModelPack pack = get_model();
+  pack.native = &test_native;
+  const std::string solved = engine::compute_request_text(
+      pack, R"({"key": "cmb_c1v1_dilution", "inputs": {"C1": "1000 mol/m^3", "C2": "50 mol/m^3", "V2": "1e-05 m^3"}})");
+  EXPECT_NE(solved.find("\"outcome\":\"SOLVED\""), std::string::npos) << solved;
+  EXPECT_NE(solved.find("\"V1_uL\""), std::string::npos) << solved;
+  EXPECT_NE(solved.find("500.0"), std::string::npos) << solved;
+
+  const std::string refused = engine::compute_request_text(
+      pack, R"({"key": "cmb_c1v1_dilution", "inputs": {"C1": "10 mol/m^3", "C2": "50 mol/m^3", "V2": "1e-05 m^3"}})");
+  EXPECT_NE(refused.find("\"outcome\":\"INVALID_INPUT\""), std::string::npos) << refused;
+  EXPECT_NE(refused.find("the final concentration cannot exceed the stock."), std::string::npos) << refused;
+
+  // A capability whose body the test table lacks has no native answer.
+  const std::string missing = engine::compute_request_text(
+      pack, R"({"key": "cmb_fick_flux", "inputs": {"D": "1e-9 m^2/s", "C1": "1 mol/m^3", "C2": "0 mol/m^3", "dx": "1e-6 m"}})");
+  EXPECT_NE(missing.find("\"outcome\":\"INTERNAL_ERROR\""), std::string::npos) << missing;
+}
+
+}  // namespace
+}  // namespace cmb
