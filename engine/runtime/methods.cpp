@@ -4,51 +4,52 @@
 
 #include <array>
 
+#include "engine/runtime/match.hpp"
 #include "engine/runtime/method_errors.hpp"
 #include "engine/runtime/methods_impl.hpp"
+#include "engine/runtime/pattern.hpp"
 
 namespace py {
 namespace {
 
-// Handlers installed by the modules that define the extension kinds, by tag.
+// Handlers installed by the symbolic modules for Sym and Poly receivers, by tag.
 std::array<ExtMethodHandler, kTagCount> g_ext_handlers{};
 
 ExtMethodHandler handler_for(Tag tag) { return g_ext_handlers[static_cast<std::size_t>(tag)]; }
 
 constexpr std::array<std::string_view, 5> kPatternMethods = {"sub", "match", "search", "split", "findall"};
 
-// Pattern methods take a text and an optional integer (sub: a replacement and a text).
-Status check_pattern_args(std::string_view name, std::span<const PyValue> args) {
-  if (name == "sub") {
+// Pattern methods take a text and an optional integer (sub: a replacement and a text); every
+// argument is checked before the operation runs.
+PyResult pattern_method(const PyValue& self, std::string_view name, std::span<const PyValue> args) {
+  const std::size_t which = methods::find_name(kPatternMethods, name);
+  if (which == kPatternMethods.size()) return unknown_pattern_method(name);
+  const CompiledPattern& pattern = pattern_of(self);
+  if (which == 0) {  // sub
     if (args.size() < 2) return pattern_method_arguments(name);
     if (!args[1].is_str()) return str_required();
-    return {};
+    return re_sub(pattern, args[0], args[1]);
   }
   if (args.empty()) return pattern_method_arguments(name);
   if (!args[0].is_str()) return str_required();
+  std::int64_t extra = 0;
   if (args.size() >= 2) {
     auto n = require_int(args[1]);
     if (!n) return Fail(n.error());
+    extra = *n;
   }
-  return {};
-}
-
-PyResult pattern_method(const PyValue& self, std::string_view name, std::span<const PyValue> args) {
-  if (methods::find_name(kPatternMethods, name) == kPatternMethods.size()) return unknown_pattern_method(name);
-  if (auto ok = check_pattern_args(name, args); !ok) return Fail(ok.error());
-  ExtMethodHandler h = handler_for(Tag::Pattern);
-  if (h == nullptr) return unknown_pattern_method(name);
-  return h(self, name, args);
+  switch (which) {
+    case 1:
+    case 2: return re_match_op(pattern, name, args[0], extra);
+    case 3: return re_split(pattern, args[0].str(), extra);
+    default: return re_findall(pattern, args[0].str(), extra);
+  }
 }
 
 PyResult ext_method(const PyValue& self, std::string_view name, std::span<const PyValue> args) {
   if (ExtMethodHandler h = handler_for(self.tag())) return h(self, name, args);
-  switch (self.tag()) {
-    case Tag::Match: return unknown_match_method(name);
-    case Tag::Sym: return unknown_expression_method(name);
-    case Tag::Poly: return unknown_poly_method(name);
-    default: return unknown_method(name);
-  }
+  if (self.is(Tag::Sym)) return unknown_expression_method(name);
+  return unknown_poly_method(name);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ PyResult call_method(const PyValue& receiver, std::string_view name, std::span<c
     case Tag::Dict: return methods::dict_method(receiver, name, args);
     case Tag::Set: return methods::set_method(receiver, name, args);
     case Tag::Pattern: return pattern_method(receiver, name, args);
-    case Tag::Match:
+    case Tag::Match: return match_method(match_of(receiver), name, args);
     case Tag::Sym:
     case Tag::Poly: return ext_method(receiver, name, args);
     case Tag::None:

@@ -23,10 +23,10 @@ namespace py {
 [[nodiscard]] Expected<std::string_view> text_arg(std::span<const PyValue> args, std::size_t count,
                                                   std::size_t i);
 
-// The methods of the kinds other modules define (Pattern operations, Match, Sym, Poly) are
-// installed by those modules. A Pattern's arguments are checked here before its handler runs
-// (args[0] is then a Str). Until a handler is installed the kind answers with its
-// unknown-method error.
+// Pattern receivers run the regular-expression operations after their arguments are checked;
+// Match receivers hand every name to match_method. The methods of Sym and Poly receivers are
+// installed by the symbolic modules; until then those kinds answer with their unknown-method
+// error ("expression method .{}", "polynomial method .{}").
 using ExtMethodHandler = PyResult (*)(const PyValue& receiver, std::string_view name,
                                       std::span<const PyValue> args);
 void set_ext_method_handler(Tag tag, ExtMethodHandler handler);

@@ -1,6 +1,7 @@
 // String methods and the dispatch's unknown-method errors.
 #include <gtest/gtest.h>
 
+#include "engine/runtime/pattern.hpp"
 #include "engine/runtime/tests/method_test_util.hpp"
 
 namespace py {
@@ -154,6 +155,24 @@ TEST(MethodDispatch, UnknownMethodsPerKind) {
   // A Set materialises its arguments before it looks at an unknown name.
   EXPECT_EQ(call(set({i(1)}), "frobnicate", {i(5)}), "Type: object is not iterable");
   EXPECT_EQ(call(set({i(1)}), "frobnicate", {list({})}), "Unsupported: method set.frobnicate");
+}
+
+TEST(MethodDispatch, PatternAndMatchReceivers) {
+  auto p = re_compile("a(b)?");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(call(*p, "fullmatch", {s("a")}), "Unsupported: re.fullmatch");
+  EXPECT_EQ(call(*p, "sub", {s("x")}), "Type: sub()");
+  EXPECT_EQ(call(*p, "sub", {s("x"), i(1)}), "Type: a str is required");
+  EXPECT_EQ(call(*p, "sub", {s("-"), s("cabab"), i(1)}), "'c--'");  // a count is not read
+  EXPECT_EQ(call(*p, "search", {}), "Type: search()");
+  EXPECT_EQ(call(*p, "search", {i(1)}), "Type: a str is required");
+  EXPECT_EQ(call(*p, "search", {s("ab"), f(0.0)}), "Type: an integer is required");
+  EXPECT_EQ(call(*p, "findall", {s("abaab"), i(1)}), "['', 'b']");
+  EXPECT_EQ(call(*p, "split", {s("xabyaz")}), "['x', 'b', 'y', None, 'z']");
+  auto m = call_method(*p, "search", std::vector<PyValue>{s("xab")});
+  ASSERT_TRUE(m);
+  EXPECT_EQ(call(*m, "span"), "(1, 3)");
+  EXPECT_EQ(call(*m, "frobnicate"), "Unsupported: Match.frobnicate");
 }
 
 TEST(MethodDispatch, ArgumentHelpers) {
