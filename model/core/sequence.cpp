@@ -31,6 +31,24 @@ py::Status append_counted(std::string& text, std::string_view piece) {
   return {};
 }
 
+// The step key (seq[i:i+2] + "/") + comp[i:i+2] and the same key read backwards.
+py::Expected<std::pair<PyValue, PyValue>> step_keys(const PyValue& seq, const PyValue& comp, std::int64_t i) {
+  if (seq.is_str() && comp.is_str()) {
+    // Every letter was found in the complement table, so both texts are ASCII here and the
+    // two-letter slices are byte ranges (the runtime's slices walk code points from the start).
+    const std::size_t at = static_cast<std::size_t>(i);
+    std::string key;
+    if (auto st = append_counted(key, std::string_view(seq.str()).substr(at, 2)); !st) return py::fail(st.error());
+    key += '/';
+    if (auto st = append_counted(key, std::string_view(comp.str()).substr(at, 2)); !st) return py::fail(st.error());
+    std::string rev(key.rbegin(), key.rend());
+    return std::pair{py::make_str(std::move(key)), py::make_str(std::move(rev))};
+  }
+  OV_LET(key, (slice(seq, i, i + 2) + "/") + slice(comp, i, i + 2));
+  OV_LET(rev, slice(key, std::nullopt, std::nullopt, -1));
+  return std::pair{key, rev};
+}
+
 }  // namespace
 
 PyResult clean_sequence(const PyValue& seq, const PyValue& allow_rna, const PyValue& allow_dna) {
@@ -100,8 +118,8 @@ PyResult nn_duplex_sums(const PyValue& seq) {
   OV_LET(length, py::builtin_len(seq));
   OV_LET(steps, py::require_int(length));
   for (std::int64_t i = 0; i + 1 < steps; ++i) {
-    OV_LET(key, (slice(seq, i, i + 2) + "/") + slice(comp, i, i + 2));
-    OV_LET(rev, slice(key, std::nullopt, std::nullopt, -1));
+    OV_LET(keys, step_keys(seq, comp, i));
+    const auto& [key, rev] = keys;
     OV_LET(direct, in(key, pairs));
     Val v = py::truthy(direct) ? item(pairs, key) : item(pairs, rev);
     dH = dH + item(v, 0);

@@ -7,6 +7,9 @@
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/builtins.hpp"
 #include "engine/runtime/compare.hpp"
+#include "engine/runtime/format.hpp"
+#include "engine/runtime/math_module.hpp"
+#include "engine/runtime/repr.hpp"
 #include "engine/runtime/methods.hpp"
 #include "engine/runtime/subscript.hpp"
 
@@ -145,6 +148,27 @@ Val method(const Val& receiver, std::string_view name, std::initializer_list<Val
 }
 
 Val call(const Val& f, const Val& x) { return binary(f, x, py::call_function); }
+
+Val int_(const Val& x) {
+  if (!x.ok()) return x;
+  return py::builtin_int(x.value());
+}
+Val round_(const Val& x) {
+  if (!x.ok()) return x;
+  return py::builtin_round(x.value());
+}
+Val str_(const Val& x) {
+  if (!x.ok()) return x;
+  return py::make_str(py::value_str(x.value()));
+}
+Val format(const Val& x, std::string_view spec) {
+  if (!x.ok()) return x;
+  return py::builtin_format(x.value(), spec);
+}
+Val math(std::string_view name, const Val& x) {
+  if (!x.ok()) return x;
+  return py::math_call(name, x.value());
+}
 
 namespace {
 py::Expected<std::vector<PyValue>> collect(std::initializer_list<Val> items) {

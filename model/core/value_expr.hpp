@@ -85,6 +85,12 @@ Val slice(const Val& seq, std::optional<std::int64_t> start, std::optional<std::
           std::optional<std::int64_t> step = std::nullopt);
 Val method(const Val& receiver, std::string_view name, std::initializer_list<Val> args = {});
 Val call(const Val& f, const Val& x);
+Val int_(const Val& x);    // int(x)
+Val round_(const Val& x);  // round(x), ties to even
+Val str_(const Val& x);    // str(x)
+Val format(const Val& x, std::string_view spec);  // format(x, spec)
+// math.<name>(x): exp, log, log10, log2, sqrt, sin, ..., isfinite (the runtime's math module).
+Val math(std::string_view name, const Val& x);
 
 // Values made from parts; the first error among the parts passes out.
 Val list_of(std::initializer_list<Val> items);
