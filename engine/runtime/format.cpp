@@ -260,9 +260,17 @@ PyResult format_complex(double re, double im, std::string_view spec) {
   auto imag = format_float_spec(im, spec);
   if (!imag) return Fail(imag.error());
   std::string out = std::move(*real);
-  // A part that already carries its sign (negative, or the '+' sign option) gets no second one.
-  if (imag->empty() || ((*imag)[0] != '-' && (*imag)[0] != '+')) out += '+';
-  out += *imag;
+  // The imaginary part always shows its sign, and only once: a '+' from the sign option is kept,
+  // and the blank of the ' ' option (without a width) becomes the '+'.
+  std::string& im_text = *imag;
+  auto spec_fields = parse_format_spec(spec);
+  const bool blank_sign = spec_fields && spec_fields->sign == ' ' && spec_fields->width == 0;
+  if (blank_sign && !im_text.empty() && im_text[0] == ' ') {
+    im_text[0] = '+';
+  } else if (im_text.empty() || (im_text[0] != '-' && im_text[0] != '+')) {
+    out += '+';
+  }
+  out += im_text;
   out += 'j';
   return make_str(std::move(out));
 }

@@ -390,7 +390,7 @@ void format_cases(Generator& g) {
   for (const PyValue& n : ints) {
     for (const char* spec : int_specs) g.format(n, spec);
   }
-  for (const char* spec : {"", ".1f", ".3e", "g", "+.2f", ".0f", "e"}) {
+  for (const char* spec : {"", ".1f", ".3e", "g", "+.2f", ".0f", "e", " .1f", "8.1f", ".2", "<9.1f"}) {
     g.format(make_complex(1, 2), spec);
     g.format(make_complex(-1.5, -0.25), spec);
   }
@@ -581,6 +581,9 @@ const std::vector<Difference>& differences() {
       {"no presentation type means 12 significant digits without a '.0'",
        "CPython prints the repr, or keeps one digit after the point",
        [](const Case& c) { return float_format(c) && !c.spec.empty() && spec_type(c) == '\0'; }},
+      {"the parts of a complex number are laid out one by one",
+       "a width pads each part; no type prints each part with 12 significant digits, without parentheses",
+       [](const Case& c) { return c.kind == Kind::Format && c.tag == Tag::Complex && (padded_spec(c) || spec_type(c) == '\0'); }},
       {"a non-empty spec for a text or a container is refused", "texts and containers take only the empty spec",
        [](const Case& c) {
          return c.kind == Kind::Format && !numeric_tag(c.tag) && !c.spec.empty() && c.ours == "!Unsupported";
