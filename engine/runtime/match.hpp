@@ -29,6 +29,26 @@ struct EngineMatch {
   std::vector<GroupSpan> spans;
 };
 
+// The matches of a walk, their spans stored flat (group_count + 1 per match), so that a walk over
+// a long text allocates once rather than once per match.
+class MatchList {
+ public:
+  explicit MatchList(std::uint64_t group_count) : width_(group_count + 1) {}
+  std::size_t size() const { return spans_.size() / width_; }
+  const GroupSpan& span(std::size_t i, std::uint64_t g) const { return spans_[i * width_ + g]; }
+  const ByteSpan& whole(std::size_t i) const { return *spans_[i * width_]; }
+  EngineMatch at(std::size_t i) const {
+    auto first = spans_.begin() + static_cast<std::ptrdiff_t>(i * width_);
+    return EngineMatch{std::vector<GroupSpan>(first, first + static_cast<std::ptrdiff_t>(width_))};
+  }
+  void drop_last() { spans_.resize(spans_.size() - width_); }
+  std::vector<GroupSpan>& storage() { return spans_; }
+
+ private:
+  std::size_t width_;
+  std::vector<GroupSpan> spans_;
+};
+
 // The payload of a Match value; immutable once built. It does not refer to its pattern.
 struct PyMatch final : ExtBox {
   std::vector<GroupSpan> spans;
@@ -60,8 +80,8 @@ PyValue make_match(const CompiledPattern& pattern, const PyValue& subject, Engin
 
 // Every match of the unanchored regex over the text; an empty match right after the previous
 // match is skipped.
-[[nodiscard]] Expected<std::vector<EngineMatch>> collect_matches(const CompiledPattern& pattern,
-                                                                 std::string_view text);
+[[nodiscard]] Expected<MatchList> collect_matches(const CompiledPattern& pattern,
+                                                 std::string_view text);
 
 [[nodiscard]] PyResult re_findall(const CompiledPattern& pattern, std::string_view subject,
                                   std::int64_t pos);

@@ -26,6 +26,19 @@ namespace {
 // for its backtracking frames, so that no pattern exhausts memory.
 constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
 
+// PCRE2's match limit counts afresh at every start position, so a pattern that costs a little
+// under the limit at each of many positions (\w*\d over a long run of letters) would still take
+// quadratic time. Every pattern item tried calls back here (automatic callouts), and one
+// operation's searches share this many steps in all.
+constexpr std::uint64_t kOperationStepLimit = 5'000'000;
+
+int count_step(pcre2_callout_block*, void* data) {
+  auto* left = static_cast<std::uint64_t*>(data);
+  if (*left == 0) return PCRE2_ERROR_MATCHLIMIT;
+  --*left;
+  return 0;
+}
+
 struct Contexts {
   pcre2_compile_context* compile = nullptr;
   pcre2_match_context* match = nullptr;
@@ -64,7 +77,8 @@ Expected<RegexCode> compile(std::string_view text) {
   int err = 0;
   PCRE2_SIZE offset = 0;
   // \C could end a match inside a character and split the UTF-8 text: refused.
-  const std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C;
+  const std::uint32_t options =
+      PCRE2_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C | PCRE2_AUTO_CALLOUT;
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), options,
                                    &err, &offset, contexts().compile);
   if (code == nullptr) return regex_error(error_text(err));
@@ -97,32 +111,38 @@ std::vector<GroupName> group_names(const RegexCode& code) {
 
 Searcher::Searcher(const CompiledPattern& pattern)
     : group_count_(pattern.group_count),
+      steps_left_(kOperationStepLimit),
       data_(pcre2_match_data_create_from_pattern(pattern.search_regex.get(), nullptr)) {
   if (data_ == nullptr) std::abort();
 }
 
 Searcher::~Searcher() { pcre2_match_data_free(static_cast<pcre2_match_data*>(data_)); }
 
-Expected<std::optional<EngineMatch>> Searcher::find(const RegexCode& code, std::string_view text,
-                                                    std::size_t from) {
+Expected<bool> Searcher::find(const RegexCode& code, std::string_view text, std::size_t from,
+                              MatchList& into) {
   auto* data = static_cast<pcre2_match_data*>(data_);
+  pcre2_set_callout(contexts().match, count_step, &steps_left_);
   // Runtime texts are valid UTF-8 and `from` is always a character boundary.
   int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from,
                        PCRE2_NO_UTF_CHECK, data, contexts().match);
-  if (rc == PCRE2_ERROR_NOMATCH) return std::optional<EngineMatch>();
+  if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) return regex_error(error_text(rc));
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
-  std::uint32_t pairs = pcre2_get_ovector_count(data);
-  EngineMatch m;
-  m.spans.resize(group_count_ + 1);
+  const std::uint32_t pairs = pcre2_get_ovector_count(data);
+  std::vector<GroupSpan>& out = into.storage();
+  const std::size_t base = out.size();
+  out.resize(base + group_count_ + 1);
   for (std::uint64_t g = 0; g <= group_count_ && g < pairs; ++g) {
     PCRE2_SIZE s = ov[2 * g], e = ov[2 * g + 1];
     if (s == PCRE2_UNSET) continue;
-    // \K can report a start after the end; such a span is not a text.
-    if (s > e) return regex_error("match start after its end");
-    m.spans[g] = ByteSpan{s, e};
+    if (s > e) {
+      // \K can report a start after the end; such a span is not a text.
+      out.resize(base);
+      return regex_error("match start after its end");
+    }
+    out[base + g] = ByteSpan{s, e};
   }
-  return std::optional<EngineMatch>(std::move(m));
+  return true;
 }
 
 }  // namespace regex_engine

@@ -27,13 +27,14 @@ class Searcher {
   Searcher(const Searcher&) = delete;
   Searcher& operator=(const Searcher&) = delete;
 
-  // The leftmost match of `code` in text from byte offset `from` (the whole text visible);
-  // nothing when there is none; Other "re.error: ..." when the engine gives up.
-  [[nodiscard]] Expected<std::optional<EngineMatch>> find(const RegexCode& code, std::string_view text,
-                                                          std::size_t from);
+  // The leftmost match of `code` in text from byte offset `from` (the whole text visible),
+  // appended to `into`; false when there is none; Other "re.error: ..." when the engine gives up.
+  [[nodiscard]] Expected<bool> find(const RegexCode& code, std::string_view text, std::size_t from,
+                                    MatchList& into);
 
  private:
   std::uint64_t group_count_;
+  std::uint64_t steps_left_;  // shared by the searches of one operation
   void* data_;  // pcre2_match_data_8
 };
 

@@ -27,18 +27,17 @@ std::string_view span_text(std::string_view text, const GroupSpan& s) {
 }
 
 // findall from a later position: every match is taken, an empty one right after a match too.
-Expected<std::vector<EngineMatch>> walk_from(const CompiledPattern& pattern, std::string_view text,
-                                             std::size_t from) {
+Expected<MatchList> walk_from(const CompiledPattern& pattern, std::string_view text,
+                              std::size_t from) {
   Searcher searcher(pattern);
-  std::vector<EngineMatch> found;
+  MatchList found(pattern.group_count);
   std::size_t p = from;
   while (p <= text.size()) {
-    auto m = searcher.find(pattern.search_regex, text, p);
-    if (!m) return Fail(m.error());
-    if (!*m) break;
-    const ByteSpan& s = *(*m)->spans[0];
+    auto hit = searcher.find(pattern.search_regex, text, p, found);
+    if (!hit) return Fail(hit.error());
+    if (!*hit) break;
+    const ByteSpan s = found.whole(found.size() - 1);
     p = s.start < s.end ? s.end : s.end + step_at(text, s.end);
-    found.push_back(std::move(**m));
   }
   return found;
 }
@@ -48,14 +47,15 @@ Expected<std::vector<EngineMatch>> walk_from(const CompiledPattern& pattern, std
 struct TemplateContext {
   const CompiledPattern& pattern;
   std::string_view text;
-  const EngineMatch& match;
+  const MatchList& matches;
+  std::size_t index;  // the match being replaced
 };
 
 Status append_group(std::string& out, const TemplateContext& c, std::uint64_t g) {
   if (g > c.pattern.group_count) {
     return regex_error("invalid group reference " + std::to_string(g));
   }
-  out += span_text(c.text, c.match.spans[g]);
+  out += span_text(c.text, c.matches.span(c.index, g));
   return {};
 }
 
@@ -152,12 +152,12 @@ Status expand_template(std::string& out, const TemplateContext& c, std::string_v
 }
 
 Status append_replacement(std::string& out, const CompiledPattern& pattern, const PyValue& repl,
-                          const PyValue& subject, const EngineMatch& m) {
+                          const PyValue& subject, const MatchList& matches, std::size_t i) {
   if (repl.is_str()) {
-    return expand_template(out, TemplateContext{pattern, subject.str(), m}, repl.str());
+    return expand_template(out, TemplateContext{pattern, subject.str(), matches, i}, repl.str());
   }
   if (repl.is(Tag::Function)) {
-    PyValue arg = make_match(pattern, subject, m);
+    PyValue arg = make_match(pattern, subject, matches.at(i));
     auto r = repl.function().fn(std::span<const PyValue>(&arg, 1));
     if (!r) return Fail(r.error());
     out += value_str(*r);
@@ -170,6 +170,7 @@ Status append_replacement(std::string& out, const CompiledPattern& pattern, cons
 
 PyResult re_match_op(const CompiledPattern& pattern, std::string_view op, const PyValue& subject,
                      std::int64_t pos) {
+  if (!subject.is_str()) return str_required();
   std::string_view text = subject.str();
   std::size_t b = char_range_to_bytes(text, pos, std::nullopt).first;
   const bool full = op == "fullmatch";
@@ -182,34 +183,35 @@ PyResult re_match_op(const CompiledPattern& pattern, std::string_view op, const 
     code = &pattern.end_anchored_regex;
   }
   Searcher searcher(pattern);
-  auto m = searcher.find(*code, text, b);
-  if (!m) return Fail(m.error());
-  if (!*m) return PyValue::none();
-  if (b > 0 && anchored && (*m)->spans[0]->start != b) return PyValue::none();
-  return make_match(pattern, subject, std::move(**m));
+  MatchList found(pattern.group_count);
+  auto hit = searcher.find(*code, text, b, found);
+  if (!hit) return Fail(hit.error());
+  if (!*hit) return PyValue::none();
+  if (b > 0 && anchored && found.whole(0).start != b) return PyValue::none();
+  return make_match(pattern, subject, found.at(0));
 }
 
-Expected<std::vector<EngineMatch>> collect_matches(const CompiledPattern& pattern,
-                                                   std::string_view text) {
+Expected<MatchList> collect_matches(const CompiledPattern& pattern, std::string_view text) {
   Searcher searcher(pattern);
-  std::vector<EngineMatch> found;
+  MatchList found(pattern.group_count);
   std::size_t p = 0;
   std::optional<std::size_t> last_end;
   while (p <= text.size()) {
-    auto m = searcher.find(pattern.search_regex, text, p);
-    if (!m) return Fail(m.error());
-    if (!*m) break;
-    const ByteSpan s = *(*m)->spans[0];
+    auto hit = searcher.find(pattern.search_regex, text, p, found);
+    if (!hit) return Fail(hit.error());
+    if (!*hit) break;
+    const ByteSpan s = found.whole(found.size() - 1);
     if (s.start < s.end) {
       p = s.end;
       last_end = s.end;
-      found.push_back(std::move(**m));
       continue;
     }
     p = s.end + step_at(text, s.end);
-    if (last_end == s.end) continue;  // directly after the previous match
+    if (last_end == s.end) {
+      found.drop_last();  // an empty match directly after the previous match
+      continue;
+    }
     last_end = s.end;
-    found.push_back(std::move(**m));
   }
   return found;
 }
@@ -221,14 +223,16 @@ PyResult re_findall(const CompiledPattern& pattern, std::string_view subject, st
   std::vector<PyValue> items;
   items.reserve(matches->size());
   const std::uint64_t n = pattern.group_count;
-  for (const EngineMatch& m : *matches) {
+  for (std::size_t i = 0; i < matches->size(); ++i) {
     if (n <= 1) {
-      items.push_back(make_str(span_text(subject, m.spans[n])));
+      items.push_back(make_str(span_text(subject, matches->span(i, n))));
       continue;
     }
     std::vector<PyValue> parts;
     parts.reserve(n);
-    for (std::uint64_t g = 1; g <= n; ++g) parts.push_back(make_str(span_text(subject, m.spans[g])));
+    for (std::uint64_t g = 1; g <= n; ++g) {
+      parts.push_back(make_str(span_text(subject, matches->span(i, g))));
+    }
     items.push_back(make_tuple(std::move(parts)));
   }
   return make_list(std::move(items));
@@ -240,12 +244,13 @@ PyResult re_split(const CompiledPattern& pattern, std::string_view subject, std:
   std::vector<PyValue> items;
   std::size_t o = 0;
   std::int64_t k = 0;
-  for (const EngineMatch& m : *matches) {
+  for (std::size_t i = 0; i < matches->size(); ++i) {
     if (maxsplit > 0 && k >= maxsplit) break;
-    const ByteSpan& s = *m.spans[0];
+    const ByteSpan& s = matches->whole(i);
     items.push_back(make_str(subject.substr(o, s.start - o)));
     for (std::uint64_t g = 1; g <= pattern.group_count; ++g) {
-      items.push_back(m.spans[g] ? make_str(span_text(subject, m.spans[g])) : PyValue::none());
+      const GroupSpan& gs = matches->span(i, g);
+      items.push_back(gs ? make_str(span_text(subject, gs)) : PyValue::none());
     }
     o = s.end;
     ++k;
@@ -255,15 +260,16 @@ PyResult re_split(const CompiledPattern& pattern, std::string_view subject, std:
 }
 
 PyResult re_sub(const CompiledPattern& pattern, const PyValue& repl, const PyValue& subject) {
+  if (!subject.is_str()) return str_required();
   std::string_view text = subject.str();
   auto matches = collect_matches(pattern, text);
   if (!matches) return Fail(matches.error());
   std::string out;
   std::size_t o = 0;
-  for (const EngineMatch& m : *matches) {
-    const ByteSpan& s = *m.spans[0];
+  for (std::size_t i = 0; i < matches->size(); ++i) {
+    const ByteSpan& s = matches->whole(i);
     out += text.substr(o, s.start - o);
-    auto r = append_replacement(out, pattern, repl, subject, m);
+    auto r = append_replacement(out, pattern, repl, subject, *matches, i);
     if (!r) return Fail(r.error());
     o = s.end;
   }

@@ -337,5 +337,24 @@ TEST(RegexLimit, CatastrophicPatternFailsQuickly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
+// PCRE2's limit counts afresh at each start position; a scan that costs a little at each of many
+// positions is stopped by the operation's total instead of running for minutes.
+TEST(RegexLimit, QuadraticScanStopsAtTheOperationTotal) {
+  const std::string letters(100'000, 'a');
+  PyValue p = compiled("\\w*\\d");
+  auto r = re_match_op(pattern_of(p), "search", S(letters), 0);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().message, "re.error: match limit exceeded");
+  // Long texts with ordinary patterns stay well inside it.
+  std::string words;
+  std::size_t chunks = 0;
+  for (; words.size() < 100'000; ++chunks) words += "alpha 12 béta, gamma-3; ";
+  auto all = re_findall(pattern_of(compiled("\\w+")), words, 0);
+  ASSERT_TRUE(all.has_value()) << all.error().message;
+  auto parts = re_split(pattern_of(compiled("\\s*[,;]\\s*")), words, 0);
+  ASSERT_TRUE(parts.has_value()) << parts.error().message;
+  EXPECT_EQ(parts->list().items.size(), 2 * chunks + 1);
+}
+
 }  // namespace
 }  // namespace py
