@@ -397,9 +397,11 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
   if (residual <= kResidualLimit) {
     a.outcome = std::string(status::kSolved);
     for (const OutputRow& row : rows) {
-      if (row.name != spec.primary || !row.value.is_number()) continue;
-      auto x = parse_decimal_float(row.value.number_text());
-      if (x && std::isfinite(*x)) a.value = *x;
+      if (row.name != spec.primary) continue;
+      if (row.value.is_number()) {
+        auto x = parse_decimal_float(row.value.number_text());
+        if (x && std::isfinite(*x)) a.value = *x;
+      }
       break;
     }
     a.values = std::move(rows);

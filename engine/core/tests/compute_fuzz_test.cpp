@@ -137,6 +137,7 @@ class Mutator {
   }
 
   std::string mutate_bytes(std::string text) {
+    static constexpr std::string_view kInserted = "{}[]\",:0e-\\ \xe2";
     const std::size_t edits = 1 + below(4);
     for (std::size_t i = 0; i < edits && !text.empty(); ++i) {
       const std::size_t at = below(text.size());
@@ -148,7 +149,7 @@ class Mutator {
           text.erase(at, 1 + below(3));
           break;
         default:
-          text.insert(at, 1, "{}[]\",:0e-\\ \xe2"[below(15)]);
+          text.insert(at, 1, kInserted[below(kInserted.size())]);
           break;
       }
     }
