@@ -17,6 +17,7 @@ namespace {
 constexpr double kResidualLimit = 1e-9;
 constexpr std::string_view kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
 constexpr std::string_view kNotFinite = "the result is not a finite number for these inputs";
+constexpr std::string_view kInputsNotFinite = "every input must be a finite number";
 
 std::string with_blanks(std::string_view kind) {
   std::string out(kind);
@@ -391,6 +392,12 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
                      const ModelPack& model) {
   for (const OutputRow& row : rows) {
     if (holds_non_finite_number(row.value)) return refusal_answer(spec, read.si, kNotFinite);
+  }
+  // Inputs too: a model that ignores an infinite or NaN input must not make it a solved answer.
+  for (const auto& entry : read.si) {
+    if (residual <= kResidualLimit && !std::isfinite(entry.second)) {
+      return refusal_answer(spec, read.si, kInputsNotFinite);
+    }
   }
   const OutputSpec* primary = find_output(spec, spec.primary);
   Answer a;

@@ -52,6 +52,7 @@ void check_answer(const Answer& a, const std::string& context) {
     EXPECT_TRUE(!a.value || std::isfinite(*a.value)) << context;
     EXPECT_FALSE(a.values.empty()) << context;
     EXPECT_TRUE(a.unit.has_value()) << context;
+    for (const auto& [name, si] : a.si) EXPECT_TRUE(std::isfinite(si)) << context << " " << name;
     for (const OutputRow& row : a.values) {
       EXPECT_TRUE(all_finite(row.value)) << context;
     }

@@ -184,6 +184,10 @@ TEST(ComputeCapability, ModelRefusalsAndDefects) {
   // A solved answer never carries a number that is not finite.
   Answer overflow = compute("demo_native", {{"c", T("1")}, {"mode", T("nonfinite")}});
   EXPECT_EQ(outcome_line(overflow), "INVALID_INPUT Scaled concentration: the result is not a finite number for these inputs.");
+  // The fake model checks nothing: the engine still keeps an infinite input out of a solved answer.
+  Answer infinite = compute("demo_native", {{"c", T("1e999")}});
+  EXPECT_EQ(outcome_line(infinite), "INVALID_INPUT Scaled concentration: every input must be a finite number.");
+  EXPECT_EQ(infinite.si.size(), 1u);
   Answer nulls = compute("demo_native", {{"c", T("1")}, {"mode", T("nan")}});
   EXPECT_EQ(nulls.outcome, "SOLVED");
   EXPECT_FALSE(nulls.value);
