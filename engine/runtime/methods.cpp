@@ -3,6 +3,7 @@
 #include "engine/runtime/methods.hpp"
 
 #include <array>
+#include <atomic>
 
 #include "engine/runtime/match.hpp"
 #include "engine/runtime/method_errors.hpp"
@@ -12,10 +13,13 @@
 namespace py {
 namespace {
 
-// Handlers installed by the symbolic modules for Sym and Poly receivers, by tag.
-std::array<ExtMethodHandler, kTagCount> g_ext_handlers{};
+// Handlers installed by the symbolic modules for Sym and Poly receivers, by tag. Atomic, since an
+// installation may run on one thread while another already calls methods.
+std::array<std::atomic<ExtMethodHandler>, kTagCount> g_ext_handlers{};
 
-ExtMethodHandler handler_for(Tag tag) { return g_ext_handlers[static_cast<std::size_t>(tag)]; }
+ExtMethodHandler handler_for(Tag tag) {
+  return g_ext_handlers[static_cast<std::size_t>(tag)].load(std::memory_order_acquire);
+}
 
 constexpr std::array<std::string_view, 5> kPatternMethods = {"sub", "match", "search", "split", "findall"};
 
@@ -55,7 +59,7 @@ PyResult ext_method(const PyValue& self, std::string_view name, std::span<const 
 }  // namespace
 
 void set_ext_method_handler(Tag tag, ExtMethodHandler handler) {
-  g_ext_handlers[static_cast<std::size_t>(tag)] = handler;
+  g_ext_handlers[static_cast<std::size_t>(tag)].store(handler, std::memory_order_release);
 }
 
 PyResult method_arg(std::span<const PyValue> args, std::size_t i, std::string_view method) {

@@ -148,7 +148,8 @@ TEST(MethodDispatch, UnknownMethodsPerKind) {
   EXPECT_EQ(call(set({}), "symmetric_difference_update", {list({})}),
             "Unsupported: method set.symmetric_difference_update");
   for (const PyValue& v : {f(1.5), i(3), make_complex(1, 2), frac(1, 2), none(), b(true),
-                           big("100000000000000000000")}) {
+                           big("100000000000000000000"),
+                           make_function([](std::span<const PyValue>) -> PyResult { return PyValue::none(); })}) {
     EXPECT_EQ(call(v, "index", {i(1)}), "Unsupported: method .index") << value_repr(v);
     EXPECT_EQ(call(v, "count"), "Unsupported: method .count") << value_repr(v);
   }
