@@ -19,6 +19,11 @@ struct FractionBox : Box {
   mpq_class v;  // canonical: reduced, denominator > 0
 };
 
+inline const BigIntBox& PyValue::bigint_box() const noexcept { return *static_cast<const BigIntBox*>(box()); }
+inline const FractionBox& PyValue::fraction_box() const noexcept {
+  return *static_cast<const FractionBox*>(box());
+}
+
 inline const mpz_class& bigint_of(const PyValue& v) { return v.bigint_box().v; }
 inline const mpq_class& fraction_of(const PyValue& v) { return v.fraction_box().v; }
 

@@ -58,6 +58,9 @@ struct ExtBox : Box {
   virtual json::Value to_json() const;
 };
 
+// ExtBox has a vtable, so its Box part need not sit at its address: cast, never reinterpret.
+inline ExtBox* PyValue::ext() const noexcept { return static_cast<ExtBox*>(box()); }
+
 // Typed access for the module that defines the payload type P (a subclass of ExtBox).
 template <class P>
 const P& payload_of(const PyValue& v) {

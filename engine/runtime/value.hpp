@@ -132,10 +132,8 @@ class PyValue {
 
   // Shared payloads; valid only for the matching tag.
   Box* box() const noexcept { return u_.box; }
-  const BigIntBox& bigint_box() const noexcept { return *reinterpret_cast<const BigIntBox*>(u_.box); }
-  const FractionBox& fraction_box() const noexcept {
-    return *reinterpret_cast<const FractionBox*>(u_.box);
-  }
+  inline const BigIntBox& bigint_box() const noexcept;      // bigint.hpp
+  inline const FractionBox& fraction_box() const noexcept;  // bigint.hpp
   inline const std::string& str() const noexcept;
   inline ComplexBox& complex_box() const noexcept;
   inline ListBox& list() const noexcept;
@@ -143,7 +141,7 @@ class PyValue {
   inline DictBox& dict() const noexcept;
   inline SetBox& set() const noexcept;
   inline const FunctionBox& function() const noexcept;
-  ExtBox* ext() const noexcept { return reinterpret_cast<ExtBox*>(u_.box); }  // Pattern .. Mpf
+  inline ExtBox* ext() const noexcept;  // Pattern .. Mpf; defined in ext.hpp (a checked upcast)
 
   // Whether two values hold the very same payload (identity of shared kinds).
   bool same_payload(const PyValue& o) const noexcept {
