@@ -23,8 +23,10 @@ namespace regex_engine {
 namespace {
 
 // Bounds one search from one start position: the backtracking budget, and the heap PCRE2 may use
-// for its backtracking frames, so that no pattern exhausts memory.
-constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
+// for its backtracking frames (a group repeated once per character keeps one frame per
+// repetition, about 150,000 of them in this much), so that no pattern exhausts memory and
+// growing the frames stays well under a second.
+constexpr std::uint32_t kHeapLimitKiB = 32 * 1024;
 
 // PCRE2's match limit counts afresh at every start position, so a pattern that costs a little
 // under the limit at each of many positions (\w*\d over a long run of letters) would still take

@@ -356,5 +356,18 @@ TEST(RegexLimit, QuadraticScanStopsAtTheOperationTotal) {
   EXPECT_EQ(parts->list().items.size(), 2 * chunks + 1);
 }
 
+// A group repeated once per character keeps a frame per repetition; past the heap bound the
+// search fails instead of taking memory without end.
+TEST(RegexLimit, RepeatedGroupOverAMegabyteStopsAtTheHeapBound) {
+  const std::string text(1'000'000, 'a');
+  auto r = re_match_op(pattern_of(compiled("(?:a|b)*")), "match", S(text), 0);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().message, "re.error: heap limit exceeded");
+  const std::string short_text(20'000, 'a');
+  auto ok = re_match_op(pattern_of(compiled("(?:a|b)*")), "match", S(short_text), 0);
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_EQ(out(match_method(match_of(*ok), "end", {})), "20000");
+}
+
 }  // namespace
 }  // namespace py
