@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/unicode.hpp"
 #include "engine/runtime/match.hpp"
 #include "engine/runtime/regex_engine.hpp"
 #include "engine/runtime/repr.hpp"
@@ -12,6 +13,13 @@ namespace py {
 namespace {
 
 using regex_engine::Searcher;
+
+// The searches skip PCRE2's UTF-8 check and step by characters, so a text that is not UTF-8 (only
+// possible from a caller outside the runtime's values) is refused once per operation.
+Status check_text(std::string_view text) {
+  if (uni::is_valid_utf8(text)) return {};
+  return regex_error("the text is not valid UTF-8");
+}
 
 // Byte length of the character at b, or 1 at the end of the text (the walk steps past the end).
 std::size_t step_at(std::string_view text, std::size_t b) {
@@ -29,6 +37,7 @@ std::string_view span_text(std::string_view text, const GroupSpan& s) {
 // findall from a later position: every match is taken, an empty one right after a match too.
 Expected<MatchList> walk_from(const CompiledPattern& pattern, std::string_view text,
                               std::size_t from) {
+  if (auto ok = check_text(text); !ok) return Fail(ok.error());
   Searcher searcher(pattern);
   MatchList found(pattern.group_count);
   std::size_t p = from;
@@ -172,6 +181,7 @@ PyResult re_match_op(const CompiledPattern& pattern, std::string_view op, const 
                      std::int64_t pos) {
   if (!subject.is_str()) return str_required();
   std::string_view text = subject.str();
+  if (auto ok = check_text(text); !ok) return Fail(ok.error());
   std::size_t b = char_range_to_bytes(text, pos, std::nullopt).first;
   const bool full = op == "fullmatch";
   const bool anchored = full || op == "match";
@@ -192,6 +202,7 @@ PyResult re_match_op(const CompiledPattern& pattern, std::string_view op, const 
 }
 
 Expected<MatchList> collect_matches(const CompiledPattern& pattern, std::string_view text) {
+  if (auto ok = check_text(text); !ok) return Fail(ok.error());
   Searcher searcher(pattern);
   MatchList found(pattern.group_count);
   std::size_t p = 0;

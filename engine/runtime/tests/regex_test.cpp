@@ -242,6 +242,17 @@ TEST(RegexMatch, MatchKeepsItsSubjectAlive) {
   EXPECT_EQ(out(m), "<re.Match object; span=(6, 11), match='world'>");
 }
 
+// Texts from outside the runtime's values are checked before PCRE2 walks them unchecked.
+TEST(RegexMatch, TextsThatAreNotUtf8AreRefused) {
+  const std::string bad = "a\xff\xfe" "b";
+  const char* want = "!Other: re.error: the text is not valid UTF-8";
+  EXPECT_EQ(findall("b", bad), want);
+  EXPECT_EQ(findall("b", bad, 1), want);
+  EXPECT_EQ(split("b", bad), want);
+  EXPECT_EQ(out(re_compile("\xff")).substr(0, 17), "!Other: re.error:");
+  EXPECT_EQ(out(re_compile(std::string_view("a\xc3", 2))).substr(0, 17), "!Other: re.error:");
+}
+
 TEST(RegexFindall, ItemsByGroupCount) {
   EXPECT_EQ(findall("\\d+", "a1b22"), "['1', '22']");
   EXPECT_EQ(findall("(\\d)(x)?", "1x2"), "[('1', 'x'), ('2', '')]");
