@@ -110,9 +110,22 @@ PyResult repeat_list(const PyValue& list, std::int64_t n) {
 
 PyValue complex_value(Parts p) { return make_complex(p.first, p.second); }
 
+// Bool, Int and Float mixed with at least one Float: only the "both real" rule can apply, so the
+// doubles are combined at once (the common mixed case of procedure bodies).
+bool immediate_float_pair(const PyValue& a, const PyValue& b) {
+  bool a_ok = a.is_float() || a.is_small_int();
+  bool b_ok = b.is_float() || b.is_small_int();
+  return a_ok && b_ok && (a.is_float() || b.is_float());
+}
+
+double as_double(const PyValue& v) {
+  return v.is_float() ? v.float_value() : static_cast<double>(v.int_value());
+}
+
 }  // namespace
 
 PyResult add_rules(const PyValue& a, const PyValue& b) {
+  if (immediate_float_pair(a, b)) return PyValue::from_float(as_double(a) + as_double(b));
   if (auto h = hooks(a, b, "+")) return std::move(*h);
   if (a.is_small_int() && b.is_small_int()) {
     std::int64_t r;
@@ -144,6 +157,7 @@ PyResult add_rules(const PyValue& a, const PyValue& b) {
 }
 
 PyResult sub_rules(const PyValue& a, const PyValue& b) {
+  if (immediate_float_pair(a, b)) return PyValue::from_float(as_double(a) - as_double(b));
   if (auto h = hooks(a, b, "-")) return std::move(*h);
   if ((a.is_list() || a.is_set()) && (b.is_list() || b.is_set())) {
     std::vector<PyValue> left = read_items(a);
@@ -189,6 +203,7 @@ PyResult sub_rules(const PyValue& a, const PyValue& b) {
 }
 
 PyResult mul_rules(const PyValue& a, const PyValue& b) {
+  if (immediate_float_pair(a, b)) return PyValue::from_float(as_double(a) * as_double(b));
   if (auto h = hooks(a, b, "*")) return std::move(*h);
   if (a.is_small_int() && b.is_small_int()) {
     std::int64_t r;
@@ -228,6 +243,11 @@ PyResult mul_rules(const PyValue& a, const PyValue& b) {
 }
 
 PyResult truediv_rules(const PyValue& a, const PyValue& b) {
+  if (immediate_float_pair(a, b)) {
+    double y = as_double(b);
+    if (y == 0.0) return zero_division();
+    return PyValue::from_float(as_double(a) / y);
+  }
   if (auto h = hooks(a, b, "/")) return std::move(*h);
   if (auto cp = complex_pair(a, b)) {
     auto [x, y] = *cp;
