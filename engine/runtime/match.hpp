@@ -63,7 +63,7 @@ struct PyMatch final : ExtBox {
 };
 
 // The payload of a Match value (v must be a Match).
-inline const PyMatch& match_of(const PyValue& v) { return ext_payload<PyMatch>(v); }
+inline const PyMatch& match_of(const PyValue& v) { return payload_of<PyMatch>(v); }
 
 // op is "match", "search" or "fullmatch"; subject a Str; pos in code points (clamped).
 // A Match value or None.

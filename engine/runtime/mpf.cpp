@@ -60,9 +60,7 @@ void use_mpf_constants() {
   (void)constants;
 }
 
-const MpfPayload& mpf_of(const PyValue& v) {
-  return static_cast<const MpfPayload&>(static_cast<const ExtBox&>(*v.box()));
-}
+const MpfPayload& mpf_of(const PyValue& v) { return payload_of<MpfPayload>(v); }
 
 PyValue make_mpf(BigFloat v) { return PyValue::adopt(Tag::Mpf, new MpfPayload(std::move(v))); }
 

@@ -66,15 +66,8 @@ inline constexpr std::uint32_t kRegexMatchLimit = 1'000'000;
 // Failures are kind Other, "re.error: " and the reason.
 [[nodiscard]] PyResult re_compile(std::string_view pattern);
 
-// The payload of an extension value, reached by a checked cast from Box (ExtBox is polymorphic,
-// so its Box part need not sit at the start of the object).
-template <class P>
-const P& ext_payload(const PyValue& v) {
-  return static_cast<const P&>(static_cast<const ExtBox&>(*v.box()));
-}
-
 // The payload of a Pattern value (v must be a Pattern).
-inline const CompiledPattern& pattern_of(const PyValue& v) { return ext_payload<CompiledPattern>(v); }
+inline const CompiledPattern& pattern_of(const PyValue& v) { return payload_of<CompiledPattern>(v); }
 
 // Entries in this thread's cache (for tests and diagnostics).
 std::size_t pattern_cache_size();

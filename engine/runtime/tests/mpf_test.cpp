@@ -184,10 +184,6 @@ TEST(MpfPayloadAnswers, ReprTruthSignAndJson) {
 // The core's operators reach the payload through PyValue::ext().
 TEST(MpfPayloadAnswers, ThroughTheCoreOperators) {
   PyValue one = M(1.0);
-  if (static_cast<const void*>(one.ext()) != static_cast<const void*>(&mpf_of(one))) {
-    GTEST_SKIP() << "PyValue::ext() reinterprets the Box pointer instead of casting it; "
-                    "ExtBox payloads are unreachable from the core until it casts";
-  }
   EXPECT_EQ(out(op_truediv(one, I(3))), "float 0.3333333333333333");
   EXPECT_EQ(out(op_add(one, S("a"))), "!Type: unsupported operand type(s) for +");
   EXPECT_EQ(out(op_pow(M(2.0), F(0.5))), "float 1.4142135623730951");
@@ -198,6 +194,10 @@ TEST(MpfPayloadAnswers, ThroughTheCoreOperators) {
   ASSERT_TRUE(lt.has_value());
   EXPECT_TRUE(*lt);
   EXPECT_EQ(value_repr(M(0.5)), "mpf('0.5')");
+  EXPECT_FALSE(truthy(M(0.0)));
+  auto f = to_float(M("0.1"));
+  ASSERT_TRUE(f.has_value());
+  EXPECT_EQ(*f, 0.1);
 }
 
 TEST(MpfConstants, PerThreadCacheIsReleasedWithTheThread) {

@@ -17,10 +17,7 @@ namespace {
 PyValue S(std::string_view s) { return make_str(s); }
 
 // repr of a value, or "!Kind: message" for a failure.
-// Pattern and Match print through their payloads (see PayloadsReachTheCore).
 std::string out(const PyResult& r) {
-  if (r && r->is(Tag::Pattern)) return pattern_of(*r).repr();
-  if (r && r->is(Tag::Match)) return match_of(*r).repr();
   if (r) return value_repr(*r);
   std::string s = std::string("!") + kind_name(r.error().kind);
   if (!r.error().message.empty()) s += ": " + r.error().message;
@@ -321,10 +318,6 @@ TEST(RegexPayload, PayloadsReachTheCore) {
   PyValue p = compiled("(b)");
   auto m = re_match_op(pattern_of(p), "search", S("ab"), 0);
   ASSERT_TRUE(m.has_value());
-  if (static_cast<const void*>(p.ext()) != static_cast<const void*>(&pattern_of(p))) {
-    GTEST_SKIP() << "PyValue::ext() reinterprets the Box pointer instead of casting it; "
-                    "ExtBox payloads are unreachable from the core until it casts";
-  }
   EXPECT_EQ(value_repr(p), "re.compile('(b)')");
   EXPECT_EQ(value_repr(*m), "<re.Match object; span=(1, 2), match='b'>");
   EXPECT_EQ(out(get_item(*m, PyValue::from_int(1))), "'b'");
