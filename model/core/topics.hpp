@@ -11,7 +11,7 @@
 //     Val V1 = Val(C2) * V2 / C1;
 //     return round_outputs(dict_of({
 //         {"V1", V1},
-//         {"V1_uL", V1 * 1e6},
+//         {"V1_uL", V1 * 1e9},
 //         {"V_diluent", Val(V2) - V1},
 //     }));
 //   }

@@ -142,7 +142,8 @@ TEST_F(Wrapper, ResidualRules) {
       {"re-run out of budget", {dict({{"v", F(1.0)}}), error(py::work_limit())}, kNaN},
   };
   for (const Case& c : cases) {
-    const engine::Solved& s = solved(run(c.script));
+    const engine::NativeResult r = run(c.script);
+    const engine::Solved& s = solved(r);
     if (std::isnan(c.residual)) {
       EXPECT_TRUE(std::isnan(s.residual)) << c.what;
     } else if (c.residual == 1e-9) {
