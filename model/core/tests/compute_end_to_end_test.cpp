@@ -6,6 +6,7 @@
 #include "model/core/dispatch.hpp"
 #include "model/core/model.hpp"
 #include "model/core/topics.hpp"
+#include "compute_support.hpp"
 
 namespace cmb {
 namespace {
@@ -50,6 +51,16 @@ TEST(ComputeEndToEnd, SolvedRefusedAndUnknown) {
   const std::string missing = engine::compute_request_text(
       pack, R"({"key": "cmb_fick_flux", "inputs": {"D": "1e-9 m^2/s", "C1": "1 mol/m^3", "C2": "0 mol/m^3", "dx": "1e-6 m"}})");
   EXPECT_NE(missing.find("\"outcome\":\"INTERNAL_ERROR\""), std::string::npos) << missing;
+}
+
+// The test helper reaches the real model: a capability without a body answers INTERNAL_ERROR,
+// a missing required input NEEDS_INPUT before any body runs.
+TEST(ComputeSupport, RealModel) {
+  const engine::Answer unknown = test::compute("cmb_no_such_capability", "{}");
+  EXPECT_NE(unknown.outcome, "SOLVED");
+  const engine::Answer missing = test::compute("cmb_fick_flux", R"({"D": 1e-9})");
+  EXPECT_EQ(missing.outcome, "NEEDS_INPUT") << missing.message;
+  EXPECT_EQ(test::output(missing, "J"), "missing");
 }
 
 }  // namespace
