@@ -6,6 +6,7 @@
 
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/ext.hpp"
+#include "engine/runtime/nesting.hpp"
 #include "engine/runtime/repr.hpp"
 
 namespace py {
@@ -57,6 +58,11 @@ PyValue input_to_value(const engine::TypedInput& input) {
 }
 
 json::Value value_to_json(const PyValue& v) {
+  std::optional<WalkGuard> walk;
+  if (v.is_list() || v.is_tuple() || v.is_dict() || v.is_set()) {
+    walk.emplace(v.box());
+    if (walk->refused()) return json::Value();  // a container inside itself has no JSON form
+  }
   switch (v.tag()) {
     case Tag::None: return json::Value();
     case Tag::Bool: return json::Value(v.bool_value());

@@ -6,6 +6,7 @@
 
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/budget.hpp"
+#include "engine/runtime/nesting.hpp"
 
 namespace py {
 namespace {
@@ -85,6 +86,8 @@ Ordering compare_texts(const std::string& x, const std::string& y) {
 }
 
 Expected<Ordering> compare_sequences(const PyValue& a, const PyValue& b) {
+  DepthGuard depth;
+  if (depth.too_deep()) return other_error("maximum recursion depth exceeded in comparison");
   auto xs = iterate_values(a);
   if (!xs) return Fail(xs.error());
   auto ys = iterate_values(b);
@@ -107,6 +110,10 @@ Expected<std::pair<double, double>> doubles(const PyValue& a, const PyValue& b) 
 }  // namespace
 
 bool value_eq(const PyValue& a, const PyValue& b) {
+  DepthGuard depth;
+  if (depth.too_deep() && (a.is_list() || a.is_tuple() || a.is_set() || a.is_dict())) {
+    return false;  // a container inside itself never settles
+  }
   // Step 1: by the kind of a, when b has the same kind.
   switch (a.tag()) {
     case Tag::None:

@@ -7,6 +7,7 @@
 #include "engine/base/unicode.hpp"
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/ext.hpp"
+#include "engine/runtime/nesting.hpp"
 
 namespace py {
 namespace {
@@ -48,6 +49,8 @@ void append_complex(std::string& out, double re, double im) {
   out += imag;
   out += "j)";
 }
+
+void append_container(std::string& out, const PyValue& v);
 
 }  // namespace
 
@@ -102,22 +105,10 @@ std::string repr_text(std::string_view s) {
   return out;
 }
 
-void append_repr(std::string& out, const PyValue& v) {
+namespace {
+
+void append_container(std::string& out, const PyValue& v) {
   switch (v.tag()) {
-    case Tag::None: out += "None"; return;
-    case Tag::Bool: out += v.bool_value() ? "True" : "False"; return;
-    case Tag::Int: num::append_int(out, v.int_value()); return;
-    case Tag::BigInt: append_bigint(out, bigint_of(v)); return;
-    case Tag::Float: num::append_float_repr(out, v.float_value()); return;
-    case Tag::Complex: append_complex(out, v.complex_box().re, v.complex_box().im); return;
-    case Tag::Fraction:
-      out += "Fraction(";
-      out += mpz_text(fraction_of(v).get_num());
-      out += ", ";
-      out += mpz_text(fraction_of(v).get_den());
-      out += ')';
-      return;
-    case Tag::Str: out += repr_text(v.str()); return;
     case Tag::List: {
       ReadBorrow r(v.list().borrow);
       out += '[';
@@ -158,6 +149,41 @@ void append_repr(std::string& out, const PyValue& v) {
       out += '}';
       return;
     }
+    default: return;
+  }
+}
+
+}  // namespace
+
+void append_repr(std::string& out, const PyValue& v) {
+  if (v.is_list() || v.is_tuple() || v.is_dict() || v.is_set()) {
+    WalkGuard walk(v.box());
+    if (walk.refused()) {  // a container inside itself, as Python prints it
+      out += v.is_list() ? "[...]" : (v.is_tuple() ? "(...)" : "{...}");
+      return;
+    }
+    append_container(out, v);
+    return;
+  }
+  switch (v.tag()) {
+    case Tag::None: out += "None"; return;
+    case Tag::Bool: out += v.bool_value() ? "True" : "False"; return;
+    case Tag::Int: num::append_int(out, v.int_value()); return;
+    case Tag::BigInt: append_bigint(out, bigint_of(v)); return;
+    case Tag::Float: num::append_float_repr(out, v.float_value()); return;
+    case Tag::Complex: append_complex(out, v.complex_box().re, v.complex_box().im); return;
+    case Tag::Fraction:
+      out += "Fraction(";
+      out += mpz_text(fraction_of(v).get_num());
+      out += ", ";
+      out += mpz_text(fraction_of(v).get_den());
+      out += ')';
+      return;
+    case Tag::Str: out += repr_text(v.str()); return;
+    case Tag::List:
+    case Tag::Tuple:
+    case Tag::Dict:
+    case Tag::Set: return;  // append_container
     case Tag::Function: out += "<function>"; return;
     case Tag::Pattern:
     case Tag::Match:

@@ -80,3 +80,22 @@ TEST(Repr, DigitLimit) {
 
 }  // namespace
 }  // namespace py::testing
+
+namespace py::testing {
+namespace {
+
+TEST(Repr, ContainersInsideThemselves) {
+  PyValue x = L({I(1)});
+  x.list().items.push_back(x);  // x.append(x)
+  PyValue t = T({x});
+  EXPECT_EQ(value_repr(x), "[1, [...]]");
+  EXPECT_EQ(value_repr(t), "([1, [...]],)");
+  EXPECT_EQ(json::to_json(value_to_json(x)), "[1,null]");
+  EXPECT_TRUE(value_eq(I(1), I(1)));
+  EXPECT_FALSE(value_eq(x, L({I(1), L({I(1)})})));
+  EXPECT_EQ(show(op_lt(x, x)), "!Other: maximum recursion depth exceeded in comparison");
+  x.list().items.clear();  // break the cycle so the payload is freed
+}
+
+}  // namespace
+}  // namespace py::testing
