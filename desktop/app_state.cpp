@@ -6,6 +6,7 @@
 #include "desktop/side_panel.hpp"
 #include "desktop/theme.hpp"
 #include "desktop/threads.hpp"
+#include "model/core/model.hpp"
 
 namespace desktop {
 
@@ -19,8 +20,9 @@ CapabilityPage* capability_page(AppState& state) {
 }
 
 void warm_up() {
-  // The model's one-time set-up and the shared question index are not linked into this build
-  // yet; once they are, force them here (model first, then one search for "energy", limit 1).
+  // Builds the model before the user asks for it. The shared question index joins it once the
+  // question reader exists (one search for "energy", limit 1).
+  cmb::model_once_force();
   (void)catalogue();
 }
 
