@@ -87,7 +87,7 @@ Ordering compare_texts(const std::string& x, const std::string& y) {
 
 Expected<Ordering> compare_sequences(const PyValue& a, const PyValue& b) {
   DepthGuard depth;
-  if (depth.too_deep()) return other_error("maximum recursion depth exceeded in comparison");
+  if (depth.too_deep()) return recursion_limit();
   auto xs = iterate_values(a);
   if (!xs) return Fail(xs.error());
   auto ys = iterate_values(b);

@@ -72,6 +72,7 @@ Fail nan_to_integer() { return value_error("cannot convert float NaN to integer"
 Fail nan_to_ratio() { return value_error("cannot convert NaN to integer ratio"); }
 Fail exact_power_limit() { return unsupported("an exact power beyond 100000"); }
 Fail size_limit() { return overflow_error(); }
+Fail recursion_limit() { return other_error("maximum recursion depth exceeded in comparison"); }
 Fail container_busy() { return other_error("container is in use by the same operation"); }
 
 Fail int_text_limit() {

@@ -93,6 +93,7 @@ Fail nan_to_ratio();          // Value "cannot convert NaN to integer ratio"
 Fail exact_power_limit();     // Unsupported "an exact power beyond 100000"
 Fail size_limit();            // Overflow: a repetition or padding past the runtime's bounds
 Fail container_busy();        // Other: a container is being changed by the same operation
+Fail recursion_limit();       // Other "maximum recursion depth exceeded in comparison"
 Fail int_text_limit();        // Value: a big integer has more than 4300 digits to print
 Fail int_parse_limit(std::size_t digits);  // Value: int() of a text with more than 4300 digits
 Fail float_parse_failed(std::string_view text_repr);  // Value "could not convert string to float: {}"
