@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/base/json.hpp"
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/runtime.hpp"
@@ -544,7 +546,9 @@ bool agree(const Outcome& o) {
 
 TEST(RuntimeVsCPython, GeneratedCasesAgreeOrDifferAsDocumented) {
   std::string python = OV_PYTHON;
-  if (python.empty()) GTEST_SKIP() << "python3 is not available";
+  if (python.empty() || python.find("NOTFOUND") != std::string::npos || access(python.c_str(), X_OK) != 0) {
+    GTEST_SKIP() << "python3 is not available";
+  }
 #ifndef OV_RUNTIME_PROBE
   GTEST_SKIP() << "the runtime probe is not built";
 #else
