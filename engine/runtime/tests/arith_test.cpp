@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/runtime/tests/test_values.hpp"
 
 namespace py::testing {
@@ -110,6 +112,22 @@ TEST(Arith, StepBudget) {
   b.step_limit = ~std::uint64_t{0};
   b.interrupted = false;
   EXPECT_TRUE(op_add(I(1), I(1)));
+}
+
+TEST(Arith, StepBudgetIsPerThread) {
+  std::uint64_t mine = step_budget().steps;
+  std::string other;
+  std::thread worker([&] {
+    StepBudget& b = step_budget();
+    EXPECT_EQ(b.steps, 0u);
+    b.step_limit = 1;
+    EXPECT_TRUE(op_add(I(1), I(2)));
+    other = show(op_add(I(1), I(2)));
+  });
+  worker.join();
+  EXPECT_EQ(other, "!Unsupported: work limit");
+  EXPECT_EQ(step_budget().steps, mine);
+  EXPECT_TRUE(op_add(I(1), I(2)));
 }
 
 TEST(Arith, Power) {
