@@ -1,4 +1,6 @@
 // Procedures of the topic enzyme kinetics and binding: the bodies and the table of their rows.
+// Receptor occupancy at equilibrium, binding energy and kinetics, the Scatchard line and
+// cooperative binding (Hill and the concerted model). Concentrations arrive in mol/m^3.
 #include "model/core/topics.hpp"
 
 namespace cmb {
@@ -7,17 +9,205 @@ namespace {
 using py::PyResult;
 using py::PyValue;
 
+// ---------------------------------------------------------------- equilibrium binding
+
+PyResult cmb_fraction_bound_body(PyValue L, PyValue Kd, PyValue Rt) {
+  OV_TRY(check_positive("L and Kd", {L, Kd}));
+  OV_LET(theta, Val(L) / (Val(Kd) + L));
+  OV_LET(outputs, dict_of({
+      {"theta", theta},
+      {"theta_percent", 100.0 * Val(theta)},
+  }));
+  // Rt is checked only when given, after the outputs that need no Rt.
+  if (!py::op_is(Rt, PyValue::none())) {
+    OV_TRY(check_positive("the receptor concentration Rt", {Rt}));
+    OV_LET(bound, Val(theta) * Rt);
+    OV_TRY(py::set_item(outputs, py::make_str(std::string_view("bound")), std::move(bound)));
+  }
+  return round_outputs(outputs);
+}
+
+PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {
+  OV_TRY(check_positive("Rt, Lt and Kd", {Rt, Lt, Kd}));
+  OV_LET(s, (Val(Rt) + Lt) + Kd);
+  OV_LET(numerator, (2.0 * Val(Rt)) * Lt);
+  OV_LET(discriminant, (Val(s) * s) - ((4.0 * Val(Rt)) * Lt));
+  OV_LET(root, math("sqrt", discriminant));
+  // The smaller root as 2 Rt Lt / (s + root): the difference s - root would cancel digits
+  // when the complex is much smaller than s.
+  OV_LET(RL, Val(numerator) / (Val(s) + root));
+  return round_outputs(dict_of({
+      {"RL", RL},
+      {"fraction_receptor_bound", Val(RL) / Rt},
+      {"free_ligand", Val(Lt) - RL},
+      {"fraction_ligand_bound", Val(RL) / Lt},
+  }));
+}
+
+PyResult cmb_competitive_occupancy_body(PyValue L, PyValue Kd, PyValue I, PyValue Ki) {
+  OV_TRY(check_positive("Kd and Ki", {Kd, Ki}));
+  OV_TRY(check_nonnegative("L and I", {L, I}));
+  OV_LET(denominator, (1.0 + Val(L) / Kd) + Val(I) / Ki);
+  return round_outputs(dict_of({
+      {"occupancy_L", (Val(L) / Kd) / denominator},
+      {"occupancy_I", (Val(I) / Ki) / denominator},
+      {"free_fraction", 1.0 / Val(denominator)},
+      {"Kd_app", Val(Kd) * (1.0 + Val(I) / Ki)},
+  }));
+}
+
+// ---------------------------------------------------------------- energy and kinetics
+
+PyResult cmb_binding_free_energy_body(PyValue Kd, PyValue T) {
+  OV_TRY(check_positive("Kd and T", {Kd, T}));
+  OV_LET(R, const_gas_constant());
+  OV_LET(RT, Val(R) * T);
+  OV_LET(x, Val(Kd) * 0.001);  // Kd in mol/L: Kd over the standard 1 mol/L
+  OV_LET(L, math("log", x));
+  OV_LET(dG, Val(RT) * L);
+  return round_outputs(dict_of({
+      {"dG", dG},
+      {"dG_kJ_mol", Val(dG) / 1000.0},
+      {"dG_kcal_mol", Val(dG) / 4184.0},
+  }));
+}
+
+PyResult cmb_kd_from_rates_body(PyValue kon, PyValue koff) {
+  OV_TRY(check_positive("kon and koff", {kon, koff}));
+  OV_LET(Kd, Val(koff) / kon);
+  return round_outputs(dict_of({
+      {"Kd", Kd},
+      {"Kd_nM", Val(Kd) * 1000000.0},
+      {"Ka_per_M", (Val(kon) / koff) * 1000.0},
+      {"half_life", Val(const_ln2()) / koff},
+      {"residence_time", 1.0 / Val(koff)},
+  }));
+}
+
+// ---------------------------------------------------------------- Scatchard line
+
+// is_finite_number(x) and (0 < x), the comparison made only for a finite number.
+py::Expected<bool> finite_positive(const PyValue& x) {
+  OV_LET(finite, is_finite_number(x));
+  if (!py::truthy(finite)) return false;
+  OV_LET(positive, Val(0) < x);
+  return py::truthy(positive);
+}
+
+// Every element of values a finite number above 0, else the sentence.
+PyResult require_all_positive(const PyValue& values, std::string_view sentence) {
+  OV_LET(it, py::iter_start(values));
+  while (std::optional<PyValue> x = py::iter_next(it)) {
+    OV_LET(ok, finite_positive(*x));
+    OV_TRY(require(ok, sentence));
+  }
+  return PyValue::none();
+}
+
+PyResult cmb_scatchard_fit_body(PyValue B, PyValue F) {
+  OV_LET(count_B, len_(B));
+  OV_LET(same_length, eq(count_B, len_(F)));
+  Val enough = same_length;
+  if (py::truthy(same_length)) enough = Val(3) <= len_(B);
+  OV_TRY(require(enough, "give at least 3 bound and free concentrations"));
+  OV_TRY(require_all_positive(B, "bound concentrations must be positive"));
+  OV_TRY(require_all_positive(F, "free concentrations must be positive"));
+
+  PyValue ratios = py::make_list({});
+  OV_LET(n_value, len_(B));
+  OV_LET(n, py::require_int(n_value));
+  for (std::int64_t i = 0; i < n; ++i) {
+    OV_TRY(method(ratios, "append", {item(B, i) / item(F, i)}));
+  }
+  OV_LET(line, fit_line(B, ratios));
+  OV_LET(m, item(line, 0));
+  OV_LET(a, item(line, 1));
+  OV_LET(r2, item(line, 2));
+  OV_TRY(require(Val(m) < 0, "the Scatchard line must have a negative slope"));
+  return round_outputs(dict_of({
+      {"Kd", (-Val(1.0)) / m},
+      {"Bmax", (-Val(a)) / m},
+      {"slope", m},
+      {"intercept", a},
+      {"r2", r2},
+  }));
+}
+
+// ---------------------------------------------------------------- cooperative binding
+
+PyResult cmb_hill_equation_body(PyValue L, PyValue K, PyValue n) {
+  OV_TRY(check_positive("L, K and n", {L, K, n}));
+  // (L/K)^n over 1 + (L/K)^n: the powers of L and K are never formed on their own.
+  OV_LET(x, power(Val(L) / K, n));
+  OV_LET(theta, Val(x) / (1.0 + Val(x)));
+  return round_outputs(dict_of({
+      {"theta", theta},
+      {"theta_percent", 100.0 * Val(theta)},
+  }));
+}
+
+PyResult cmb_hill_ligand_for_fraction_body(PyValue K, PyValue n, PyValue theta) {
+  OV_TRY(check_positive("K and n", {K, n}));
+  OV_TRY(check_fraction("the fractional saturation theta", theta, true, true));
+  OV_LET(r, Val(theta) / (1.0 - Val(theta)));
+  OV_LET(exponent, 1.0 / Val(n));
+  OV_LET(L, Val(K) * power(r, exponent));
+  return round_outputs(dict_of({
+      {"L", L},
+      {"L_uM", Val(L) * 1000.0},
+  }));
+}
+
+PyResult cmb_hill_coefficient_from_ec_body(PyValue EC10, PyValue EC90) {
+  OV_TRY(check_positive("EC10 and EC90", {EC10, EC90}));
+  OV_TRY(require(Val(EC10) < EC90, "EC90 must exceed EC10"));
+  OV_LET(top, math("log", 81.0));
+  OV_LET(q, Val(EC90) / EC10);
+  OV_LET(bottom, math("log", q));
+  OV_LET(n, Val(top) / bottom);
+  return round_outputs(dict_of({
+      {"n", n},
+      {"EC50", math("sqrt", Val(EC10) * EC90)},
+      {"ratio", Val(EC90) / EC10},
+  }));
+}
+
+// Python's isinstance(n, int) and 1 <= n <= 12, the comparisons made only as far as needed.
+py::Expected<bool> whole_sites(const PyValue& n) {
+  if (!n.is_small_int() && !n.is(py::Tag::BigInt)) return false;
+  OV_LET(low, Val(1) <= n);
+  if (!py::truthy(low)) return false;
+  OV_LET(high, Val(n) <= 12);
+  return py::truthy(high);
+}
+
+PyResult cmb_mwc_saturation_body(PyValue S, PyValue KR, PyValue c, PyValue L0, PyValue n) {
+  // c is only required to be positive: c >= 1 is accepted.
+  OV_TRY(check_positive("S, KR, c and L0", {S, KR, c, L0}));
+  OV_LET(sites_ok, whole_sites(n));
+  OV_TRY(require(sites_ok, "the number of sites n must be a whole number from 1 to 12"));
+  OV_LET(alpha, Val(S) / KR);
+  OV_LET(t1, Val(alpha) * power(1.0 + Val(alpha), Val(n) - 1));
+  OV_LET(t2, ((Val(L0) * c) * alpha) * power(1.0 + Val(c) * alpha, Val(n) - 1));
+  OV_LET(num, Val(t1) + t2);
+  OV_LET(den, power(1.0 + Val(alpha), n) + Val(L0) * power(1.0 + Val(c) * alpha, n));
+  return round_outputs(dict_of({
+      {"Y", Val(num) / den},
+      {"R_fraction", power(1.0 + Val(alpha), n) / den},
+  }));
+}
+
 constexpr ProcRow kRows[] = {
-    pending("cmb_binding_free_energy", "Kd", "T"),
-    pending("cmb_competitive_occupancy", "L", "Kd", "I", "Ki"),
-    pending("cmb_fraction_bound", "L", "Kd", optional("Rt")),
-    pending("cmb_hill_coefficient_from_ec", "EC10", "EC90"),
-    pending("cmb_hill_equation", "L", "K", "n"),
-    pending("cmb_hill_ligand_for_fraction", "K", "n", "theta"),
-    pending("cmb_kd_from_rates", "kon", "koff"),
-    pending("cmb_ligand_depletion_binding", "Rt", "Lt", "Kd"),
-    pending("cmb_mwc_saturation", "S", "KR", "c", "L0", "n"),
-    pending("cmb_scatchard_fit", "B", "F"),
+    proc<&cmb_binding_free_energy_body>("cmb_binding_free_energy", "Kd", "T"),
+    proc<&cmb_competitive_occupancy_body>("cmb_competitive_occupancy", "L", "Kd", "I", "Ki"),
+    proc<&cmb_fraction_bound_body>("cmb_fraction_bound", "L", "Kd", optional("Rt")),
+    proc<&cmb_hill_coefficient_from_ec_body>("cmb_hill_coefficient_from_ec", "EC10", "EC90"),
+    proc<&cmb_hill_equation_body>("cmb_hill_equation", "L", "K", "n"),
+    proc<&cmb_hill_ligand_for_fraction_body>("cmb_hill_ligand_for_fraction", "K", "n", "theta"),
+    proc<&cmb_kd_from_rates_body>("cmb_kd_from_rates", "kon", "koff"),
+    proc<&cmb_ligand_depletion_binding_body>("cmb_ligand_depletion_binding", "Rt", "Lt", "Kd"),
+    proc<&cmb_mwc_saturation_body>("cmb_mwc_saturation", "S", "KR", "c", "L0", "n"),
+    proc<&cmb_scatchard_fit_body>("cmb_scatchard_fit", "B", "F"),
 };
 
 }  // namespace

@@ -1,6 +1,21 @@
 """Enzyme kinetics and binding: receptor binding at equilibrium, binding energy and kinetics, the Scatchard fit and cooperative binding."""
 
-from formula import tree
+from formula import SEP, THIN, eq, f, fence, g, i, n, o, p, r, sqrt, sub, subsup, sup, sym
+
+M = "−"   # the minus of formula trees
+
+
+def conc(x):
+    """[x], a concentration."""
+    return (r("["), i(x), r("]"))
+
+
+def conc_pow(x, power):
+    """[x]^power."""
+    return (r("["), i(x), sup(r("]"), power))
+
+
+KD = sym("K", "d")
 from records import ask, inp, out
 
 CAPABILITIES = [
@@ -23,8 +38,8 @@ CAPABILITIES = [
         assumptions=['L, Kd > 0', 'single independent site', 'ligand in excess (free = total)'],
         purpose='The fractional occupancy L/(Kd + L) of a single-site receptor at free ligand concentration L, and the bound concentration for a receptor total Rt (ligand not depleted).',
         eq=[('θ = ([L])/(K', 0), ('d', 2), (' + [L])', 0)],
-        math=tree('["g",[["i","θ"],["o","="],["r","("],["r","["],["i","L"],["r","]"],["r",")"],["o","/"],["r","("],["_",["i","K"],["g",[["i","d"]]]],["o","+"],["r","["],["i","L"],["r","]"],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","L"],["p",","],["i","Kd"],["o",">"],["n","0"]]],null,null]'),
+        math=eq(i("θ"), o("="), f(conc("L"), (KD, o("+")) + conc("L"))),
+        cond_math=[g(i("L"), p(), KD, o(">"), n(0)), None, None],
         example=dict(L=1e-05, Kd=5e-06),
         expect=dict(theta=0.666666666667, theta_percent=66.6666666667),
         title='Fraction bound',
@@ -52,8 +67,12 @@ CAPABILITIES = [
         assumptions=['Rt, Lt, Kd > 0', 'single site, 1:1 binding at equilibrium'],
         purpose='The concentration of receptor-ligand complex when neither component is in excess (exact quadratic solution), with the fractions bound and the free ligand.',
         eq=[('[RL] = ((R', 0), ('t', 2), (' + L', 0), ('t', 2), (' + K', 0), ('d', 2), (') - √((R', 0), ('t', 2), (' + L', 0), ('t', 2), (' + K', 0), ('d', 2), (')', 0), ('2', 1), (' - 4R', 0), ('t', 2), ('L', 0), ('t', 2), ('))/2', 0)],
-        math=tree('["g",[["r","["],["i","RL"],["r","]"],["o","="],["r","("],["r","("],["_",["i","R"],["g",[["i","t"]]]],["o","+"],["_",["i","L"],["g",[["i","t"]]]],["o","+"],["_",["i","K"],["g",[["i","d"]]]],["r",")"],["o","−"],["o","√"],["r","("],["r","("],["_",["i","R"],["g",[["i","t"]]]],["o","+"],["_",["i","L"],["g",[["i","t"]]]],["o","+"],["_",["i","K"],["g",[["i","d"]]]],["^",["r",")"],["g",[["n","2"]]]],["o","−"],["n","4"],["_",["i","R"],["g",[["i","t"]]]],["_",["i","L"],["g",[["i","t"]]]],["r",")"],["r",")"],["o","/"],["n","2"]]]'),
-        cond_math=tree('[["g",[["i","Rt"],["p",","],["i","Lt"],["p",","],["i","Kd"],["o",">"],["n","0"]]],null]'),
+        math=eq(r("["), i("RL"), r("]"), o("="),
+                f((r("("), sym("R", "t"), o("+"), sym("L", "t"), o("+"), KD, r(")"), o(M),
+                   sqrt(r("("), sym("R", "t"), o("+"), sym("L", "t"), o("+"), KD, sup(r(")"), n(2)),
+                        o(M), n(4), sym("R", "t"), sym("L", "t"))),
+                  n(2))),
+        cond_math=[g(sym("R", "t"), p(), sym("L", "t"), p(), KD, o(">"), n(0)), None],
         example=dict(Rt=1e-05, Lt=2e-05, Kd=1e-05),
         expect=dict(RL=5.85786437627e-06, fraction_receptor_bound=0.585786437627, free_ligand=1.41421356237e-05,
                     fraction_ligand_bound=0.292893218813),
@@ -83,8 +102,10 @@ CAPABILITIES = [
         assumptions=['Kd, Ki > 0', 'L, I >= 0', 'one site, mutually exclusive binding, no depletion'],
         purpose="The fractions of a receptor occupied by a ligand and by a competitor binding the same site, the free fraction and the apparent Kd of the ligand in the competitor's presence (no depletion).",
         eq=[('θ', 0), ('L', 2), (' = ([L]/K', 0), ('d', 2), (')/(1 + [L]/K', 0), ('d', 2), (' + [I]/K', 0), ('i', 2), (')', 0)],
-        math=tree('["g",[["_",["i","θ"],["g",[["i","L"]]]],["o","="],["r","("],["r","["],["i","L"],["r","]"],["o","/"],["_",["i","K"],["g",[["i","d"]]]],["r",")"],["o","/"],["r","("],["n","1"],["o","+"],["r","["],["i","L"],["r","]"],["o","/"],["_",["i","K"],["g",[["i","d"]]]],["o","+"],["r","["],["i","I"],["r","]"],["o","/"],["_",["i","K"],["g",[["i","i"]]]],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","Kd"],["p",","],["i","Ki"],["o",">"],["n","0"]]],["g",[["i","L"],["p",","],["i","I"],["o","≥"],["n","0"]]],null]'),
+        math=eq(sym("θ", "L"), o("="),
+                f(f(conc("L"), KD),
+                  (n(1), o("+"), f(conc("L"), KD), o("+"), f(conc("I"), sym("K", "i"))))),
+        cond_math=[g(KD, p(), sym("K", "i"), o(">"), n(0)), g(i("L"), p(), i("I"), o("≥"), n(0)), None],
         example=dict(L=1e-05, Kd=5e-06, I=2e-05, Ki=1e-05),
         expect=dict(occupancy_L=0.4, occupancy_I=0.4, free_fraction=0.2, Kd_app=1.5e-05),
         title='Competitive receptor occupancy',
@@ -110,9 +131,11 @@ CAPABILITIES = [
         assumptions=['Kd, T > 0', 'standard state 1 M'],
         purpose='The standard free energy of binding dG = RT ln(Kd / 1 M) (negative for favourable binding) at temperature T.',
         eq=[('Δ G', 0), ('∘', 1), (' = RTlnK', 0), ('d', 2), ('/(1 M)', 0)],
-        math=tree('["g",[["i","Δ"],["^",["i","G"],["g",[["o","∘"]]]],["o","="],["_",["r","RTlnK"],["g",[["i","d"]]]],["o","/"],["r","("],["n","1"],["i","M"],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","Kd"],["p",","],["i","T"],["o",">"],["n","0"]]],null]'),
+        math=eq(r("Δ"), sup(i("G"), o("∘")), o("="), i("R"), i("T"), THIN, r("ln"), THIN,
+                f(KD, (n(1), THIN, r("M")))),
+        cond_math=[g(KD, p(), i("T"), o(">"), n(0)), None],
         example=dict(Kd=1e-05, T=298.15),
+        expect=dict(dG=-45664.0760203, dG_kJ_mol=-45.6640760203, dG_kcal_mol=-10.9139761043),
         title='Binding free energy',
         q1='Kd = 10 nM, T = 298.15 K',
         q2='Kd = 2500 nM, T = 310.15 K',
@@ -139,8 +162,10 @@ CAPABILITIES = [
         assumptions=['kon, koff > 0', 'simple 1:1 binding'],
         purpose='The equilibrium dissociation constant Kd = koff/kon, the association constant, the complex half-life and the residence time.',
         eq=[('K', 0), ('d', 2), (' = k', 0), ('off', 2), ('/k', 0), ('on', 2), (',    t', 0), ('1/2', 2), (' = (ln 2)/k', 0), ('off', 2)],
-        math=tree('["g",[["_",["i","K"],["g",[["i","d"]]]],["o","="],["_",["i","k"],["g",[["r","off"]]]],["o","/"],["_",["i","k"],["g",[["r","on"]]]],["p",","],["s",1.0],["_",["i","t"],["g",[["n","1"],["o","/"],["n","2"]]]],["o","="],["r","("],["r","ln"],["n","2"],["r",")"],["o","/"],["_",["i","k"],["g",[["r","off"]]]]]]'),
-        cond_math=tree('[["g",[["i","kon"],["p",","],["i","koff"],["o",">"],["n","0"]]],null]'),
+        math=eq(KD, o("="), f(sub(i("k"), r("off")), sub(i("k"), r("on"))), SEP,
+                sub(i("t"), n(1), o("/"), n(2)), o("="),
+                f((r("ln"), THIN, n(2)), sub(i("k"), r("off")))),
+        cond_math=[g(sub(i("k"), r("on")), p(), sub(i("k"), r("off")), o(">"), n(0)), None],
         example=dict(kon=1000.0, koff=0.001),
         expect=dict(Kd=1e-06, Kd_nM=1.0, Ka_per_M=1000000000.0,
                     half_life=693.14718056, residence_time=1000.0),
@@ -170,9 +195,11 @@ CAPABILITIES = [
         assumptions=['at least 3 points', 'B, F > 0', 'negative slope (one class of sites)'],
         purpose='The dissociation constant and the total binding sites from saturation-binding data by the Scatchard least-squares line B/F = Bmax/Kd - B/Kd.',
         eq=[('B/F = B', 0), ('max', 2), ('/K', 0), ('d', 2), (' - B/K', 0), ('d', 2)],
-        math=tree('["g",[["i","B"],["o","/"],["i","F"],["o","="],["_",["i","B"],["g",[["r","max"]]]],["o","/"],["_",["i","K"],["g",[["i","d"]]]],["o","−"],["i","B"],["o","/"],["_",["i","K"],["g",[["i","d"]]]]]]'),
-        cond_math=tree('[null,["g",[["i","B"],["p",","],["i","F"],["o",">"],["n","0"]]],null]'),
+        math=eq(f(i("B"), i("F")), o("="), f(sub(i("B"), r("max")), KD), o(M), f(i("B"), KD)),
+        cond_math=[None, g(i("B"), p(), i("F"), o(">"), n(0)), None],
         example=dict(B=[16.7, 28.6, 50.0, 66.7, 80.0], F=[1.0, 2.0, 5.0, 10.0, 20.0]),
+        expect=dict(Kd=4.98648892749, Bmax=99.9303765767, slope=-0.20054190725, intercept=20.0402283109,
+                    r2=0.99999711189),
         title='Scatchard fit',
         q1='B = [16.7, 28.6, 50, 66.7, 80], F = [1, 2, 5, 10, 20]',
         q2='B = [9, 16.5, 28, 41], F = [0.5, 1, 2, 4]',
@@ -196,9 +223,11 @@ CAPABILITIES = [
         assumptions=['L, K, n > 0'],
         purpose='The fractional saturation (or response) of a cooperative binding protein at ligand concentration L, with half-saturation K and Hill coefficient n.',
         eq=[('θ = ([L]', 0), ('n', 1), (')/(K', 0), ('0.5', 2), ('n', 1), (' + [L]', 0), ('n', 1), (')', 0)],
-        math=tree('["g",[["i","θ"],["o","="],["r","("],["r","["],["i","L"],["^",["r","]"],["g",[["i","n"]]]],["r",")"],["o","/"],["r","("],["^",["_",["i","K"],["g",[["n","0.5"]]]],["g",[["i","n"]]]],["o","+"],["r","["],["i","L"],["^",["r","]"],["g",[["i","n"]]]],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","L"],["p",","],["i","K"],["p",","],["i","n"],["o",">"],["n","0"]]]]'),
+        math=eq(i("θ"), o("="),
+                f(conc_pow("L", i("n")), (subsup(i("K"), n("0.5"), i("n")), o("+")) + conc_pow("L", i("n")))),
+        cond_math=[g(i("L"), p(), i("K"), p(), i("n"), o(">"), n(0))],
         example=dict(L=0.026, K=0.026, n=2.8),
+        expect=dict(theta=0.5, theta_percent=50.0),
         title='Hill equation',
         q1='L = 26 uM, K = 26 uM, n = 2.8',
         q2='L = 10 uM, K = 20 uM, n = 2',
@@ -222,8 +251,9 @@ CAPABILITIES = [
         assumptions=['K, n > 0', '0 < theta < 1'],
         purpose='The ligand concentration that gives a fractional saturation theta for a cooperative protein with half-saturation K and Hill coefficient n.',
         eq=[('[L] = K', 0), ('0.5', 2), ('(θ/(1 - θ))', 0), ('1/n', 1)],
-        math=tree('["g",[["r","["],["i","L"],["r","]"],["o","="],["_",["i","K"],["g",[["n","0.5"]]]],["r","("],["i","θ"],["o","/"],["r","("],["n","1"],["o","−"],["i","θ"],["r",")"],["^",["r",")"],["g",[["n","1"],["o","/"],["i","n"]]]]]]'),
-        cond_math=tree('[["g",[["i","K"],["p",","],["i","n"],["o",">"],["n","0"]]],["g",[["n","0"],["o","<"],["i","θ"],["o","<"],["n","1"]]]]'),
+        math=eq(r("["), i("L"), r("]"), o("="), sym("K", "0.5"),
+                sup(fence("(", ")", f(i("θ"), (n(1), o(M), i("θ")))), n(1), o("/"), i("n"))),
+        cond_math=[g(i("K"), p(), i("n"), o(">"), n(0)), g(n(0), o("<"), i("θ"), o("<"), n(1))],
         example=dict(K=0.026, n=2.8, theta=0.9),
         expect=dict(L=0.0569867965402, L_uM=56.9867965402),
         title='Hill ligand concentration for a saturation',
@@ -250,8 +280,10 @@ CAPABILITIES = [
         assumptions=['0 < EC10 < EC90', 'a Hill curve'],
         purpose='The Hill coefficient n = ln 81 / ln(EC90/EC10) and the EC50 (their geometric mean) of a Hill dose-response curve (81-fold range for n = 1).',
         eq=[('n', 0), ('H', 2), (' = (ln 81)/(ln(EC', 0), ('90', 2), ('/EC', 0), ('10', 2), ('))', 0)],
-        math=tree('["g",[["_",["i","n"],["g",[["i","H"]]]],["o","="],["r","("],["r","ln"],["n","81"],["r",")"],["o","/"],["r","("],["r","ln"],["r","("],["_",["r","EC"],["g",[["n","90"]]]],["o","/"],["_",["r","EC"],["g",[["n","10"]]]],["r",")"],["r",")"]]]'),
-        cond_math=tree('[["g",[["n","0"],["o","<"],["i","EC10"],["o","<"],["i","EC90"]]],null]'),
+        math=eq(sym("n", "H"), o("="),
+                f((r("ln"), THIN, n(81)),
+                  (r("ln"), fence("(", ")", f(sub(r("EC"), n(90)), sub(r("EC"), n(10))))))),
+        cond_math=[g(n(0), o("<"), sub(r("EC"), n(10)), o("<"), sub(r("EC"), n(90))), None],
         example=dict(EC10=0.001, EC90=0.081),
         expect=dict(n=1.0, EC50=0.009, ratio=81.0),
         title='Hill coefficient from EC10 and EC90',
@@ -279,9 +311,16 @@ CAPABILITIES = [
         assumptions=['S, KR, c, L0 > 0', '1 <= n <= 12', 'concerted R/T transition'],
         purpose='The fractional saturation and the fraction of molecules in the R state of an allosteric protein with n sites in the Monod-Wyman-Changeux model (L0 = [T]/[R] without ligand, c = KR/KT).',
         eq=[('Y = (α(1+α)', 0), ('n-1', 1), (' + L', 0), ('0', 2), (' cα(1+cα)', 0), ('n-1', 1), (')/((1+α)', 0), ('n', 1), (' + L', 0), ('0', 2), ('(1+cα)', 0), ('n', 1), (')', 0)],
-        math=tree('["g",[["i","Y"],["o","="],["r","("],["i","α"],["r","("],["n","1"],["o","+"],["i","α"],["^",["r",")"],["g",[["i","n"],["o","−"],["n","1"]]]],["o","+"],["_",["i","L"],["g",[["n","0"]]]],["r","cα"],["r","("],["n","1"],["o","+"],["r","cα"],["^",["r",")"],["g",[["i","n"],["o","−"],["n","1"]]]],["r",")"],["o","/"],["r","("],["r","("],["n","1"],["o","+"],["i","α"],["^",["r",")"],["g",[["i","n"]]]],["o","+"],["_",["i","L"],["g",[["n","0"]]]],["r","("],["n","1"],["o","+"],["r","cα"],["^",["r",")"],["g",[["i","n"]]]],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","S"],["p",","],["i","KR"],["p",","],["i","c"],["p",","],["_",["i","L"],["g",[["n","0"]]]],["o",">"],["n","0"]]],["g",[["n","1"],["o","≤"],["i","n"],["o","≤"],["n","12"]]],null]'),
+        math=eq(i("Y"), o("="),
+                f((i("α"), r("("), n(1), o("+"), i("α"), sup(r(")"), i("n"), o(M), n(1)), o("+"),
+                   sym("L", "0"), i("c"), i("α"), r("("), n(1), o("+"), i("c"), i("α"),
+                   sup(r(")"), i("n"), o(M), n(1))),
+                  (r("("), n(1), o("+"), i("α"), sup(r(")"), i("n")), o("+"),
+                   sym("L", "0"), r("("), n(1), o("+"), i("c"), i("α"), sup(r(")"), i("n"))))),
+        cond_math=[g(i("S"), p(), sym("K", "R"), p(), i("c"), p(), sym("L", "0"), o(">"), n(0)),
+                   g(n(1), o("≤"), i("n"), o("≤"), n(12)), None],
         example=dict(S=0.01, KR=0.002, c=0.01, L0=9000.0, n=4),
+        expect=dict(Y=0.130842539341, R_fraction=0.105920807646),
         title='MWC fractional saturation',
         q1='S = 10 uM, KR = 2 uM, c = 0.01, L0 = 9000, n = 4',
         q2='S = 500 uM, KR = 100 uM, c = 0.1, L0 = 100, n = 2',
