@@ -1,0 +1,88 @@
+// The embedded documents against the code that reads them: the kinds' units, the display data's
+// records and the documented questions of the pack all name what the engine knows.
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/json.hpp"
+#include "engine/core/pack.hpp"
+#include "engine/core/units.hpp"
+#include "model/core/model.hpp"
+
+namespace cmb {
+namespace {
+
+const engine::ProcedureSpec& procedure(std::string_view key) {
+  const engine::ProcedureSpec* spec = engine::find_procedure(get_model().procedures, key);
+  EXPECT_NE(spec, nullptr) << key;
+  static const engine::ProcedureSpec none;
+  return spec ? *spec : none;
+}
+
+std::set<std::string> input_symbols(const engine::ProcedureSpec& spec) {
+  std::set<std::string> out;
+  for (const engine::InputSpec& in : spec.inputs) out.insert(in.symbol);
+  return out;
+}
+
+TEST(ModelDocuments, EveryKindsUnitParsesToItsOwnDimension) {
+  const engine::ModelPack& pack = get_model();
+  EXPECT_EQ(pack.kinds.size(), 64u);
+  for (const auto& [name, kind] : pack.kinds) {
+    const auto unit = engine::parse_unit(kind.unit);
+    ASSERT_TRUE(unit.has_value()) << name << ": " << unit.error();
+    EXPECT_EQ(unit->dims, kind.dim) << name;
+    EXPECT_EQ(unit->factor, 1.0) << name;
+    EXPECT_EQ(unit->offset, 0.0) << name;
+  }
+  for (const engine::ProcedureSpec& spec : pack.procedures) {
+    for (const engine::InputSpec& in : spec.inputs) {
+      EXPECT_TRUE(in.kind == "number" || pack.kinds.contains(in.kind)) << spec.key << " " << in.symbol;
+    }
+  }
+}
+
+TEST(ModelDocuments, DisplayRecordsMatchThePack) {
+  const auto doc = json::parse_json_text(model_display_text());
+  ASSERT_TRUE(doc.has_value()) << doc.error().display();
+  EXPECT_EQ(doc->get("id")->as_string(), kModelId);
+  const json::Value* caps = doc->get("caps");
+  ASSERT_NE(caps, nullptr);
+  ASSERT_EQ(caps->as_object().size(), get_model().procedures.size());
+  for (const auto& [key, cap] : caps->as_object().members()) {
+    const engine::ProcedureSpec& spec = procedure(key);
+    EXPECT_EQ(cap.get("name")->as_string(), spec.name) << key;
+    // The worked example fills the form: every value names an input, every required input has one.
+    const std::set<std::string> symbols = input_symbols(spec);
+    std::set<std::string> given;
+    for (const auto& [symbol, value] : cap.get("example")->as_object().members()) {
+      EXPECT_TRUE(symbols.contains(symbol)) << key << " " << symbol;
+      given.insert(symbol);
+    }
+    for (const engine::InputSpec& in : spec.inputs) {
+      EXPECT_TRUE(!in.required || given.contains(in.symbol)) << key << " " << in.symbol;
+    }
+  }
+}
+
+TEST(ModelDocuments, DocumentedQuestionsNameKnownInputs) {
+  const engine::ModelPack& pack = get_model();
+  ASSERT_FALSE(pack.forms.empty());
+  for (const json::Value& form : pack.forms) {
+    const json::Value* key = form.get("key");
+    const json::Value* inputs = form.get("inputs");
+    // Only a question that reads as a capability names one; a solved one states its inputs.
+    if (form.get("outcome")->as_string() == "SOLVED") {
+      ASSERT_TRUE(key && inputs) << form.get("q")->as_string();
+    }
+    if (!key || !inputs) continue;
+    const std::set<std::string> symbols = input_symbols(procedure(key->as_string()));
+    for (const auto& [symbol, value] : inputs->as_object().members()) {
+      EXPECT_TRUE(symbols.contains(symbol)) << key->as_string() << " " << symbol;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cmb
