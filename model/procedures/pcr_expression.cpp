@@ -1,4 +1,7 @@
 // Procedures of the topic PCR and gene expression: the bodies and the table of their rows.
+#include <optional>
+#include <vector>
+
 #include "model/core/topics.hpp"
 
 namespace cmb {
@@ -7,18 +10,306 @@ namespace {
 using py::PyResult;
 using py::PyValue;
 
+// `isinstance(v, int) and lo <= v [and v <= hi]`, left to right with short-circuit: a value of
+// another kind is never compared, and a failed lower bound skips the upper one.
+Val whole_within(const PyValue& v, int lo, std::optional<int> hi = std::nullopt) {
+  if (!(v.is_bool() || v.is_int() || v.is(py::Tag::BigInt))) return PyValue::boolean(false);
+  Val low = Val(lo) <= Val(v);
+  auto holds = truth(low);
+  if (!holds) return py::fail(std::move(holds.error()));
+  if (!*holds || !hi) return low;
+  return Val(v) <= Val(*hi);
+}
+
+// `0 < ct <= 60`: the upper comparison runs only when the lower one holds.
+Val ct_in_range(const PyValue& ct) {
+  Val low = Val(0) < Val(ct);
+  auto holds = truth(low);
+  if (!holds) return py::fail(std::move(holds.error()));
+  if (!*holds) return low;
+  return Val(ct) <= Val(60);
+}
+
+// `is_finite_number(v) and <test of v>`: the test runs only on a finite number.
+template <class Test>
+Val finite_and(const PyValue& v, Test test) {
+  PyResult fin = is_finite_number(v);
+  if (!fin || !py::truthy(*fin)) return fin;
+  return test(v);
+}
+
+Val finite_positive(const PyValue& v) {
+  return finite_and(v, [](const PyValue& x) { return Val(0) < Val(x); });
+}
+
+Val finite_below_zero(const PyValue& v) {
+  return finite_and(v, [](const PyValue& x) { return Val(x) < Val(0); });
+}
+
+Val finite_in_ct_range(const PyValue& v) { return finite_and(v, ct_in_range); }
+
+// `len(a) == len(b) and 3 <= len(counted)`: the count is taken again only when they agree.
+Val equal_lengths_of_three(const PyValue& a, const PyValue& b, const PyValue& counted) {
+  Val same = eq(len_(a), len_(b));
+  auto holds = truth(same);
+  if (!holds) return py::fail(std::move(holds.error()));
+  if (!*holds) return same;
+  return Val(3) <= len_(counted);
+}
+
+// d[key] = value, the value's error first.
+py::Status set_entry(const PyValue& d, std::string_view key, const Val& value) {
+  if (!value.ok()) return py::fail(value.error());
+  return py::set_item(d, py::make_str(key), value.value());
+}
+
+// [math.<fn>(v) for v in values].
+PyResult map_math(std::string_view fn, const PyValue& values) {
+  auto items = py::iterate_values(values);
+  if (!items) return py::fail(std::move(items.error()));
+  std::vector<PyValue> out;
+  out.reserve(items->size());
+  for (const PyValue& v : *items) {
+    OV_LET(y, math(fn, v));
+    out.push_back(std::move(y));
+  }
+  return py::make_list(std::move(out));
+}
+
+// a, b, c = t
+py::Expected<std::vector<PyValue>> unpack3(const PyValue& t) {
+  auto items = py::iterate_values(t);
+  if (!items) return py::fail(std::move(items.error()));
+  if (items->size() != 3) return py::value_error("unpack");
+  return items;
+}
+
+// ---------------------------------------------------------------- PCR
+
+PyResult cmb_pcr_amplification_body(PyValue N0, PyValue E, PyValue n) {
+  OV_TRY(check_positive("the initial copies N0", {N0}));
+  OV_TRY(check_fraction("the efficiency E", E, true, false));
+  OV_TRY(require(whole_within(n, 0, 60), "the number of cycles must be a whole number from 0 to 60"));
+  OV_LET(fold, power(1.0 + Val(E), n).result());
+  return round_outputs(dict_of({
+      {"N", Val(N0) * fold},
+      {"fold", fold},
+      {"log10_fold", Val(n) * math("log10", 1.0 + Val(E))},
+  }));
+}
+
+PyResult cmb_pcr_cycles_needed_body(PyValue N0, PyValue N, PyValue E) {
+  OV_TRY(check_positive("N0 and N", {N0, N}));
+  OV_TRY(require(Val(N0) < N, "the target must exceed the starting copies"));
+  OV_TRY(check_fraction("the efficiency E", E, true, false));
+  OV_LET(n, (math("log", Val(N) / N0) / math("log", 1.0 + Val(E))).result());
+  // A value that misses a whole number by rounding error counts as that number; others round up.
+  OV_LET(r, round_(n).result());
+  OV_LET(tolerance, (1e-9 * max_(1.0, n)).result());
+  OV_LET(within, truth(abs_(Val(n) - r) <= tolerance));
+  OV_LET(cycles, (within ? int_(r) : int_(math("ceil", n))).result());
+  return round_outputs(dict_of({
+      {"cycles_exact", n},
+      {"cycles", cycles},
+  }));
+}
+
+// ---------------------------------------------------------------- qPCR
+
+PyResult cmb_qpcr_standard_curve_body(PyValue quantity, PyValue Ct) {
+  OV_TRY(require(equal_lengths_of_three(quantity, Ct, Ct), "give at least 3 standards with one Ct each"));
+  OV_LET(quantities, py::iterate_values(quantity));
+  for (const PyValue& q : quantities) {
+    OV_TRY(require(finite_positive(q), "standard quantities must be positive"));
+  }
+  OV_LET(x, map_math("log10", quantity));
+  OV_LET(fit, fit_line(x, Ct));
+  OV_LET(line, unpack3(fit));
+  const PyValue& slope = line[0];
+  const PyValue& intercept = line[1];
+  const PyValue& r2 = line[2];
+  // A Ct that is not a number makes the slope NaN, which ends here too.
+  OV_TRY(require(Val(slope) < 0, "Ct must fall as the quantity rises (a negative slope)"));
+  OV_LET(amplification_factor, power(10.0, (-Val(1.0)) / slope).result());
+  Val efficiency = Val(amplification_factor) - 1.0;
+  return round_outputs(dict_of({
+      {"slope", slope},
+      {"intercept", intercept},
+      {"r2", r2},
+      {"efficiency", efficiency},
+      {"amplification_factor", amplification_factor},
+  }));
+}
+
+PyResult cmb_qpcr_quantify_body(PyValue slope, PyValue intercept, PyValue Ct) {
+  // A slope of 0 refuses here, so the division below never divides by zero.
+  OV_TRY(require(finite_below_zero(slope), "the slope of a standard curve is negative"));
+  OV_TRY(check_all_finite({intercept, Ct}));
+  OV_LET(log10_quantity, ((Val(Ct) - intercept) / slope).result());
+  Val quantity = power(10.0, log10_quantity);
+  return round_outputs(dict_of({
+      {"quantity", quantity},
+      {"log10_quantity", (Val(Ct) - intercept) / slope},
+  }));
+}
+
+PyResult cmb_qpcr_delta_delta_ct_body(PyValue Ct_target_treated, PyValue Ct_ref_treated,
+                                      PyValue Ct_target_control, PyValue Ct_ref_control) {
+  OV_TRY(check_all_finite({Ct_target_treated, Ct_ref_treated, Ct_target_control, Ct_ref_control}));
+  for (const PyValue* ct : {&Ct_target_treated, &Ct_ref_treated, &Ct_target_control, &Ct_ref_control}) {
+    OV_TRY(require(ct_in_range(*ct), "Ct values lie between 0 and 60 cycles"));
+  }
+  Val dCt_treated = Val(Ct_target_treated) - Ct_ref_treated;
+  Val dCt_control = Val(Ct_target_control) - Ct_ref_control;
+  Val ddCt = dCt_treated - dCt_control;
+  Val fold_change = power(2.0, -ddCt);
+  Val log2_fold_change = -ddCt;
+  return round_outputs(dict_of({
+      {"dCt_treated", dCt_treated},
+      {"dCt_control", dCt_control},
+      {"ddCt", ddCt},
+      {"fold_change", fold_change},
+      {"log2_fold_change", log2_fold_change},
+  }));
+}
+
+PyResult cmb_qpcr_pfaffl_ratio_body(PyValue E_target, PyValue E_ref, PyValue Ct_target_control,
+                                    PyValue Ct_target_sample, PyValue Ct_ref_control, PyValue Ct_ref_sample) {
+  OV_TRY(check_fraction("E_target", E_target, true, false));
+  OV_TRY(check_fraction("E_ref", E_ref, true, false));
+  // No separate finiteness check: a Ct that is not a number gets the range sentence.
+  for (const PyValue* ct : {&Ct_target_control, &Ct_target_sample, &Ct_ref_control, &Ct_ref_sample}) {
+    OV_TRY(require(finite_in_ct_range(*ct), "Ct values lie between 0 and 60 cycles"));
+  }
+  Val dCt_target = Val(Ct_target_control) - Ct_target_sample;
+  Val dCt_ref = Val(Ct_ref_control) - Ct_ref_sample;
+  Val target_power = power(1.0 + Val(E_target), dCt_target);
+  Val ref_power = power(1.0 + Val(E_ref), dCt_ref);
+  Val ratio = target_power / ref_power;
+  Val log2_ratio = math("log2", ratio);
+  return round_outputs(dict_of({
+      {"ratio", ratio},
+      {"log2_ratio", log2_ratio},
+      {"dCt_target", dCt_target},
+      {"dCt_ref", dCt_ref},
+  }));
+}
+
+// ---------------------------------------------------------------- transcription and translation
+
+PyResult cmb_transcription_time_body(PyValue n, PyValue rate, PyValue k_init) {
+  OV_TRY(require(whole_within(n, 1), "the gene length must be a whole number of nucleotides"));
+  OV_TRY(check_positive("the elongation rate", {rate}));
+  OV_LET(t, (Val(n) / rate).result());
+  OV_LET(d, dict_of({
+      {"t", t},
+      {"t_min", Val(t) / const_seconds_per_minute()},
+  }).result());
+  if (!py::op_is(k_init, PyValue::none())) {
+    // A refusal here replaces the whole answer, t included.
+    OV_TRY(check_positive("the initiation rate", {k_init}));
+    OV_TRY(set_entry(d, "polymerases", Val(k_init) * t));
+    OV_TRY(set_entry(d, "spacing_nt", Val(rate) / k_init));
+  }
+  return round_outputs(d);
+}
+
+PyResult cmb_translation_time_body(PyValue n_aa, PyValue rate, PyValue k_init) {
+  OV_TRY(require(whole_within(n_aa, 1), "the protein length must be a whole number of amino acids"));
+  OV_TRY(check_positive("the elongation rate", {rate}));
+  OV_LET(t, (Val(n_aa) / rate).result());
+  OV_LET(d, dict_of({
+      {"t", t},
+      {"t_min", Val(t) / const_seconds_per_minute()},
+      {"coding_nt", Val(3) * (Val(n_aa) + 1)},  // the stop codon counts too
+  }).result());
+  if (!py::op_is(k_init, PyValue::none())) {
+    OV_TRY(check_positive("the initiation rate", {k_init}));
+    OV_TRY(set_entry(d, "ribosomes", Val(k_init) * t));
+    OV_TRY(set_entry(d, "spacing_codons", Val(rate) / k_init));
+  }
+  return round_outputs(d);
+}
+
+// ---------------------------------------------------------------- expression kinetics
+
+PyResult cmb_expression_steady_state_body(PyValue k_tx, PyValue delta_m, PyValue k_tl, PyValue delta_p) {
+  OV_TRY(check_positive("all rates", {k_tx, delta_m, k_tl, delta_p}));
+  OV_LET(ln2, const_ln2());
+  Val m_ss = Val(k_tx) / delta_m;
+  Val p_ss = (Val(k_tl) * m_ss) / delta_p;
+  Val mRNA_half_life = Val(ln2) / delta_m;
+  Val protein_half_life = Val(ln2) / delta_p;
+  // The minute and hour values divide the unrounded quotients.
+  Val mRNA_half_life_min = (Val(ln2) / delta_m) / const_seconds_per_minute();
+  Val protein_half_life_h = (Val(ln2) / delta_p) / const_seconds_per_hour();
+  return round_outputs(dict_of({
+      {"m_ss", m_ss},
+      {"p_ss", p_ss},
+      {"mRNA_half_life", mRNA_half_life},
+      {"protein_half_life", protein_half_life},
+      {"mRNA_half_life_min", mRNA_half_life_min},
+      {"protein_half_life_h", protein_half_life_h},
+  }));
+}
+
+// m(0) = p(0) = 0 under dm/dt = k_tx - delta_m m, dp/dt = k_tl m - delta_p p.
+PyResult cmb_induction_dynamics_body(PyValue k_tx, PyValue delta_m, PyValue k_tl, PyValue delta_p,
+                                     PyValue t) {
+  OV_TRY(check_positive("all rates", {k_tx, delta_m, k_tl, delta_p}));
+  OV_TRY(check_nonnegative("the time t", {t}));
+  Val m_ss = Val(k_tx) / delta_m;
+  OV_LET(m, (m_ss * (1.0 - math("exp", (-Val(delta_m)) * t))).result());
+  OV_LET(d, (Val(delta_p) - delta_m).result());
+  // Decay constants within a relative 1e-9 of each other take the limit form.
+  OV_LET(equal, truth(abs_(d) <= 1e-9 * max_(delta_p, delta_m)));
+  Val E = equal ? Val(t) * math("exp", (-Val(delta_m)) * t)
+                : (math("exp", (-Val(delta_m)) * t) - math("exp", (-Val(delta_p)) * t)) / d;
+  Val A = (Val(k_tl) * k_tx) / delta_m;
+  Val p = A * ((1.0 - math("exp", (-Val(delta_p)) * t)) / delta_p - E);
+  Val p_ss = (Val(k_tl) * k_tx) / (Val(delta_m) * delta_p);
+  Val fraction_of_steady_state = p / p_ss;
+  return round_outputs(dict_of({
+      {"m", m},
+      {"p", p},
+      {"fraction_of_steady_state", fraction_of_steady_state},
+  }));
+}
+
+PyResult cmb_mrna_half_life_fit_body(PyValue t, PyValue level) {
+  OV_TRY(require(equal_lengths_of_three(t, level, t), "give at least 3 times and one level per time"));
+  OV_LET(levels, py::iterate_values(level));
+  for (const PyValue& v : levels) {
+    OV_TRY(require(finite_positive(v), "levels must be positive"));
+  }
+  OV_LET(y, map_math("log", level));
+  OV_LET(fit, fit_line(t, y));
+  OV_LET(line, unpack3(fit));
+  const PyValue& slope = line[0];
+  const PyValue& intercept = line[1];
+  const PyValue& r2 = line[2];
+  OV_TRY(require(Val(slope) < 0, "the levels do not decay: no half-life can be fitted"));
+  OV_LET(k, (-Val(slope)).result());
+  return round_outputs(dict_of({
+      {"k_per_min", k},
+      {"half_life_min", Val(const_ln2()) / k},
+      {"initial_fit", math("exp", intercept)},
+      {"r2", r2},
+  }));
+}
+
 constexpr ProcRow kRows[] = {
-    pending("cmb_expression_steady_state", "k_tx", "delta_m", "k_tl", "delta_p"),
-    pending("cmb_induction_dynamics", "k_tx", "delta_m", "k_tl", "delta_p", "t"),
-    pending("cmb_mrna_half_life_fit", "t", "level"),
-    pending("cmb_pcr_amplification", "N0", "E", "n"),
-    pending("cmb_pcr_cycles_needed", "N0", "N", "E"),
-    pending("cmb_qpcr_delta_delta_ct", "Ct_target_treated", "Ct_ref_treated", "Ct_target_control", "Ct_ref_control"),
-    pending("cmb_qpcr_pfaffl_ratio", "E_target", "E_ref", "Ct_target_control", "Ct_target_sample", "Ct_ref_control", "Ct_ref_sample"),
-    pending("cmb_qpcr_quantify", "slope", "intercept", "Ct"),
-    pending("cmb_qpcr_standard_curve", "quantity", "Ct"),
-    pending("cmb_transcription_time", "n", "rate", optional("k_init")),
-    pending("cmb_translation_time", "n_aa", "rate", optional("k_init")),
+    proc<&cmb_expression_steady_state_body>("cmb_expression_steady_state", "k_tx", "delta_m", "k_tl", "delta_p"),
+    proc<&cmb_induction_dynamics_body>("cmb_induction_dynamics", "k_tx", "delta_m", "k_tl", "delta_p", "t"),
+    proc<&cmb_mrna_half_life_fit_body>("cmb_mrna_half_life_fit", "t", "level"),
+    proc<&cmb_pcr_amplification_body>("cmb_pcr_amplification", "N0", "E", "n"),
+    proc<&cmb_pcr_cycles_needed_body>("cmb_pcr_cycles_needed", "N0", "N", "E"),
+    proc<&cmb_qpcr_delta_delta_ct_body>("cmb_qpcr_delta_delta_ct", "Ct_target_treated", "Ct_ref_treated", "Ct_target_control", "Ct_ref_control"),
+    proc<&cmb_qpcr_pfaffl_ratio_body>("cmb_qpcr_pfaffl_ratio", "E_target", "E_ref", "Ct_target_control", "Ct_target_sample", "Ct_ref_control", "Ct_ref_sample"),
+    proc<&cmb_qpcr_quantify_body>("cmb_qpcr_quantify", "slope", "intercept", "Ct"),
+    proc<&cmb_qpcr_standard_curve_body>("cmb_qpcr_standard_curve", "quantity", "Ct"),
+    proc<&cmb_transcription_time_body>("cmb_transcription_time", "n", "rate", optional("k_init")),
+    proc<&cmb_translation_time_body>("cmb_translation_time", "n_aa", "rate", optional("k_init")),
 };
 
 }  // namespace
