@@ -1,4 +1,10 @@
 // Procedures of the topic enzyme kinetics: the bodies and the table of their rows.
+// Michaelis-Menten rates, the two fits of Km and Vmax, inhibition, temperature dependence and
+// assay activity. Concentrations arrive in mol/m^3 (numerically mM), rates in mol/(m^3*s); the
+// fits take plain numbers in any one unit and answer in those units.
+#include <cstdint>
+#include <vector>
+
 #include "model/core/topics.hpp"
 
 namespace cmb {
@@ -7,19 +13,299 @@ namespace {
 using py::PyResult;
 using py::PyValue;
 
+PyValue text(std::string_view s) { return py::make_str(s); }
+
+// The element count of a list input as a C++ count (len(x) through the runtime).
+py::Expected<std::int64_t> count_of(const PyValue& x) {
+  PyResult n = py::builtin_len(x);
+  if (!n) return py::fail(std::move(n.error()));
+  return py::require_int(*n);
+}
+
+// min(x) == max(x): every element equal (the caller has checked that each is a number).
+py::Expected<bool> all_equal(const PyValue& x) {
+  Val same = eq(min_of(x), max_of(x));
+  return truth(same);
+}
+
+// len(S) == len(v) and 3 <= len(S), then every S and every v a finite number above 0.
+PyResult check_rate_data(const PyValue& S, const PyValue& v) {
+  Val lengths_equal = eq(len_(S), len_(v));
+  OV_LET(equal, truth(lengths_equal));
+  Val enough = equal ? (Val(3) <= len_(S)) : lengths_equal;
+  OV_TRY(require(enough, "give at least 3 substrate concentrations with one rate each"));
+  struct Pass {
+    const PyValue* values;
+    std::string_view sentence;
+  };
+  for (const Pass& pass : {Pass{&S, "substrate concentrations must be positive"},
+                           Pass{&v, "rates must be positive"}}) {
+    OV_LET(n, count_of(*pass.values));
+    for (std::int64_t i = 0; i < n; ++i) {
+      OV_LET(x, item(*pass.values, i));
+      OV_LET(finite, is_finite_number(x));
+      Val ok = py::truthy(finite) ? (Val(0) < x) : Val(finite);
+      OV_TRY(require(ok, pass.sentence));
+    }
+  }
+  return PyValue::none();
+}
+
+// ---------------------------------------------------------------- Michaelis-Menten
+
+PyResult cmb_michaelis_menten_rate_body(PyValue Vmax, PyValue Km, PyValue S) {
+  OV_TRY(check_positive("Vmax and Km", {Vmax, Km}));
+  OV_TRY(check_nonnegative("the substrate concentration S", {S}));
+  OV_LET(v, (Val(Vmax) * S) / (Val(Km) + S));
+  return round_outputs(dict_of({
+      {"v", v},
+      {"v_uM_min", (Val(v) * 1000.0) * const_seconds_per_minute()},
+      {"fraction", Val(S) / (Val(Km) + S)},
+  }));
+}
+
+PyResult cmb_substrate_for_fraction_of_vmax_body(PyValue Km, PyValue f) {
+  OV_TRY(check_positive("Km", {Km}));
+  OV_TRY(check_fraction("the fraction of Vmax f", f, true, true));
+  OV_LET(S, (Val(Km) * f) / (1.0 - Val(f)));
+  return round_outputs(dict_of({
+      {"S", S},
+      {"S_uM", Val(S) * 1000.0},
+      {"S_over_Km", Val(f) / (1.0 - Val(f))},
+  }));
+}
+
+PyResult cmb_kcat_catalytic_efficiency_body(PyValue Vmax, PyValue Et, PyValue Km) {
+  OV_TRY(check_positive("Vmax, Et and Km", {Vmax, Et, Km}));
+  OV_LET(kcat, Val(Vmax) / Et);
+  OV_LET(efficiency, Val(kcat) / Km);
+  return round_outputs(dict_of({
+      {"kcat", kcat},
+      {"kcat_per_s", kcat},  // the SI unit of kcat already is 1/s
+      {"efficiency", efficiency},
+      {"efficiency_per_M_s", Val(efficiency) * 1000.0},
+      {"turnover_time", 1.0 / Val(kcat)},
+  }));
+}
+
+// ---------------------------------------------------------------- fits of Km and Vmax
+
+// Vmax is profiled out: for a trial Km the best Vmax is A/B, so the fit is a search in Km
+// alone. A log-spaced scan finds where the slope of the profiled residual turns from negative
+// to not negative; bisection refines each such bracket and the lowest residual wins.
+PyResult cmb_michaelis_menten_nonlinear_fit_body(PyValue S, PyValue v) {
+  OV_TRY(check_rate_data(S, v));
+  // With one concentration the residual does not depend on Km, and a scan would only find
+  // brackets made by rounding noise.
+  OV_LET(flat_S, all_equal(S));
+  OV_TRY(require(!flat_S, "the substrate concentrations must not all be equal"));
+
+  OV_LET(lo, min_of(S) * 0.0001);
+  OV_LET(hi, max_of(S) * 10000.0);
+  std::vector<PyValue> trial;
+  for (std::int64_t i = 0; i <= 400; ++i) {
+    OV_LET(span, Val(hi) / lo);
+    OV_LET(exponent, Val(i) / 400.0);
+    OV_LET(K, Val(lo) * power(span, exponent));
+    trial.push_back(std::move(K));
+  }
+
+  const PyValue slope_of = mm_objective_closure(S, v);
+  PyValue best_Km = PyValue::none();
+  PyValue best_score = PyValue::none();
+  for (std::size_t i = 0; i < 400; ++i) {
+    OV_LET(f_a, mm_fit_objective(S, v, trial[i]));
+    OV_LET(f_b, mm_fit_objective(S, v, trial[i + 1]));
+    OV_LET(falling, truth(Val(f_a) < 0));
+    if (!falling) continue;
+    OV_LET(rising, truth(Val(0) <= f_b));
+    if (!rising) continue;
+    OV_LET(K, bisect_root(slope_of, trial[i], trial[i + 1], PyValue::from_int(400)));
+    OV_LET(sums, mm_fit_sums(S, v, K));
+    OV_LET(A, item(sums, 0));
+    OV_LET(B, item(sums, 1));
+    OV_LET(score, ((-Val(A)) * A) / B);
+    bool better = best_Km.is_none();
+    if (!better) {
+      OV_LET(lower, truth(Val(score) < best_score));
+      better = lower;
+    }
+    if (better) {
+      best_Km = std::move(K);
+      best_score = std::move(score);
+    }
+  }
+  OV_TRY(require(!best_Km.is_none(),
+                 "the data do not define a Michaelis-Menten curve (no interior least-squares minimum)"));
+
+  const PyValue Km = best_Km;
+  OV_LET(sums, mm_fit_sums(S, v, Km));
+  OV_LET(Vmax, item(sums, 0) / item(sums, 1));
+  PyValue rss = PyValue::from_float(0.0);
+  OV_LET(vbar, mean_of(v));
+  PyValue sst = PyValue::from_float(0.0);
+  OV_LET(n, count_of(S));
+  for (std::int64_t i = 0; i < n; ++i) {
+    OV_LET(residual, item(v, i) - (Val(Vmax) * item(S, i)) / (Val(Km) + item(S, i)));
+    OV_LET(square, Val(residual) * residual);
+    OV_LET(rss_next, py::op_iadd(rss, square));
+    rss = std::move(rss_next);
+    OV_LET(deviation, power(item(v, i) - vbar, 2));
+    OV_LET(sst_next, py::op_iadd(sst, deviation));
+    sst = std::move(sst_next);
+  }
+  return round_outputs(dict_of({
+      {"Km", Km},
+      {"Vmax", Vmax},
+      {"rss", rss},
+      {"r2", 1.0 - Val(rss) / sst},
+  }));
+}
+
+PyResult cmb_lineweaver_burk_fit_body(PyValue S, PyValue v) {
+  OV_TRY(check_rate_data(S, v));
+  OV_LET(n, count_of(S));
+  std::vector<PyValue> reciprocal_S;
+  std::vector<PyValue> reciprocal_v;
+  for (std::int64_t i = 0; i < n; ++i) {
+    OV_LET(x, 1.0 / item(S, i));
+    reciprocal_S.push_back(std::move(x));
+  }
+  OV_LET(m, count_of(v));
+  for (std::int64_t i = 0; i < m; ++i) {
+    OV_LET(y, 1.0 / item(v, i));
+    reciprocal_v.push_back(std::move(y));
+  }
+  const PyValue x = py::make_list(std::move(reciprocal_S));
+  const PyValue y = py::make_list(std::move(reciprocal_v));
+  // Reciprocals that are all equal have no spread, but their computed mean may differ from
+  // them in the last bit; the line through them would then be rounding noise.
+  OV_LET(flat_x, all_equal(x));
+  OV_TRY(require(!flat_x, "the x values must not all be equal"));
+  // Equal rates make the line flat: its slope is 0 however its last bits would come out.
+  OV_LET(flat_y, all_equal(y));
+  OV_TRY(require(!flat_y, "the double-reciprocal line must have a positive slope and intercept"));
+  OV_LET(line, fit_line(x, y));
+  OV_LET(slope, item(line, 0));
+  OV_LET(intercept, item(line, 1));
+  OV_LET(r2, item(line, 2));
+  OV_LET(intercept_positive, truth(Val(0) < intercept));
+  Val signs_ok = intercept_positive ? (Val(0) < slope) : Val(PyValue::boolean(false));
+  OV_TRY(require(signs_ok, "the double-reciprocal line must have a positive slope and intercept"));
+  OV_LET(Vmax, 1.0 / Val(intercept));
+  OV_LET(Km, Val(slope) / intercept);
+  return round_outputs(dict_of({
+      {"Km", Km},
+      {"Vmax", Vmax},
+      {"slope", slope},
+      {"intercept", intercept},
+      {"r2", r2},
+  }));
+}
+
+// ---------------------------------------------------------------- inhibition
+
+PyResult cmb_competitive_inhibition_body(PyValue Vmax, PyValue Km, PyValue S, PyValue I, PyValue Ki) {
+  return inhibited_rate(Vmax, Km, S, I, Ki, text("competitive"));
+}
+
+PyResult cmb_uncompetitive_inhibition_body(PyValue Vmax, PyValue Km, PyValue S, PyValue I, PyValue Ki) {
+  return inhibited_rate(Vmax, Km, S, I, Ki, text("uncompetitive"));
+}
+
+PyResult cmb_noncompetitive_inhibition_body(PyValue Vmax, PyValue Km, PyValue S, PyValue I, PyValue Ki) {
+  return inhibited_rate(Vmax, Km, S, I, Ki, text("noncompetitive"));
+}
+
+PyResult cmb_mixed_inhibition_body(PyValue Vmax, PyValue Km, PyValue S, PyValue I, PyValue Ki,
+                                   PyValue Kii) {
+  OV_TRY(check_positive("Vmax, Km, Ki and Kii", {Vmax, Km, Ki, Kii}));
+  OV_TRY(check_nonnegative("S and I", {S, I}));
+  OV_LET(a, 1.0 + Val(I) / Ki);
+  OV_LET(b, 1.0 + Val(I) / Kii);
+  OV_LET(v, (Val(Vmax) * S) / ((Val(Km) * a) + (Val(S) * b)));
+  return round_outputs(dict_of({
+      {"v", v},
+      {"Km_app", (Val(Km) * a) / b},
+      {"Vmax_app", Val(Vmax) / b},
+      {"alpha", Val(Kii) / Ki},
+  }));
+}
+
+PyResult cmb_ic50_to_ki_body(PyValue mode, PyValue IC50, PyValue S, PyValue Km) {
+  OV_LET(modes, const_inhibition_modes());
+  OV_TRY(require(in(mode, modes), "mode: competitive, uncompetitive or noncompetitive"));
+  OV_TRY(check_positive("IC50, S and Km", {IC50, S, Km}));
+  Val Ki = IC50;
+  if (py::value_eq(mode, text("competitive"))) {
+    Ki = Val(IC50) / (1.0 + Val(S) / Km);
+  } else if (py::value_eq(mode, text("uncompetitive"))) {
+    Ki = Val(IC50) / (1.0 + Val(Km) / S);
+  }
+  return round_outputs(dict_of({
+      {"Ki", Ki},
+      {"Ki_uM", Ki * 1000.0},
+  }));
+}
+
+// ---------------------------------------------------------------- temperature
+
+PyResult cmb_q10_temperature_body(PyValue k1, PyValue T1, PyValue T2, PyValue Q10) {
+  OV_TRY(check_positive("k1, T1, T2 and Q10", {k1, T1, T2, Q10}));
+  OV_TRY(require(ne(T1, T2), "the two temperatures must differ"));
+  OV_LET(k2, Val(k1) * power(Q10, (Val(T2) - T1) / 10.0));
+  OV_LET(R, const_gas_constant());
+  OV_LET(ratio, Val(k2) / k1);
+  OV_LET(L, math("log", ratio));
+  OV_LET(RL, Val(R) * L);
+  OV_LET(Ea, Val(RL) / ((1.0 / Val(T1)) - (1.0 / Val(T2))));
+  return round_outputs(dict_of({
+      {"k2", k2},
+      {"ratio", Val(k2) / k1},
+      {"Ea", Ea},
+      {"Ea_kJ_mol", Val(Ea) / 1000.0},
+  }));
+}
+
+// ---------------------------------------------------------------- assays
+
+PyResult cmb_enzyme_assay_activity_body(PyValue dA, PyValue dt, PyValue eps, PyValue l, PyValue V_assay,
+                                        PyValue V_enzyme, PyValue protein) {
+  OV_TRY(check_positive("dt, eps, l and the volumes", {dt, eps, l, V_assay, V_enzyme}));
+  OV_TRY(check_all_finite({dA}));
+  OV_TRY(require(not_(eq(dA, 0)), "the absorbance change must not be zero"));
+  OV_TRY(require(Val(V_enzyme) <= V_assay, "the enzyme volume cannot exceed the assay volume"));
+  // |dA|: a falling absorbance (substrate used) and a rising one (product made) count alike.
+  OV_LET(rate, (abs_(dA) / dt) / (Val(eps) * l));
+  OV_LET(units, ((Val(rate) * V_assay) * 1000000.0) * const_seconds_per_minute());
+  OV_LET(units_per_mL, Val(units) / (Val(V_enzyme) * 1000000.0));
+  OV_LET(outputs, dict_of({
+      {"rate", rate},
+      {"units", units},
+      {"units_per_mL", units_per_mL},
+  }));
+  if (!py::op_is(protein, PyValue::none())) {
+    OV_TRY(check_positive("the protein concentration", {protein}));
+    OV_LET(specific, Val(units_per_mL) / protein);
+    OV_TRY(py::set_item(outputs, text("specific_activity"), std::move(specific)));
+  }
+  return round_outputs(outputs);
+}
+
 constexpr ProcRow kRows[] = {
-    pending("cmb_competitive_inhibition", "Vmax", "Km", "S", "I", "Ki"),
-    pending("cmb_enzyme_assay_activity", "dA", "dt", "eps", "l", "V_assay", "V_enzyme", optional("protein")),
-    pending("cmb_ic50_to_ki", "mode", "IC50", "S", "Km"),
-    pending("cmb_kcat_catalytic_efficiency", "Vmax", "Et", "Km"),
-    pending("cmb_lineweaver_burk_fit", "S", "v"),
-    pending("cmb_michaelis_menten_nonlinear_fit", "S", "v"),
-    pending("cmb_michaelis_menten_rate", "Vmax", "Km", "S"),
-    pending("cmb_mixed_inhibition", "Vmax", "Km", "S", "I", "Ki", "Kii"),
-    pending("cmb_noncompetitive_inhibition", "Vmax", "Km", "S", "I", "Ki"),
-    pending("cmb_q10_temperature", "k1", "T1", "T2", "Q10"),
-    pending("cmb_substrate_for_fraction_of_vmax", "Km", "f"),
-    pending("cmb_uncompetitive_inhibition", "Vmax", "Km", "S", "I", "Ki"),
+    proc<&cmb_competitive_inhibition_body>("cmb_competitive_inhibition", "Vmax", "Km", "S", "I", "Ki"),
+    proc<&cmb_enzyme_assay_activity_body>("cmb_enzyme_assay_activity", "dA", "dt", "eps", "l", "V_assay",
+                                          "V_enzyme", optional("protein")),
+    proc<&cmb_ic50_to_ki_body>("cmb_ic50_to_ki", "mode", "IC50", "S", "Km"),
+    proc<&cmb_kcat_catalytic_efficiency_body>("cmb_kcat_catalytic_efficiency", "Vmax", "Et", "Km"),
+    proc<&cmb_lineweaver_burk_fit_body>("cmb_lineweaver_burk_fit", "S", "v"),
+    proc<&cmb_michaelis_menten_nonlinear_fit_body>("cmb_michaelis_menten_nonlinear_fit", "S", "v"),
+    proc<&cmb_michaelis_menten_rate_body>("cmb_michaelis_menten_rate", "Vmax", "Km", "S"),
+    proc<&cmb_mixed_inhibition_body>("cmb_mixed_inhibition", "Vmax", "Km", "S", "I", "Ki", "Kii"),
+    proc<&cmb_noncompetitive_inhibition_body>("cmb_noncompetitive_inhibition", "Vmax", "Km", "S", "I", "Ki"),
+    proc<&cmb_q10_temperature_body>("cmb_q10_temperature", "k1", "T1", "T2", "Q10"),
+    proc<&cmb_substrate_for_fraction_of_vmax_body>("cmb_substrate_for_fraction_of_vmax", "Km", "f"),
+    proc<&cmb_uncompetitive_inhibition_body>("cmb_uncompetitive_inhibition", "Vmax", "Km", "S", "I", "Ki"),
 };
 
 }  // namespace
