@@ -32,6 +32,11 @@ PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {
   OV_LET(s, (Val(Rt) + Lt) + Kd);
   OV_LET(numerator, (2.0 * Val(Rt)) * Lt);
   OV_LET(discriminant, (Val(s) * s) - ((4.0 * Val(Rt)) * Lt));
+  // Exactly, the discriminant is (Rt - Lt)^2 + Kd^2 + 2 Kd (Rt + Lt) >= 0; rounding can take
+  // it just below 0 when Rt and Lt nearly agree and Kd is negligible, and that case is the
+  // double root s / 2, not an input to refuse.
+  OV_LET(below_zero, Val(discriminant) < 0);
+  if (py::truthy(below_zero)) discriminant = PyValue::from_float(0.0);
   OV_LET(root, math("sqrt", discriminant));
   // The smaller root as 2 Rt Lt / (s + root): the difference s - root would cancel digits
   // when the complex is much smaller than s.

@@ -95,6 +95,14 @@ TEST(BindingEquilibrium, WorkedExamplesAndEdgeCases) {
         {"free_ligand", "5.00000125e-10"},
         {"fraction_ligand_bound", "0.499999875"}}},
 
+      // Rt and Lt one unit in the last place apart, Kd negligible: the rounded discriminant
+      // falls below 0 and counts as 0, the double root, instead of failing the square root.
+      {"cmb_ligand_depletion_binding", R"({"Rt": 1.0, "Lt": 1.0000000000000002, "Kd": 1e-300})",
+       {{"RL", "1.0"},
+        {"fraction_receptor_bound", "1.0"},
+        {"free_ligand", "0.0"},
+        {"fraction_ligand_bound", "1.0"}}},
+
       {"cmb_competitive_occupancy", R"({"L": 1e-05, "Kd": 5e-06, "I": 2e-05, "Ki": 1e-05})",
        {{"occupancy_L", "0.4"}, {"occupancy_I", "0.4"}, {"free_fraction", "0.2"}, {"Kd_app", "1.5e-05"}}},
       {"cmb_competitive_occupancy", R"({"L": 0.0001, "Kd": 0.0001, "I": 0.001, "Ki": 5e-05})",
@@ -134,10 +142,6 @@ TEST(BindingEquilibrium, Refusals) {
        "Fraction of receptor bound at a free ligand concentration: L and Kd must be a positive number."},
       {"cmb_ligand_depletion_binding", R"({"Rt": 1e-05, "Lt": 0, "Kd": 1e-05})",
        "Complex concentration with ligand depletion (quadratic binding): Rt, Lt and Kd must be a positive number."},
-      // (Rt - Lt)^2 is one unit in the last place of Rt and Kd is negligible: the rounded
-      // discriminant comes out negative.
-      {"cmb_ligand_depletion_binding", R"({"Rt": 1.0, "Lt": 1.0000000000000002, "Kd": 1e-300})",
-       "Complex concentration with ligand depletion (quadratic binding): math domain error."},
       {"cmb_competitive_occupancy", R"({"L": 1e-05, "Kd": 0, "I": 2e-05, "Ki": 1e-05})",
        "Receptor occupancy with a competing ligand: Kd and Ki must be a positive number."},
       {"cmb_competitive_occupancy", R"({"L": 1e-05, "Kd": 5e-06, "I": 2e-05, "Ki": 0})",
