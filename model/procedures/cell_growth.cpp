@@ -1,5 +1,17 @@
 // Procedures of the topic cell growth: the bodies and the table of their rows.
+//
+// Inputs arrive in SI units (volumes in m^3, masses in kg, times in s, rates in 1/s); the bodies
+// make their laboratory units (mL, micrograms, hours, fL, nM) themselves. Every step is one
+// runtime operation in the order of the formula, so last bits and the error that wins are those
+// of the formulas as written.
 #include "model/core/topics.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/runtime/arith.hpp"
+#include "engine/runtime/subscript.hpp"
 
 namespace cmb {
 namespace {
@@ -7,21 +19,350 @@ namespace {
 using py::PyResult;
 using py::PyValue;
 
+// is_finite_number(x) and, only when it holds, the further test.
+template <class Test>
+Val finite_and(const PyValue& x, Test&& rest) {
+  Val finite = is_finite_number(x);
+  if (!finite.ok() || !py::truthy(finite.value())) return finite;
+  return rest();
+}
+
+// A Bool, Int or big integer: a count written as a Float is not one, even when whole.
+bool is_integer_value(const PyValue& x) {
+  return x.is_bool() || x.is_int() || x.is(py::Tag::BigInt);
+}
+
+// d[key] = value on a result dictionary: a new key goes to the end of its order.
+PyResult set_entry(const PyValue& d, std::string_view key, const Val& value) {
+  if (!value.ok()) return value.result();
+  py::Status s = py::set_item(d, py::make_str(key), value.value());
+  if (!s) return py::fail(std::move(s.error()));
+  return PyValue::none();
+}
+
+// list.append(value).
+PyResult append(const PyValue& list, const Val& value) {
+  return method(list, "append", {value}).result();
+}
+
+// log10 of a count-like quantity, 0.0 when it is not above zero: no logarithm of zero is taken.
+Val log10_or_zero(const Val& x) {
+  OV_LET(positive, truth(Val(0) < x));
+  if (positive) return math("log10", x);
+  return 0.0;
+}
+
+// The colony count of a plate: a whole number of at least zero.
+PyResult check_colonies(const PyValue& colonies) {
+  Val whole = PyValue::boolean(is_integer_value(colonies));
+  if (py::truthy(whole.value())) whole = Val(0) <= colonies;
+  return require(whole, "the colony count must be a whole number");
+}
+
+// ---------------------------------------------------------------- cell counting
+
+PyResult cmb_hemocytometer_count_body(PyValue counts, PyValue dilution, PyValue V) {
+  OV_TRY(require(Val(1) <= len_(counts), "give the counts of at least one square"));
+  OV_LET(walk, py::iter_start(counts));
+  while (std::optional<PyValue> count = py::iter_next(walk)) {
+    OV_TRY(require(finite_and(*count, [&] { return Val(0) <= *count; }), "counts must be zero or positive"));
+  }
+  OV_TRY(require(finite_and(dilution, [&] { return Val(1) <= dilution; }),
+                 "the dilution factor must be at least 1"));
+  Val mean_count = mean_of(counts);
+  Val cells_per_mL = (mean_count * dilution) * 10000.0;
+  OV_LET(d, dict_of({
+                {"mean_count", mean_count},
+                {"cells_per_mL", cells_per_mL},
+            }));
+  // The volume is tested only when given, after the concentration is known.
+  if (!V.is_none()) {
+    OV_TRY(check_positive("the suspension volume V", {V}));
+    OV_TRY(set_entry(d, "total_cells", (cells_per_mL * V) * 1000000.0));
+  }
+  return round_outputs(d);
+}
+
+PyResult cmb_plate_count_body(PyValue colonies, PyValue dilution, PyValue V) {
+  OV_TRY(check_colonies(colonies));
+  OV_TRY(require(finite_and(dilution, [&] { return Val(1) <= dilution; }),
+                 "the dilution factor must be at least 1 (e.g. 1e6 for a 10^-6 dilution)"));
+  OV_TRY(check_positive("the plated volume V", {V}));
+  Val cfu_per_mL = (Val(colonies) * dilution) / (Val(V) * 1000000.0);
+  return round_outputs(dict_of({
+      {"cfu_per_mL", cfu_per_mL},
+      {"log10_cfu_per_mL", log10_or_zero(cfu_per_mL)},
+  }));
+}
+
+PyResult cmb_transformation_efficiency_body(PyValue colonies, PyValue m_DNA, PyValue V_plated,
+                                            PyValue V_total) {
+  OV_TRY(check_colonies(colonies));
+  OV_TRY(check_positive("the DNA mass and the volumes", {m_DNA, V_plated, V_total}));
+  OV_TRY(require(Val(V_plated) <= V_total, "the plated volume cannot exceed the total volume"));
+  Val DNA_plated_ug = ((Val(m_DNA) * 1000000000.0) * V_plated) / V_total;
+  Val efficiency = Val(colonies) / DNA_plated_ug;
+  return round_outputs(dict_of({
+      {"efficiency", efficiency},
+      {"log10_efficiency", log10_or_zero(efficiency)},
+      {"DNA_plated_ug", DNA_plated_ug},
+  }));
+}
+
+// ---------------------------------------------------------------- exponential growth
+
+PyResult cmb_exponential_growth_body(PyValue N0, PyValue td, PyValue t) {
+  OV_TRY(check_positive("N0 and the doubling time td", {N0, td}));
+  OV_TRY(check_nonnegative("the time t", {t}));
+  Val generations = Val(t) / td;
+  Val p = power(2.0, generations);
+  Val N = Val(N0) * p;
+  Val mu = Val(const_ln2()) / td;
+  return round_outputs(dict_of({
+      {"N", N},
+      {"generations", generations},
+      {"fold", N / N0},
+      {"mu", mu},
+      {"mu_per_h", mu * const_seconds_per_hour()},
+  }));
+}
+
+PyResult cmb_doubling_time_from_counts_body(PyValue N0, PyValue N, PyValue t) {
+  OV_TRY(check_positive("N0, N and t", {N0, N, t}));
+  OV_TRY(require(Val(N0) < N, "the final count must exceed the initial count"));
+  Val n = math("log2", Val(N) / N0);
+  Val td = Val(t) / n;
+  Val mu = Val(const_ln2()) / td;
+  return round_outputs(dict_of({
+      {"td", td},
+      {"td_h", td / const_seconds_per_hour()},
+      {"generations", n},
+      {"mu", mu},
+      {"mu_per_h", mu * const_seconds_per_hour()},
+  }));
+}
+
+// ---------------------------------------------------------------- logistic growth
+
+PyResult cmb_logistic_growth_body(PyValue N0, PyValue K, PyValue r, PyValue t) {
+  OV_TRY(check_positive("N0, K and r", {N0, K, r}));
+  OV_TRY(check_nonnegative("the time t", {t}));
+  OV_TRY(require(Val(N0) < K, "the initial population must be below the carrying capacity"));
+  Val q = (Val(K) - N0) / N0;                      // room for growth relative to N0
+  Val w = q * math("exp", (-Val(r)) * t);          // room left relative to N at time t
+  Val N = Val(K) / (1.0 + w);
+  Val z = w / (1.0 + w);                           // 1 - N/K without the subtraction
+  return round_outputs(dict_of({
+      {"N", N},
+      {"dNdt", (Val(r) * N) * z},
+      {"dNdt_per_h", ((Val(r) * N) * z) * const_seconds_per_hour()},
+      {"t_inflection", math("log", q) / r},
+      {"t_inflection_h", (math("log", q) / r) / const_seconds_per_hour()},
+  }));
+}
+
+PyResult cmb_logistic_time_to_reach_body(PyValue N0, PyValue K, PyValue r, PyValue N) {
+  OV_TRY(check_positive("N0, K, r and N", {N0, K, r, N}));
+  Val between = Val(N0) < N;
+  if (between.ok() && py::truthy(between.value())) between = Val(N) < K;
+  OV_TRY(require(between, "the target must lie between the initial population and the carrying capacity"));
+  Val above = Val(N) * (Val(K) - N0);
+  Val below = Val(N0) * (Val(K) - N);
+  Val time = math("log", above / below) / r;
+  return round_outputs(dict_of({
+      {"t", time},
+      {"t_h", time / const_seconds_per_hour()},
+  }));
+}
+
+// ---------------------------------------------------------------- Monod kinetics
+
+PyResult cmb_monod_growth_rate_body(PyValue mu_max, PyValue S, PyValue Ks) {
+  OV_TRY(check_positive("mu_max and Ks", {mu_max, Ks}));
+  OV_TRY(check_nonnegative("the substrate concentration S", {S}));
+  Val mu = (Val(mu_max) * S) / (Val(Ks) + S);
+  OV_LET(d, dict_of({
+                {"mu", mu},
+                {"mu_per_h", mu * const_seconds_per_hour()},
+                {"fraction", Val(S) / (Val(Ks) + S)},
+            }));
+  OV_LET(growing, truth(Val(0) < mu));
+  if (growing) {
+    OV_TRY(set_entry(d, "td_h", (Val(const_ln2()) / mu) / const_seconds_per_hour()));
+  } else {
+    OV_TRY(set_entry(d, "td_h", 0.0));
+  }
+  return round_outputs(d);
+}
+
+PyResult cmb_monod_batch_time_body(PyValue X0, PyValue S0, PyValue Y, PyValue mu_max, PyValue Ks,
+                                   PyValue X) {
+  OV_TRY(check_positive("X0, S0, Y, mu_max and Ks", {X0, S0, Y, mu_max, Ks}));
+  Val B = Val(X0) + (Val(Y) * S0);  // the biomass when the substrate runs out
+  Val between = Val(X0) < X;
+  if (between.ok() && py::truthy(between.value())) between = Val(X) < B;
+  OV_TRY(require(between, "the target biomass must lie between X0 and X0 + Y S0"));
+  Val S = (B - X) / Y;
+  Val growth = math("log", Val(X) / X0);
+  Val weight = (Val(Ks) * Y) / B;
+  Val growth_again = math("log", Val(X) / X0);
+  Val substrate = math("log", (B - X) / (B - X0));
+  Val time = (growth + weight * (growth_again - substrate)) / mu_max;
+  return round_outputs(dict_of({
+      {"t", time},
+      {"t_h", time / const_seconds_per_hour()},
+      {"S", S},
+      {"S_g_L", S},
+  }));
+}
+
+// ---------------------------------------------------------------- growth-curve fit
+
+// Whether every time equals the first. Equal times whose mean is not exact leave a sum of
+// squares of rounding noise, which would give a slope from noise instead of a refusal.
+bool all_times_equal(const PyValue& t) {
+  const auto& items = t.list().items;
+  for (const PyValue& x : items) {
+    if (!py::value_eq(x, items.front())) return false;
+  }
+  return true;
+}
+
+PyResult cmb_growth_rate_fit_body(PyValue t, PyValue N) {
+  Val enough = eq(len_(t), len_(N));
+  if (enough.ok() && py::truthy(enough.value())) enough = Val(3) <= len_(t);
+  OV_TRY(require(enough, "give at least 3 times and one count per time"));
+  {
+    OV_LET(walk, py::iter_start(N));
+    while (std::optional<PyValue> n = py::iter_next(walk)) {
+      OV_TRY(require(finite_and(*n, [&] { return Val(0) < *n; }), "counts must be positive"));
+    }
+  }
+  {
+    OV_LET(walk, py::iter_start(t));
+    while (std::optional<PyValue> x = py::iter_next(walk)) {
+      OV_TRY(check_all_finite({*x}));
+    }
+  }
+  PyValue logs = py::make_list({});
+  {
+    OV_LET(walk, py::iter_start(N));
+    while (std::optional<PyValue> n = py::iter_next(walk)) {
+      OV_TRY(append(logs, math("log", *n)));
+    }
+  }
+  if (t.is_list() && all_times_equal(t)) return py::value_error("the x values must not all be equal");
+  Val line = fit_line(t, logs);
+  Val mu = item(line, 0);
+  Val a = item(line, 1);
+  Val r2 = item(line, 2);
+  OV_TRY(require(Val(0) < mu, "the counts do not increase: no growth rate can be fitted"));
+  return round_outputs(dict_of({
+      {"mu_per_h", mu},
+      {"td_h", Val(const_ln2()) / mu},
+      {"N0_fit", math("exp", a)},
+      {"r2", r2},
+  }));
+}
+
+// ---------------------------------------------------------------- cell size and content
+
+PyResult cmb_molecules_per_cell_body(PyValue c, PyValue V) {
+  OV_TRY(check_positive("the concentration c and the volume V", {c, V}));
+  Val N = (Val(c) * V) * const_avogadro();
+  Val one_molecule = 1.0 / (Val(V) * const_avogadro());
+  return round_outputs(dict_of({
+      {"N", N},
+      {"one_molecule", one_molecule},
+      {"one_molecule_nM", one_molecule * 1000000.0},
+  }));
+}
+
+PyResult cmb_cell_geometry_body(PyValue d) {
+  constexpr double kPi = 3.141592653589793;
+  OV_TRY(check_positive("the diameter d", {d}));
+  Val r = Val(d) / 2.0;
+  Val V = ((Val(4.0) / 3.0) * kPi) * power(r, 3);
+  Val A = ((Val(4.0) * kPi) * r) * r;
+  return round_outputs(dict_of({
+      {"V", V},
+      {"V_fL", V * 1e18},
+      {"A", A},
+      {"A_um2", A * 1e12},
+      {"SA_V_per_um", (A / V) * 1e-06},
+  }));
+}
+
+// ---------------------------------------------------------------- cell cycle
+
+PyResult cmb_cell_cycle_phase_durations_body(PyValue Tc, PyValue fractions) {
+  OV_TRY(check_positive("the cycle time Tc", {Tc}));
+  OV_TRY(check_phase_fractions(fractions));
+  PyValue durations = py::make_list({});
+  {
+    OV_LET(walk, py::iter_start(fractions));
+    while (std::optional<PyValue> f = py::iter_next(walk)) {
+      OV_TRY(append(durations, Val(*f) * Tc));
+    }
+  }
+  return round_outputs(dict_of({
+      {"G1_h", item(durations, 0) / const_seconds_per_hour()},
+      {"S_h", item(durations, 1) / const_seconds_per_hour()},
+      {"G2_h", item(durations, 2) / const_seconds_per_hour()},
+      {"M_h", item(durations, 3) / const_seconds_per_hour()},
+  }));
+}
+
+// The age at which each phase ends, from the cumulative fractions and the fraction of cells
+// younger than a: F(a) = 2 (1 - 2^(-a/Tc)). M ends at Tc itself, whatever the rounding of the
+// total.
+PyResult cmb_cell_cycle_age_corrected_body(PyValue Tc, PyValue fractions) {
+  OV_TRY(check_positive("the cycle time Tc", {Tc}));
+  OV_TRY(check_phase_fractions(fractions));
+  PyValue ends = py::make_list({});
+  Val cum = 0.0;
+  for (std::int64_t i = 0; i < 4; ++i) {
+    Val f = item(fractions, i);
+    if (!cum.ok()) return cum.result();
+    if (!f.ok()) return f.result();
+    cum = py::op_iadd(cum.value(), f.value());
+    OV_LET(last, truth(eq(i, 3)));
+    if (last) {
+      OV_TRY(append(ends, Tc));
+    } else {
+      OV_TRY(append(ends, (-Val(Tc)) * math("log2", 1.0 - cum / 2.0)));
+    }
+  }
+  Val durations = list_of({
+      item(ends, 0),
+      item(ends, 1) - item(ends, 0),
+      item(ends, 2) - item(ends, 1),
+      item(ends, 3) - item(ends, 2),
+  });
+  return round_outputs(dict_of({
+      {"G1_h", item(durations, 0) / const_seconds_per_hour()},
+      {"S_h", item(durations, 1) / const_seconds_per_hour()},
+      {"G2_h", item(durations, 2) / const_seconds_per_hour()},
+      {"M_h", item(durations, 3) / const_seconds_per_hour()},
+  }));
+}
+
 constexpr ProcRow kRows[] = {
-    pending("cmb_cell_cycle_age_corrected", "Tc", "fractions"),
-    pending("cmb_cell_cycle_phase_durations", "Tc", "fractions"),
-    pending("cmb_cell_geometry", "d"),
-    pending("cmb_doubling_time_from_counts", "N0", "N", "t"),
-    pending("cmb_exponential_growth", "N0", "td", "t"),
-    pending("cmb_growth_rate_fit", "t", "N"),
-    pending("cmb_hemocytometer_count", "counts", "dilution", optional("V")),
-    pending("cmb_logistic_growth", "N0", "K", "r", "t"),
-    pending("cmb_logistic_time_to_reach", "N0", "K", "r", "N"),
-    pending("cmb_molecules_per_cell", "c", "V"),
-    pending("cmb_monod_batch_time", "X0", "S0", "Y", "mu_max", "Ks", "X"),
-    pending("cmb_monod_growth_rate", "mu_max", "S", "Ks"),
-    pending("cmb_plate_count", "colonies", "dilution", "V"),
-    pending("cmb_transformation_efficiency", "colonies", "m_DNA", "V_plated", "V_total"),
+    proc<&cmb_cell_cycle_age_corrected_body>("cmb_cell_cycle_age_corrected", "Tc", "fractions"),
+    proc<&cmb_cell_cycle_phase_durations_body>("cmb_cell_cycle_phase_durations", "Tc", "fractions"),
+    proc<&cmb_cell_geometry_body>("cmb_cell_geometry", "d"),
+    proc<&cmb_doubling_time_from_counts_body>("cmb_doubling_time_from_counts", "N0", "N", "t"),
+    proc<&cmb_exponential_growth_body>("cmb_exponential_growth", "N0", "td", "t"),
+    proc<&cmb_growth_rate_fit_body>("cmb_growth_rate_fit", "t", "N"),
+    proc<&cmb_hemocytometer_count_body>("cmb_hemocytometer_count", "counts", "dilution", optional("V")),
+    proc<&cmb_logistic_growth_body>("cmb_logistic_growth", "N0", "K", "r", "t"),
+    proc<&cmb_logistic_time_to_reach_body>("cmb_logistic_time_to_reach", "N0", "K", "r", "N"),
+    proc<&cmb_molecules_per_cell_body>("cmb_molecules_per_cell", "c", "V"),
+    proc<&cmb_monod_batch_time_body>("cmb_monod_batch_time", "X0", "S0", "Y", "mu_max", "Ks", "X"),
+    proc<&cmb_monod_growth_rate_body>("cmb_monod_growth_rate", "mu_max", "S", "Ks"),
+    proc<&cmb_plate_count_body>("cmb_plate_count", "colonies", "dilution", "V"),
+    proc<&cmb_transformation_efficiency_body>("cmb_transformation_efficiency", "colonies", "m_DNA", "V_plated",
+                                              "V_total"),
 };
 
 }  // namespace
