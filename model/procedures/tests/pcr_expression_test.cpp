@@ -158,6 +158,9 @@ TEST(PcrCycles, Refusals) {
       {"cmb_pcr_cycles_needed", R"({"N0": 5, "N": 30, "E": 2})", "the efficiency E must be a fraction between 0 and 1"},
       // 1 + E == 1.0: the logarithm is 0.0 and the quotient divides by zero.
       {"cmb_pcr_cycles_needed", R"({"N0": 5, "N": 30, "E": 1e-17})", "these inputs make the calculation divide by zero"},
+      // N / N0 overflows to infinity, and so does the count of cycles, which has no whole value.
+      {"cmb_pcr_cycles_needed", R"({"N0": 1e-300, "N": 1e300, "E": 0.5})",
+       "these inputs make the numbers too large to compute"},
   };
   for (const Refused& c : cases) expect_refused(c);
 
