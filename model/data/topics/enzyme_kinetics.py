@@ -1,7 +1,33 @@
 """Enzyme kinetics: Michaelis-Menten rates and fits, inhibition, temperature dependence and assay activity."""
 
-from formula import tree
+from formula import SEP, THIN, eq, f, fence, g, i, n, o, p, r, s, sub, subsup, sup, sym, t
 from records import ask, inp, out
+
+M = "−"   # the minus of formula trees
+
+
+def conc(x):
+    """[x], a concentration."""
+    return (r("["), i(x), r("]"))
+
+
+def big(symbol, lower):
+    """A big operator (∑, min) with a lower limit row."""
+    return ["L", symbol, g(*lower), None]
+
+
+def factor(k):
+    """(1 + [I]/k), the factor by which an inhibitor constant k scales a constant."""
+    return fence("(", ")", n(1), o("+"), f(conc("I"), k))
+
+
+VMAX = sub(i("V"), r("max"))
+KM = sym("K", "m")
+KI = sym("K", "i")
+KII = subsup(i("K"), i("i"), o("′"))
+KCAT = sub(i("k"), r("cat"))
+RATE = (VMAX,) + conc("S")                     # Vmax [S], the numerator of every rate
+INHIBITION_CONDITIONS = [g(VMAX, p(), KM, p(), KI, o(">"), n(0)), g(i("S"), p(), i("I"), o("≥"), n(0)), None]
 
 CAPABILITIES = [
     dict(
@@ -23,8 +49,8 @@ CAPABILITIES = [
         assumptions=['Vmax, Km > 0', 'S >= 0', 'initial-rate conditions, S >> E'],
         purpose='The initial rate of an enzyme-catalysed reaction at substrate concentration S from Vmax and Km, and the fraction of Vmax.',
         eq=[('v = (V', 0), ('max', 2), ('[S])/(K', 0), ('m', 2), (' + [S])', 0)],
-        math=tree('["g",[["i","v"],["o","="],["r","("],["_",["i","V"],["g",[["r","max"]]]],["r","["],["i","S"],["r","]"],["r",")"],["o","/"],["r","("],["_",["i","K"],["g",[["i","m"]]]],["o","+"],["r","["],["i","S"],["r","]"],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","Vmax"],["p",","],["i","Km"],["o",">"],["n","0"]]],["g",[["i","S"],["o","≥"],["n","0"]]],null]'),
+        math=eq(i("v"), o("="), f(RATE, (KM, o("+")) + conc("S"))),
+        cond_math=[g(VMAX, p(), KM, o(">"), n(0)), g(i("S"), o("≥"), n(0)), None],
         example=dict(Vmax=0.0016666666666666668, Km=0.05, S=0.1),
         expect=dict(v=0.00111111111111, v_uM_min=66.6666666667, fraction=0.666666666667),
         title='Michaelis-Menten rate',
@@ -51,8 +77,8 @@ CAPABILITIES = [
         assumptions=['Km > 0', '0 < f < 1'],
         purpose='The substrate concentration at which a Michaelis-Menten enzyme runs at a fraction f of Vmax (e.g. 90 % needs 9 Km).',
         eq=[('[S] = K', 0), ('m', 2), ('f/(1 - f)', 0)],
-        math=tree('["g",[["r","["],["i","S"],["r","]"],["o","="],["_",["i","K"],["g",[["i","m"]]]],["i","f"],["o","/"],["r","("],["n","1"],["o","−"],["i","f"],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","Km"],["o",">"],["n","0"]]],["g",[["n","0"],["o","<"],["i","f"],["o","<"],["n","1"]]]]'),
+        math=eq(conc("S"), o("="), f((KM, i("f")), (n(1), o(M), i("f")))),
+        cond_math=[g(KM, o(">"), n(0)), g(n(0), o("<"), i("f"), o("<"), n(1))],
         example=dict(Km=0.05, f=0.9),
         expect=dict(S=0.45, S_uM=450.0, S_over_Km=9.0),
         title='Substrate for a fraction of Vmax',
@@ -82,8 +108,9 @@ CAPABILITIES = [
         assumptions=['Vmax, Et, Km > 0'],
         purpose='The turnover number kcat = Vmax/[E]t, the catalytic efficiency kcat/Km (compare with the diffusion limit of about 1e8-1e9 per M per s) and the time per turnover.',
         eq=[('k', 0), ('cat', 2), (' = V', 0), ('max', 2), ('/([E]', 0), ('t', 2), ('),    η = k', 0), ('cat', 2), ('/K', 0), ('m', 2)],
-        math=tree('["g",[["_",["i","k"],["g",[["r","cat"]]]],["o","="],["_",["i","V"],["g",[["r","max"]]]],["o","/"],["r","("],["r","["],["i","E"],["_",["r","]"],["g",[["i","t"]]]],["r",")"],["p",","],["s",1.0],["i","η"],["o","="],["_",["i","k"],["g",[["r","cat"]]]],["o","/"],["_",["i","K"],["g",[["i","m"]]]]]]'),
-        cond_math=tree('[["g",[["i","Vmax"],["p",","],["i","Et"],["p",","],["i","Km"],["o",">"],["n","0"]]]]'),
+        math=eq(KCAT, o("="), f(VMAX, (r("["), i("E"), sub(r("]"), i("t")))), SEP,
+                i("η"), o("="), f(KCAT, KM)),
+        cond_math=[g(VMAX, p(), sym("E", "t"), p(), KM, o(">"), n(0))],
         example=dict(Vmax=0.001, Et=1e-05, Km=0.025),
         expect=dict(kcat=100.0, kcat_per_s=100.0, efficiency=4000.0,
                     efficiency_per_M_s=4000000.0, turnover_time=0.01),
@@ -112,9 +139,11 @@ CAPABILITIES = [
         assumptions=['at least 3 points', 'S, v > 0', 'an interior least-squares minimum'],
         purpose='Km and Vmax fitted directly to initial-rate data by nonlinear least squares on v = Vmax S/(Km + S) (no linearizing transform), with the residual sum of squares and r^2.',
         eq=[('min', 0), ('V,K', 2), ('∑', 0), ('i', 2), ('(v', 0), ('i', 2), (' - (V S', 0), ('i', 2), (')/(K + S', 0), ('i', 2), ('))', 0), ('2', 1)],
-        math=tree('["g",[["_",["r","min"],["g",[["i","V"],["p",","],["i","K"]]]],["_",["o","∑"],["g",[["i","i"]]]],["r","("],["_",["i","v"],["g",[["i","i"]]]],["o","−"],["r","("],["i","V"],["_",["i","S"],["g",[["i","i"]]]],["r",")"],["o","/"],["r","("],["i","K"],["o","+"],["_",["i","S"],["g",[["i","i"]]]],["r",")"],["^",["r",")"],["g",[["n","2"]]]]]]'),
-        cond_math=tree('[null,["g",[["i","S"],["p",","],["i","v"],["o",">"],["n","0"]]],null]'),
+        math=eq(big("min", (i("V"), p(), i("K"))), big("∑", (i("i"),)),
+                sup(fence("(", ")", sym("v", "i"), o(M), f((i("V"), sym("S", "i")), (i("K"), o("+"), sym("S", "i")))), n(2))),
+        cond_math=[None, g(i("S"), p(), i("v"), o(">"), n(0)), None],
         example=dict(S=[1.0, 2.0, 5.0, 10.0, 20.0, 50.0], v=[16.0, 29.5, 49.0, 68.0, 79.0, 92.0]),
+        expect=dict(Km=5.07927661205, Vmax=100.713684406, rss=5.86752641346, r2=0.998641527345),
         title='Nonlinear Michaelis-Menten fit',
         q1='S = [1, 2, 5, 10, 20, 50], v = [16, 29.5, 49, 68, 79, 92]',
         q2='S = [0.5, 1, 2, 4, 8], v = [2, 3.5, 5, 6.7, 7.9]',
@@ -140,9 +169,11 @@ CAPABILITIES = [
         assumptions=['at least 3 points', 'S, v > 0', 'positive slope and intercept'],
         purpose='Km and Vmax from initial-rate data by the double-reciprocal (Lineweaver-Burk) least-squares line 1/v = (Km/Vmax)(1/S) + 1/Vmax.',
         eq=[('1/v = K', 0), ('m', 2), ('/V', 0), ('max', 2), ('1/([S]) + 1/V', 0), ('max', 2)],
-        math=tree('["g",[["n","1"],["o","/"],["i","v"],["o","="],["_",["i","K"],["g",[["i","m"]]]],["o","/"],["_",["i","V"],["g",[["r","max"]]]],["n","1"],["o","/"],["r","("],["r","["],["i","S"],["r","]"],["r",")"],["o","+"],["n","1"],["o","/"],["_",["i","V"],["g",[["r","max"]]]]]]'),
-        cond_math=tree('[null,["g",[["i","S"],["p",","],["i","v"],["o",">"],["n","0"]]],null]'),
+        math=eq(f(n(1), i("v")), o("="), f(KM, VMAX), f(n(1), conc("S")), o("+"), f(n(1), VMAX)),
+        cond_math=[None, g(i("S"), p(), i("v"), o(">"), n(0)), None],
         example=dict(S=[1.0, 2.0, 5.0, 10.0, 20.0, 50.0], v=[16.7, 28.6, 50.0, 66.7, 80.0, 90.9]),
+        expect=dict(Km=4.9822689045, Vmax=99.8888410873, slope=0.0498781330354,
+                    intercept=0.0100111282613, r2=0.999999664252),
         title='Lineweaver-Burk fit',
         q1='S = [1, 2, 5, 10, 20, 50], v = [16.7, 28.6, 50, 66.7, 80, 90.9]',
         q2='S = [0.5, 1, 2, 4], v = [2.1, 3.4, 5.1, 6.6]',
@@ -170,9 +201,10 @@ CAPABILITIES = [
         assumptions=['Vmax, Km, Ki > 0', 'S, I >= 0', 'rapid-equilibrium inhibitor binding'],
         purpose='The rate of an enzyme with a competitive inhibitor (binding free enzyme only): Km rises by (1 + I/Ki), Vmax unchanged.',
         eq=[('v = (V', 0), ('max', 2), ('[S])/(K', 0), ('m', 2), ('(1 + [I]/K', 0), ('i', 2), (') + [S])', 0)],
-        math=tree('["g",[["i","v"],["o","="],["r","("],["_",["i","V"],["g",[["r","max"]]]],["r","["],["i","S"],["r","]"],["r",")"],["o","/"],["r","("],["_",["i","K"],["g",[["i","m"]]]],["r","("],["n","1"],["o","+"],["r","["],["i","I"],["r","]"],["o","/"],["_",["i","K"],["g",[["i","i"]]]],["r",")"],["o","+"],["r","["],["i","S"],["r","]"],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","Vmax"],["p",","],["i","Km"],["p",","],["i","Ki"],["o",">"],["n","0"]]],["g",[["i","S"],["p",","],["i","I"],["o","≥"],["n","0"]]],null]'),
+        math=eq(i("v"), o("="), f(RATE, (KM, factor(KI), o("+")) + conc("S"))),
+        cond_math=INHIBITION_CONDITIONS,
         example=dict(Vmax=0.0001, Km=0.05, S=0.1, I=0.02, Ki=0.01),
+        expect=dict(v=4e-05, Km_app=0.15, Vmax_app=0.0001, percent_inhibition=40.0),
         title='Competitive inhibition rate',
         q1='Vmax = 6 uM/min, Km = 50 uM, S = 100 uM, I = 20 uM, Ki = 10 uM',
         q2='Vmax = 0.12 uM/min, Km = 1000 uM, S = 500 uM, I = 500 uM, Ki = 250 uM',
@@ -200,9 +232,11 @@ CAPABILITIES = [
         assumptions=['Vmax, Km, Ki > 0', 'S, I >= 0', 'rapid-equilibrium inhibitor binding'],
         purpose='The rate of an enzyme with an uncompetitive inhibitor (binding the enzyme-substrate complex only): Km and Vmax both fall by (1 + I/Ki).',
         eq=[('v = (V', 0), ('max', 2), ('[S])/(K', 0), ('m', 2), (' + [S](1 + [I]/K', 0), ('i', 2), ('))', 0)],
-        math=tree('["g",[["i","v"],["o","="],["r","("],["_",["i","V"],["g",[["r","max"]]]],["r","["],["i","S"],["r","]"],["r",")"],["o","/"],["r","("],["_",["i","K"],["g",[["i","m"]]]],["o","+"],["r","["],["i","S"],["r","]"],["r","("],["n","1"],["o","+"],["r","["],["i","I"],["r","]"],["o","/"],["_",["i","K"],["g",[["i","i"]]]],["r",")"],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","Vmax"],["p",","],["i","Km"],["p",","],["i","Ki"],["o",">"],["n","0"]]],["g",[["i","S"],["p",","],["i","I"],["o","≥"],["n","0"]]],null]'),
+        math=eq(i("v"), o("="), f(RATE, (KM, o("+")) + conc("S") + (factor(KI),))),
+        cond_math=INHIBITION_CONDITIONS,
         example=dict(Vmax=0.0001, Km=0.05, S=0.1, I=0.02, Ki=0.01),
+        expect=dict(v=2.85714285714e-05, Km_app=0.0166666666667, Vmax_app=3.33333333333e-05,
+                    percent_inhibition=57.1428571429),
         title='Uncompetitive inhibition rate',
         q1='Vmax = 6 uM/min, Km = 50 uM, S = 100 uM, I = 20 uM, Ki = 10 uM',
         q2='Vmax = 0.12 uM/min, Km = 1000 uM, S = 500 uM, I = 500 uM, Ki = 250 uM',
@@ -230,9 +264,11 @@ CAPABILITIES = [
         assumptions=['Vmax, Km, Ki > 0', 'S, I >= 0', 'rapid-equilibrium inhibitor binding'],
         purpose='The rate of an enzyme with a pure noncompetitive inhibitor (equal affinity for E and ES): Vmax falls by (1 + I/Ki), Km unchanged.',
         eq=[('v = (V', 0), ('max', 2), ('[S])/((K', 0), ('m', 2), (' + [S])(1 + [I]/K', 0), ('i', 2), ('))', 0)],
-        math=tree('["g",[["i","v"],["o","="],["r","("],["_",["i","V"],["g",[["r","max"]]]],["r","["],["i","S"],["r","]"],["r",")"],["o","/"],["r","("],["r","("],["_",["i","K"],["g",[["i","m"]]]],["o","+"],["r","["],["i","S"],["r","]"],["r",")"],["r","("],["n","1"],["o","+"],["r","["],["i","I"],["r","]"],["o","/"],["_",["i","K"],["g",[["i","i"]]]],["r",")"],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","Vmax"],["p",","],["i","Km"],["p",","],["i","Ki"],["o",">"],["n","0"]]],["g",[["i","S"],["p",","],["i","I"],["o","≥"],["n","0"]]],null]'),
+        math=eq(i("v"), o("="), f(RATE, (fence("(", ")", KM, o("+"), *conc("S")), factor(KI)))),
+        cond_math=INHIBITION_CONDITIONS,
         example=dict(Vmax=0.0001, Km=0.05, S=0.1, I=0.02, Ki=0.01),
+        expect=dict(v=2.22222222222e-05, Km_app=0.05, Vmax_app=3.33333333333e-05,
+                    percent_inhibition=66.6666666667),
         title='Noncompetitive inhibition rate',
         q1='Vmax = 6 uM/min, Km = 50 uM, S = 100 uM, I = 20 uM, Ki = 10 uM',
         q2='Vmax = 0.12 uM/min, Km = 1000 uM, S = 500 uM, I = 500 uM, Ki = 250 uM',
@@ -261,9 +297,10 @@ CAPABILITIES = [
         assumptions=['Vmax, Km, Ki, Kii > 0', 'S, I >= 0', 'rapid equilibrium'],
         purpose='The rate, apparent Km and apparent Vmax of an enzyme with a mixed inhibitor that binds free enzyme (Ki) and the enzyme-substrate complex (Kii) with different affinities.',
         eq=[('v = (V', 0), ('max', 2), ('[S])/(K', 0), ('m', 2), ('(1 + ([I])/K', 0), ('i', 2), (') + [S](1 + ([I])/(K', 0), ('i', 2), ("')))", 0)],
-        math=tree('["g",[["i","v"],["o","="],["r","("],["_",["i","V"],["g",[["r","max"]]]],["r","["],["i","S"],["r","]"],["r",")"],["o","/"],["r","("],["_",["i","K"],["g",[["i","m"]]]],["r","("],["n","1"],["o","+"],["r","("],["r","["],["i","I"],["r","]"],["r",")"],["o","/"],["_",["i","K"],["g",[["i","i"]]]],["r",")"],["o","+"],["r","["],["i","S"],["r","]"],["r","("],["n","1"],["o","+"],["r","("],["r","["],["i","I"],["r","]"],["r",")"],["o","/"],["r","("],["_",["i","K"],["g",[["i","i"]]]],["o","\'"],["r",")"],["r",")"],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","Vmax"],["p",","],["i","Km"],["p",","],["i","Ki"],["p",","],["i","Kii"],["o",">"],["n","0"]]],["g",[["i","S"],["p",","],["i","I"],["o","≥"],["n","0"]]],null]'),
+        math=eq(i("v"), o("="), f(RATE, (KM, factor(KI), o("+")) + conc("S") + (factor(KII),))),
+        cond_math=[g(VMAX, p(), KM, p(), KI, p(), KII, o(">"), n(0)), g(i("S"), p(), i("I"), o("≥"), n(0)), None],
         example=dict(Vmax=0.0001, Km=0.05, S=0.1, I=0.02, Ki=0.01, Kii=0.04),
+        expect=dict(v=3.33333333333e-05, Km_app=0.1, Vmax_app=6.66666666667e-05, alpha=4.0),
         title='Mixed inhibition rate',
         q1='Vmax = 6 uM/min, Km = 50 uM, S = 100 uM, I = 20 uM, Ki = 10 uM, Kii = 40 uM',
         q2='Vmax = 0.12 uM/min, Km = 1000 uM, S = 500 uM, I = 500 uM, Ki = 1000 uM, Kii = 200 uM',
@@ -288,9 +325,10 @@ CAPABILITIES = [
         assumptions=['IC50, S, Km > 0', 'inhibitor not depleted (I >> E)'],
         purpose='The inhibition constant Ki from a measured IC50 at substrate concentration S for a competitive, uncompetitive or noncompetitive inhibitor (Cheng-Prusoff relations).',
         eq=[('K', 0), ('i', 2), (' = (IC', 0), ('50', 2), (')/(1 + [S]/K', 0), ('m', 2), (') (competitive)', 0)],
-        math=tree('["g",[["_",["i","K"],["g",[["i","i"]]]],["o","="],["r","("],["_",["r","IC"],["g",[["n","50"]]]],["r",")"],["o","/"],["r","("],["n","1"],["o","+"],["r","["],["i","S"],["r","]"],["o","/"],["_",["i","K"],["g",[["i","m"]]]],["r",")"],["r","("],["r","competitive"],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","IC50"],["p",","],["i","S"],["p",","],["i","Km"],["o",">"],["n","0"]]],null]'),
+        math=eq(KI, o("="), f(sub(r("IC"), n(50)), (n(1), o("+"), f(conc("S"), KM))), s(0.5), t("(competitive)")),
+        cond_math=[g(sub(r("IC"), n(50)), p(), i("S"), p(), KM, o(">"), n(0)), None],
         example=dict(mode='competitive', IC50=0.01, S=0.1, Km=0.05),
+        expect=dict(Ki=0.00333333333333, Ki_uM=3.33333333333),
         title='Ki from IC50',
         q1='mode = competitive, IC50 = 10 uM, S = 100 uM, Km = 50 uM',
         q2='mode = uncompetitive, IC50 = 500 uM, S = 1000 uM, Km = 3000 uM',
@@ -318,9 +356,14 @@ CAPABILITIES = [
         assumptions=['k1, Q10 > 0', 'T1 != T2, both > 0 K'],
         purpose='A biological rate at temperature T2 from its value at T1 and the temperature coefficient Q10, and the equivalent Arrhenius activation energy over that interval.',
         eq=[('k', 0), ('2', 2), (' = k', 0), ('1', 2), (' Q', 0), ('10', 2), ('(T2 - T1)/10', 1), (',    E', 0), ('a', 2), (' = (Rln(k', 0), ('2', 2), ('/k', 0), ('1', 2), ('))/(1/T', 0), ('1', 2), (' - 1/T', 0), ('2', 2), (')', 0)],
-        math=tree('["g",[["_",["i","k"],["g",[["n","2"]]]],["o","="],["_",["i","k"],["g",[["n","1"]]]],["^",["_",["i","Q"],["g",[["n","10"]]]],["g",[["r","("],["_",["i","T"],["g",[["n","2"]]]],["o","−"],["_",["i","T"],["g",[["n","1"]]]],["r",")"],["o","/"],["n","10"]]]],["p",","],["s",1.0],["_",["i","E"],["g",[["i","a"]]]],["o","="],["r","("],["r","Rln"],["r","("],["_",["i","k"],["g",[["n","2"]]]],["o","/"],["_",["i","k"],["g",[["n","1"]]]],["r",")"],["r",")"],["o","/"],["r","("],["n","1"],["o","/"],["_",["i","T"],["g",[["n","1"]]]],["o","−"],["n","1"],["o","/"],["_",["i","T"],["g",[["n","2"]]]],["r",")"]]]'),
-        cond_math=tree('[["g",[["_",["i","k"],["g",[["n","1"]]]],["p",","],["_",["i","Q"],["g",[["n","10"]]]],["o",">"],["n","0"]]],null]'),
+        math=eq(sym("k", 2), o("="), sym("k", 1), THIN, sup(sym("Q", 10), f((sym("T", 2), o(M), sym("T", 1)), n(10))), SEP,
+                sym("E", "a"), o("="),
+                f((i("R"), THIN, r("ln"), fence("(", ")", f(sym("k", 2), sym("k", 1)))),
+                  (f(n(1), sym("T", 1)), o(M), f(n(1), sym("T", 2))))),
+        cond_math=[g(sym("k", 1), p(), sym("Q", 10), o(">"), n(0)),
+                   g(sym("T", 1), o("≠"), sym("T", 2), p(), s(0.5), sym("T", 1), p(), sym("T", 2), o(">"), n(0), THIN, r("K"))],
         example=dict(k1=10.0, T1=298.15, T2=308.15, Q10=2.0),
+        expect=dict(k2=20.0, ratio=2.0, Ea=52948.8621657, Ea_kJ_mol=52.9488621657),
         title='Q10 temperature coefficient',
         q1='k1 = 10, T1 = 298.15 K, T2 = 308.15 K, Q10 = 2',
         q2='k1 = 4.5, T1 = 310.15 K, T2 = 293.15 K, Q10 = 2.5',
@@ -351,9 +394,13 @@ CAPABILITIES = [
         assumptions=['dA != 0', 'dt, eps, l, volumes > 0', 'V_enzyme <= V_assay', 'linear initial rate'],
         purpose='The enzyme activity (units = umol/min) in a cuvette from the absorbance change over a time (Beer-Lambert), the activity per mL of the enzyme sample and, with its protein concentration, the specific activity (U/mg).',
         eq=[('U/mL = ((Δ A/Δ t) V', 0), ('assay', 2), (')/(ε ℓ V', 0), ('enz', 2), (')', 0)],
-        math=tree('["g",[["i","U"],["o","/"],["r","mL"],["o","="],["r","("],["r","("],["i","Δ"],["i","A"],["o","/"],["i","Δ"],["i","t"],["r",")"],["_",["i","V"],["g",[["r","assay"]]]],["r",")"],["o","/"],["r","("],["i","ε"],["i","ℓ"],["_",["i","V"],["g",[["r","enz"]]]],["r",")"]]]'),
-        cond_math=tree('[["g",[["i","dA"],["o","≠"],["n","0"]]],null,["g",[["_",["i","V"],["g",[["r","enzyme"]]]],["o","≤"],["_",["i","V"],["g",[["r","assay"]]]]]],null]'),
+        math=eq(r("U/mL"), o("="),
+                f((f((r("Δ"), i("A")), (r("Δ"), i("t"))), sub(i("V"), r("assay"))), (i("ε"), i("ℓ"), sub(i("V"), r("enz"))))),
+        cond_math=[g(r("Δ"), i("A"), o("≠"), n(0)), g(r("Δ"), i("t"), p(), i("ε"), p(), i("ℓ"), p(), sub(i("V"), r("assay")), p(), sub(i("V"), r("enz")), o(">"), n(0)),
+                   g(sub(i("V"), r("enz")), o("≤"), sub(i("V"), r("assay"))), None],
         example=dict(dA=0.12, dt=60.0, eps=622.0, l=0.01, V_assay=1e-06, V_enzyme=2e-08, protein=0.5),
+        expect=dict(rate=0.00032154340836, units=0.0192926045016, units_per_mL=0.96463022508,
+                    specific_activity=1.92926045016),
         title='Enzyme assay activity',
         q1='dA = 0.12, dt = 1 min, eps = 6220 L/(mol*cm), l = 1 cm, V_assay = 1 mL, V_enzyme = 20 uL, protein = 0.5 mg/mL',
         q2='dA = -0.3, dt = 2 min, eps = 6220 L/(mol*cm), l = 1 cm, V_assay = 3 mL, V_enzyme = 50 uL',
