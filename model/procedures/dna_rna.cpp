@@ -1,4 +1,17 @@
 // Procedures of the topic DNA and RNA: the bodies and the table of their rows.
+//
+// Melting temperatures, sequence conversions, open reading frames, composition and oligo
+// properties, absorbance quantification, copy number and ligation, genomic libraries, coverage
+// and mutation rate. Each body checks first, in a fixed order (the first failing check is the
+// user's answer), then computes one runtime operation at a time in the order of its formula
+// (the grouping decides the last bits and the steps counted), and ends with round_outputs.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "model/core/topics.hpp"
 
 namespace cmb {
@@ -7,27 +20,556 @@ namespace {
 using py::PyResult;
 using py::PyValue;
 
+// ---- Helpers of this topic
+
+// Python's integer test: a Bool, an Int or a big integer (a Float never, even 10.0).
+bool is_integer(const PyValue& v) { return v.is_small_int() || v.is(py::Tag::BigInt); }
+
+PyValue text(std::string_view s) { return py::make_str(s); }
+
+// `a and b` with Python's short circuit: b is evaluated only when a is true.
+template <class Rhs>
+Val and_then(const Val& a, Rhs&& b) {
+  auto holds = truth(a);
+  if (!holds) return py::fail(std::move(holds.error()));
+  return *holds ? Val(b()) : a;
+}
+
+// `s, flag = clean_sequence(seq, allow_rna, allow_dna)`.
+struct Cleaned {
+  PyValue s;       // upper case, spaces dropped, only A, C, G, T or U
+  PyValue is_rna;  // True when s holds a U
+};
+
+py::Expected<Cleaned> cleaned(const PyValue& seq, bool allow_rna, bool allow_dna) {
+  OV_LET(pair, clean_sequence(seq, PyValue::boolean(allow_rna), PyValue::boolean(allow_dna)));
+  OV_LET(s, item(pair, 0));
+  OV_LET(is_rna, item(pair, 1));
+  return Cleaned{std::move(s), std::move(is_rna)};
+}
+
+// t[start:stop] with the bounds computed as runtime integers.
+Val slice_at(const Val& t, const Val& start, const Val& stop) {
+  if (!start.ok()) return start;
+  if (!stop.ok()) return stop;
+  auto from = py::require_int(start.value());
+  if (!from) return py::fail(std::move(from.error()));
+  auto to = py::require_int(stop.value());
+  if (!to) return py::fail(std::move(to.error()));
+  return slice(t, *from, *to);
+}
+
+// A text built by `t += piece` in a loop. Each append counts one step and fails as the
+// runtime's + does, but the text grows in place: a 2000-letter loop stays linear instead of
+// copying the whole text at every letter.
+class TextBuilder {
+ public:
+  [[nodiscard]] py::Status add(const Val& piece) {
+    if (!piece.ok()) return py::fail(piece.error());
+    if (!py::take_step()) return py::work_limit();
+    if (!piece.value().is_str()) return py::unsupported_operand("+");
+    text_ += piece.value().str();
+    return {};
+  }
+  PyValue take() { return py::make_str(std::move(text_)); }
+
+ private:
+  std::string text_;
+};
+
+// ---- Melting temperatures
+
+PyResult cmb_tm_basic_body(PyValue seq) {
+  OV_LET(prepared, cleaned(seq, false, true));
+  const PyValue& s = prepared.s;
+  OV_LET(N, len_(s));
+  OV_TRY(require(Val(14) <= N, "the basic formula is for 14 nt or more (use the Wallace rule for shorter primers)"));
+  OV_LET(gc, method(s, "count", {"G"}) + method(s, "count", {"C"}));
+  OV_LET(Tm, Val(64.9) + (Val(41.0) * (Val(gc) - 16.4)) / N);
+  return round_outputs(dict_of({
+      {"Tm", Tm},
+      {"gc_percent", (Val(100.0) * gc) / N},
+      {"length", N},
+  }));
+}
+
+PyResult cmb_tm_wallace_body(PyValue seq) {
+  OV_LET(prepared, cleaned(seq, false, true));
+  const PyValue& s = prepared.s;
+  OV_LET(N, len_(s));
+  OV_TRY(require(Val(2) <= N, "the primer needs at least 2 bases"));
+  OV_LET(AT, method(s, "count", {"A"}) + method(s, "count", {"T"}));
+  OV_LET(GC, method(s, "count", {"G"}) + method(s, "count", {"C"}));
+  return round_outputs(dict_of({
+      {"Tm", Val(2.0) * AT + Val(4.0) * GC},
+      {"AT", AT},
+      {"GC", GC},
+  }));
+}
+
+PyResult cmb_tm_salt_adjusted_body(PyValue seq, PyValue Na) {
+  OV_LET(prepared, cleaned(seq, false, true));
+  const PyValue& s = prepared.s;
+  OV_LET(N, len_(s));
+  OV_TRY(require(Val(14) <= N, "the salt-adjusted formula is for 14 nt or more"));
+  OV_TRY(check_positive("the sodium concentration", {Na}));
+  OV_LET(gc, method(s, "count", {"G"}) + method(s, "count", {"C"}));
+  OV_LET(gc_percent, (Val(100.0) * gc) / N);
+  // Na arrives in mol/m^3; the formula takes mol/L.
+  OV_LET(Tm, ((Val(81.5) + Val(0.41) * gc_percent) - Val(600.0) / N) +
+                 Val(16.6) * math("log10", Val(Na) * 0.001));
+  OV_LET(salt_term, Val(16.6) * math("log10", Val(Na) * 0.001));
+  return round_outputs(dict_of({
+      {"Tm", Tm},
+      {"gc_percent", gc_percent},
+      {"salt_term", salt_term},
+  }));
+}
+
+PyResult cmb_tm_nearest_neighbor_body(PyValue seq, PyValue Na, PyValue c1, PyValue c2) {
+  OV_LET(prepared, cleaned(seq, false, true));
+  const PyValue& s = prepared.s;
+  OV_LET(N, len_(s));
+  OV_TRY(require(Val(2) <= N, "the sequence needs at least 2 bases"));
+  OV_TRY(check_positive("Na and c1", {Na, c1}));
+  OV_TRY(check_nonnegative("c2", {c2}));
+  OV_LET(sums, nn_duplex_sums(s));
+  OV_LET(dH, item(sums, 0));
+  OV_LET(dS, item(sums, 1));
+  OV_LET(self_complementary, item(sums, 2));
+  // The effective strand concentration in mol/L; a self-complementary strand pairs with itself.
+  const bool self_paired = py::truthy(self_complementary);
+  if (!self_paired) {
+    OV_TRY(require(Val(c2) / 2.0 < c1, "c1 must exceed c2/2 (k = c1 - c2/2 must be positive)"));
+  }
+  OV_LET(k, self_paired ? Val(c1) * 0.001 : (Val(c1) - Val(c2) / 2.0) * 0.001);
+  OV_LET(dS_salt, Val(dS) + (Val(0.368) * (Val(N) - 1)) * math("log", Val(Na) * 0.001));
+  // 1.987 cal/(mol K) is the gas constant in the units of the tables.
+  OV_LET(Tm, (Val(1000.0) * dH) / (Val(dS_salt) + Val(1.987) * math("log", k)) - 273.15);
+  OV_LET(dG37, Val(dH) - (Val(310.15) * dS_salt) / 1000.0);
+  return round_outputs(dict_of({
+      {"Tm", Tm},
+      {"dH", dH},
+      {"dS", dS_salt},
+      {"dG37", dG37},
+  }));
+}
+
+// ---- Sequence conversions
+
+PyResult cmb_reverse_complement_body(PyValue seq) {
+  OV_LET(prepared, cleaned(seq, true, true));
+  const PyValue& s = prepared.s;
+  // A sequence without U is DNA, so its A pairs with T.
+  OV_LET(table, py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement());
+  TextBuilder complement;
+  OV_LET(letters, py::iterate_values(s));
+  for (const PyValue& c : letters) OV_TRY(complement.add(item(table, c)));
+  TextBuilder reverse;
+  OV_LET(last, len_(s) - 1);
+  for (std::int64_t i = last.int_value(); i >= 0; --i) OV_TRY(reverse.add(item(s, i)));
+  OV_LET(reverse_complement, reverse_complement_seq(s, prepared.is_rna));
+  return round_outputs(dict_of({
+      {"reverse_complement", reverse_complement},
+      {"complement", complement.take()},
+      {"reverse", reverse.take()},
+  }));
+}
+
+PyResult cmb_transcribe_body(PyValue seq, PyValue strand) {
+  OV_LET(prepared, cleaned(seq, false, true));
+  const PyValue& s = prepared.s;
+  OV_TRY(require(in(strand, tuple_of({"coding", "template"})), "strand: coding or template"));
+  OV_LET(source, py::value_eq(strand, text("coding")) ? PyResult(s)
+                                                        : reverse_complement_seq(s, PyValue::boolean(false)));
+  const PyValue T = text("T");
+  const PyValue U = text("U");
+  TextBuilder mRNA;
+  OV_LET(letters, py::iterate_values(source));
+  for (const PyValue& c : letters) OV_TRY(mRNA.add(py::value_eq(c, T) ? U : c));
+  const PyValue transcript = mRNA.take();
+  return round_outputs(dict_of({
+      {"mRNA", transcript},
+      {"length", len_(transcript)},
+  }));
+}
+
+PyResult cmb_translate_body(PyValue seq) {
+  OV_LET(prepared, cleaned(seq, true, true));
+  // RNA is read through the DNA-keyed genetic code.
+  OV_LET(dna, method(prepared.s, "replace", {"U", "T"}));
+  OV_LET(n, floordiv(len_(dna), 3));
+  OV_TRY(require(Val(1) <= n, "the sequence needs at least one codon"));
+  // A trailing one or two bases are no codon and are left out.
+  TextBuilder full;
+  for (std::int64_t i = 0; i < n.int_value(); ++i) {
+    OV_LET(codon, slice_at(dna, Val(3) * i, Val(3) * i + 3));
+    OV_LET(code, const_genetic_code());
+    OV_TRY(full.add(item(code, codon)));
+  }
+  const PyValue translation = full.take();
+  OV_LET(k, method(translation, "find", {"*"}));
+  OV_LET(before_stop, truth(Val(k) < 0));
+  OV_LET(protein, before_stop ? Val(translation) : slice(translation, std::nullopt, k.int_value()));
+  return round_outputs(dict_of({
+      {"protein", protein},
+      {"full_translation", translation},
+      {"length_aa", len_(protein)},
+      {"stops", method(translation, "count", {"*"})},
+  }));
+}
+
+// ---- Open reading frames
+
+// The protein of the codons t[start:stop] read three letters at a time (the stop codon at
+// `stop` not included).
+PyResult orf_protein(const PyValue& t, const PyValue& start, const PyValue& stop) {
+  std::vector<PyValue> amino_acids;
+  for (std::int64_t j = start.int_value(); j < stop.int_value(); j += 3) {
+    OV_LET(codon, slice_at(t, Val(j), Val(j) + 3));
+    OV_LET(code, const_genetic_code());
+    OV_LET(aa, item(code, codon));
+    amino_acids.push_back(std::move(aa));
+  }
+  return method(Val(""), "join", {py::make_list(std::move(amino_acids))}).result();
+}
+
+// Whether the candidate (L, strand, start, end, protein) replaces best: the longer one wins,
+// and between equal lengths the smaller (strand, start), so "+" before "-", then the lower start.
+py::Expected<bool> replaces(const PyValue& best, const PyValue& candidate) {
+  if (best.is_none()) return true;
+  OV_LET(L, item(candidate, 0));
+  OV_LET(best_L, item(best, 0));
+  OV_LET(longer, truth(Val(best_L) < L));
+  if (longer) return true;
+  if (!py::value_eq(best_L, L)) return false;
+  return truth(tuple_of({item(candidate, 1), item(candidate, 2)}) <
+               tuple_of({item(best, 1), item(best, 2)}));
+}
+
+PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
+  OV_LET(prepared, cleaned(seq, false, true));
+  const PyValue& s = prepared.s;
+  OV_TRY(require(and_then(PyValue::boolean(is_integer(min_aa)), [&] { return Val(1) <= min_aa; }),
+                 "min_aa must be a whole number of codons, at least 1"));
+  OV_LET(n, len_(s));
+  PyValue best = PyValue::none();
+  Val count = 0;
+  const PyValue stop_aa = text("*");
+  const PyValue start_codon = text("ATG");
+  for (std::string_view strand_name : {"+", "-"}) {
+    const PyValue strand = text(strand_name);
+    OV_LET(t, strand_name == "+" ? PyResult(s) : reverse_complement_seq(s, PyValue::boolean(false)));
+    for (int frame = 0; frame < 3; ++frame) {
+      Val start = -1;  // the open ATG, or -1
+      Val i = frame;
+      for (;;) {
+        OV_LET(in_strand, truth(i + 3 <= n));
+        if (!in_strand) break;
+        OV_LET(codon, slice_at(t, i, i + 3));
+        OV_LET(code, const_genetic_code());
+        OV_LET(aa, item(code, codon));
+        if (py::value_eq(aa, stop_aa)) {
+          OV_LET(open, truth(Val(0) <= start));
+          if (open) {
+            OV_LET(L, floordiv(i - start, 3));
+            OV_LET(long_enough, truth(Val(min_aa) <= L));
+            if (long_enough) {
+              OV_TRY(count = count + 1);
+              OV_LET(protein, orf_protein(t, start.value(), i.value()));
+              OV_LET(candidate, tuple_of({L, strand, start + 1, i + 3, protein}));
+              OV_LET(better, replaces(best, candidate));
+              if (better) best = candidate;
+            }
+          }
+          // A stop closes the frame's ATG, counted or not.
+          start = -1;
+        } else if (py::value_eq(codon, start_codon)) {
+          // The first ATG after a stop opens the frame; later ones change nothing.
+          OV_LET(closed, truth(start < 0));
+          if (closed) start = i;
+        }
+        OV_TRY(i = i + 3);
+      }
+      // An ATG still open here has no stop: it is no open reading frame.
+    }
+  }
+  OV_TRY(require(PyValue::boolean(!best.is_none()), "no open reading frame of at least min_aa codons"));
+  OV_LET(start, item(best, 2));
+  OV_LET(end, item(best, 3));
+  return round_outputs(dict_of({
+      {"strand", item(best, 1)},
+      {"start", start},
+      {"end", end},
+      {"length_nt", (Val(end) - start) + 1},
+      {"length_aa", item(best, 0)},
+      {"protein", item(best, 4)},
+      {"n_orfs", count},
+  }));
+}
+
+// ---- Sequence composition and oligonucleotide properties
+
+PyResult cmb_gc_content_body(PyValue seq) {
+  OV_LET(prepared, cleaned(seq, true, true));
+  const PyValue& s = prepared.s;
+  OV_LET(nG, method(s, "count", {"G"}));
+  OV_LET(nC, method(s, "count", {"C"}));
+  OV_LET(N, len_(s));
+  return round_outputs(dict_of({
+      {"gc_fraction", (Val(nG) + nC) / N},
+      {"gc_percent", (Val(100.0) * (Val(nG) + nC)) / N},
+      {"length", N},
+      {"G", nG},
+      {"C", nC},
+      {"A", method(s, "count", {"A"})},
+      {"T_or_U", method(s, "count", {py::truthy(prepared.is_rna) ? "U" : "T"})},
+  }));
+}
+
+PyResult cmb_oligo_molecular_weight_body(PyValue seq, PyValue strands) {
+  OV_LET(prepared, cleaned(seq, true, true));
+  const PyValue& s = prepared.s;
+  OV_TRY(require(in(strands, tuple_of({"single", "double"})), "strands: single or double"));
+  Val mw = oligo_mass(s, prepared.is_rna);
+  OV_TRY(mw);
+  Val ends = 1;
+  if (py::value_eq(strands, text("double"))) {
+    // The partner strand in the order of s: only its letters count for the mass.
+    OV_LET(table, py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement());
+    TextBuilder complement;
+    OV_LET(letters, py::iterate_values(s));
+    for (const PyValue& c : letters) OV_TRY(complement.add(item(table, c)));
+    OV_TRY(mw = mw + oligo_mass(complement.take(), prepared.is_rna));
+    ends = 2;
+  }
+  // One HPO3 less per strand for the 5'-hydroxyl ends of synthetic oligos.
+  return round_outputs(dict_of({
+      {"MW", mw / 1000.0},
+      {"MW_g_mol", mw},
+      {"MW_hydroxyl_g_mol", mw - ends * const_phosphate_mass()},
+  }));
+}
+
+PyResult cmb_oligo_extinction_coefficient_body(PyValue seq) {
+  OV_LET(prepared, cleaned(seq, false, true));
+  const PyValue& s = prepared.s;
+  OV_LET(n, len_(s));
+  Val eps = 0.0;
+  if (py::value_eq(n, PyValue::from_int(1))) {
+    eps = item(const_base_extinction(), s);
+  } else {
+    // Every neighbouring pair, then less every letter that belongs to two pairs.
+    OV_LET(pairs, const_pair_extinction());
+    OV_LET(bases, const_base_extinction());
+    for (std::int64_t i = 0; i < n.int_value() - 1; ++i) {
+      OV_TRY(eps = eps + item(pairs, slice_at(s, Val(i), Val(i) + 2)));
+    }
+    for (std::int64_t i = 1; i < n.int_value() - 1; ++i) {
+      OV_TRY(eps = eps - item(bases, item(s, i)));
+    }
+  }
+  OV_TRY(eps);
+  // The 5'-hydroxyl strand, always by the deoxynucleotide masses.
+  OV_LET(moh, Val(oligo_mass(s, PyValue::boolean(false))) - const_phosphate_mass());
+  return round_outputs(dict_of({
+      {"eps", eps / 10.0},
+      {"eps_L_mol_cm", eps},
+      {"ug_per_A260", (Val(moh) / eps) * 1000.0},
+      {"nmol_per_A260", Val(1000000.0) / eps},
+  }));
+}
+
+// ---- Absorbance quantification
+
+PyResult cmb_absorbance_ratios_body(PyValue A260, PyValue A280, PyValue A230, PyValue A320) {
+  OV_TRY(check_positive("A260 and A280", {A260, A280}));
+  OV_TRY(check_nonnegative("A320", {A320}));
+  OV_LET(x260, Val(A260) - A320);
+  OV_LET(x280, Val(A280) - A320);
+  OV_TRY(require(and_then(Val(0) < x260, [&] { return Val(0) < x280; }),
+                 "the background A320 must be below A260 and A280"));
+  OV_LET(ratio_260_280, Val(x260) / x280);
+  if (A230.is_none()) return round_outputs(dict_of({{"ratio_260_280", ratio_260_280}}));
+  OV_TRY(check_positive("A230", {A230}));
+  OV_LET(x230, Val(A230) - A320);
+  OV_TRY(require(Val(0) < x230, "the background A320 must be below A230"));
+  return round_outputs(dict_of({
+      {"ratio_260_280", ratio_260_280},
+      {"ratio_260_230", Val(x260) / x230},
+  }));
+}
+
+PyResult cmb_nucleic_acid_a260_body(PyValue A260, PyValue molecule, PyValue dilution, PyValue l, PyValue V) {
+  OV_TRY(check_nonnegative("A260", {A260}));
+  OV_LET(factors, const_a260_factors());
+  OV_TRY(require(in(molecule, factors), "molecule: dsDNA, ssDNA or RNA"));
+  OV_TRY(require(and_then(is_finite_number(dilution), [&] { return Val(1) <= dilution; }),
+                 "the dilution factor must be at least 1"));
+  OV_TRY(check_positive("the path length l", {l}));
+  // ug/mL per absorbance unit at 1 cm, scaled to the path length in cm.
+  OV_LET(c_ug, ((Val(A260) * item(factors, molecule)) * dilution) / (Val(l) * 100.0));
+  if (V.is_none()) {
+    return round_outputs(dict_of({
+        {"c", Val(c_ug) * 0.001},
+        {"c_ug_mL", c_ug},
+    }));
+  }
+  OV_TRY(check_positive("the volume V", {V}));
+  // V in m^3 times 1e6 is the volume in mL.
+  return round_outputs(dict_of({
+      {"c", Val(c_ug) * 0.001},
+      {"c_ug_mL", c_ug},
+      {"mass_ug", (Val(c_ug) * V) * 1000000.0},
+  }));
+}
+
+PyResult cmb_protein_concentration_a280_body(PyValue A280, PyValue eps, PyValue MW, PyValue l) {
+  OV_TRY(check_nonnegative("A280", {A280}));
+  OV_TRY(check_positive("the extinction coefficient and the path length", {eps, l}));
+  OV_LET(c, Val(A280) / (Val(eps) * l));
+  if (MW.is_none()) {
+    return round_outputs(dict_of({
+        {"c", c},
+        {"c_uM", Val(c) * 1000.0},
+    }));
+  }
+  OV_TRY(check_positive("the molar mass", {MW}));
+  // mol/m^3 times kg/mol is kg/m^3, the same number in mg/mL.
+  return round_outputs(dict_of({
+      {"c", c},
+      {"c_uM", Val(c) * 1000.0},
+      {"c_mg_mL", Val(c) * MW},
+  }));
+}
+
+PyResult cmb_warburg_christian_body(PyValue A280, PyValue A260) {
+  OV_TRY(check_nonnegative("the absorbances", {A280, A260}));
+  // mg/mL at a 1 cm path, numerically kg/m^3.
+  OV_LET(protein, Val(1.55) * A280 - Val(0.76) * A260);
+  OV_TRY(require(Val(0) < protein, "the absorbances give no positive protein estimate (nucleic acid dominates)"));
+  OV_LET(has_A260, truth(Val(0) < A260));
+  return round_outputs(dict_of({
+      {"protein", protein},
+      {"protein_mg_mL", protein},
+      {"ratio_280_260", has_A260 ? Val(A280) / A260 : Val(0.0)},
+  }));
+}
+
+// ---- Copy number and ligation
+
+PyResult cmb_dna_copy_number_body(PyValue m, PyValue n, PyValue molecule) {
+  OV_TRY(check_positive("the mass m", {m}));
+  OV_TRY(require(and_then(PyValue::boolean(is_integer(n)), [&] { return Val(1) <= n; }),
+                 "the length n must be a whole number of bases or base pairs"));
+  OV_LET(weights, const_molecule_weights());
+  OV_TRY(require(in(molecule, weights), "molecule: dsDNA, ssDNA or RNA"));
+  // g/mol per base or base pair, and the ends once per molecule.
+  OV_LET(entry, item(weights, molecule));
+  OV_LET(per_unit, item(entry, 0));
+  OV_LET(end, item(entry, 1));
+  OV_LET(mw, Val(per_unit) * n + end);
+  OV_LET(mol, (Val(m) * 1000.0) / mw);
+  return round_outputs(dict_of({
+      {"MW", Val(mw) / 1000.0},
+      {"MW_g_mol", mw},
+      {"pmol", Val(mol) * 1000000000000.0},
+      {"copies", Val(mol) * const_avogadro()},
+  }));
+}
+
+PyResult cmb_ligation_insert_mass_body(PyValue m_vector, PyValue L_vector, PyValue L_insert, PyValue ratio) {
+  OV_TRY(check_positive("the vector mass, the lengths and the ratio", {m_vector, ratio}));
+  const bool whole = is_integer(L_vector) && is_integer(L_insert);
+  OV_TRY(require(and_then(PyValue::boolean(whole),
+                          [&] { return and_then(Val(1) <= L_vector, [&] { return Val(1) <= L_insert; }); }),
+                 "lengths are whole numbers of bp"));
+  OV_LET(m_insert, ((Val(ratio) * m_vector) * L_insert) / L_vector);
+  // 660 g/mol per base pair.
+  OV_LET(vector_mol, (Val(m_vector) * 1000.0) / (Val(660.0) * L_vector));
+  return round_outputs(dict_of({
+      {"m_insert", m_insert},
+      {"m_insert_ng", Val(m_insert) * 1000000000000.0},
+      {"vector_fmol", Val(vector_mol) * 1000000000000000.0},
+      {"insert_fmol", (Val(ratio) * vector_mol) * 1000000000000000.0},
+  }));
+}
+
+// ---- Genomic libraries, coverage and mutation rate
+
+PyResult cmb_library_size_body(PyValue G, PyValue I, PyValue P) {
+  OV_TRY(check_positive("the genome size and the insert size", {G, I}));
+  OV_TRY(require(Val(I) < G, "the insert must be smaller than the genome"));
+  OV_TRY(check_fraction("the probability P", P, true, true));
+  OV_LET(numerator, math("log", Val(1.0) - P));
+  OV_LET(denominator, math("log", Val(1.0) - Val(I) / G));
+  OV_LET(clones_exact, Val(numerator) / denominator);
+  // A result a hair above a whole number is that number, not the next one.
+  OV_LET(clones, int_(math("ceil", Val(clones_exact) - 1e-9)));
+  return round_outputs(dict_of({
+      {"clones_exact", clones_exact},
+      {"clones", clones},
+  }));
+}
+
+PyResult cmb_genome_coverage_body(PyValue L, PyValue N, PyValue G) {
+  const bool whole = is_integer(L) && is_integer(N);
+  OV_TRY(require(and_then(PyValue::boolean(whole),
+                          [&] { return and_then(Val(1) <= L, [&] { return Val(1) <= N; }); }),
+                 "read length and read count are whole numbers"));
+  OV_TRY(check_positive("the genome size G", {G}));
+  // L N is exact (a big integer past 64 bits) before the division.
+  OV_LET(C, (Val(L) * N) / G);
+  OV_LET(f, math("exp", -Val(C)));
+  return round_outputs(dict_of({
+      {"coverage", C},
+      {"fraction_uncovered", f},
+      {"bases_uncovered", Val(G) * f},
+      {"contigs", Val(N) * f},
+  }));
+}
+
+PyResult cmb_mutation_rate_p0_body(PyValue n0, PyValue n, PyValue Nt) {
+  const bool whole = is_integer(n0) && is_integer(n);
+  // 1 <= n and 1 <= n0 < n, the chain stopping at its first false link.
+  OV_TRY(require(and_then(PyValue::boolean(whole),
+                          [&] {
+                            return and_then(Val(1) <= n, [&] {
+                              return and_then(Val(1) <= n0, [&] { return Val(n0) < n; });
+                            });
+                          }),
+                 "n0 must be a whole number between 1 and n - 1"));
+  OV_TRY(check_positive("the cells per culture Nt", {Nt}));
+  OV_LET(p0, Val(n0) / n);
+  OV_LET(m, -math("log", p0));
+  return round_outputs(dict_of({
+      {"p0", p0},
+      {"m", m},
+      {"mutation_rate", Val(m) / Nt},
+  }));
+}
+
 constexpr ProcRow kRows[] = {
-    pending("cmb_absorbance_ratios", "A260", "A280", optional("A230"), optional("A320", 0.0)),
-    pending("cmb_dna_copy_number", "m", "n", "molecule"),
-    pending("cmb_gc_content", "seq"),
-    pending("cmb_genome_coverage", "L", "N", "G"),
-    pending("cmb_library_size", "G", "I", "P"),
-    pending("cmb_ligation_insert_mass", "m_vector", "L_vector", "L_insert", "ratio"),
-    pending("cmb_mutation_rate_p0", "n0", "n", "Nt"),
-    pending("cmb_nucleic_acid_a260", "A260", "molecule", optional("dilution", 1.0), optional("l", 0.01), optional("V")),
-    pending("cmb_oligo_extinction_coefficient", "seq"),
-    pending("cmb_oligo_molecular_weight", "seq", "strands"),
-    pending("cmb_orf_finder", "seq", "min_aa"),
-    pending("cmb_protein_concentration_a280", "A280", "eps", optional("MW"), optional("l", 0.01)),
-    pending("cmb_reverse_complement", "seq"),
-    pending("cmb_tm_basic", "seq"),
-    pending("cmb_tm_nearest_neighbor", "seq", "Na", "c1", "c2"),
-    pending("cmb_tm_salt_adjusted", "seq", "Na"),
-    pending("cmb_tm_wallace", "seq"),
-    pending("cmb_transcribe", "seq", "strand"),
-    pending("cmb_translate", "seq"),
-    pending("cmb_warburg_christian", "A280", "A260"),
+    proc<&cmb_absorbance_ratios_body>("cmb_absorbance_ratios", "A260", "A280", optional("A230"), optional("A320", 0.0)),
+    proc<&cmb_dna_copy_number_body>("cmb_dna_copy_number", "m", "n", "molecule"),
+    proc<&cmb_gc_content_body>("cmb_gc_content", "seq"),
+    proc<&cmb_genome_coverage_body>("cmb_genome_coverage", "L", "N", "G"),
+    proc<&cmb_library_size_body>("cmb_library_size", "G", "I", "P"),
+    proc<&cmb_ligation_insert_mass_body>("cmb_ligation_insert_mass", "m_vector", "L_vector", "L_insert", "ratio"),
+    proc<&cmb_mutation_rate_p0_body>("cmb_mutation_rate_p0", "n0", "n", "Nt"),
+    proc<&cmb_nucleic_acid_a260_body>("cmb_nucleic_acid_a260", "A260", "molecule", optional("dilution", 1.0), optional("l", 0.01), optional("V")),
+    proc<&cmb_oligo_extinction_coefficient_body>("cmb_oligo_extinction_coefficient", "seq"),
+    proc<&cmb_oligo_molecular_weight_body>("cmb_oligo_molecular_weight", "seq", "strands"),
+    proc<&cmb_orf_finder_body>("cmb_orf_finder", "seq", "min_aa"),
+    proc<&cmb_protein_concentration_a280_body>("cmb_protein_concentration_a280", "A280", "eps", optional("MW"), optional("l", 0.01)),
+    proc<&cmb_reverse_complement_body>("cmb_reverse_complement", "seq"),
+    proc<&cmb_tm_basic_body>("cmb_tm_basic", "seq"),
+    proc<&cmb_tm_nearest_neighbor_body>("cmb_tm_nearest_neighbor", "seq", "Na", "c1", "c2"),
+    proc<&cmb_tm_salt_adjusted_body>("cmb_tm_salt_adjusted", "seq", "Na"),
+    proc<&cmb_tm_wallace_body>("cmb_tm_wallace", "seq"),
+    proc<&cmb_transcribe_body>("cmb_transcribe", "seq", "strand"),
+    proc<&cmb_translate_body>("cmb_translate", "seq"),
+    proc<&cmb_warburg_christian_body>("cmb_warburg_christian", "A280", "A260"),
 };
 
 }  // namespace
