@@ -27,6 +27,7 @@ KI = sym("K", "i")
 KII = subsup(i("K"), i("i"), o("′"))
 KCAT = sub(i("k"), r("cat"))
 RATE = (VMAX,) + conc("S")                     # Vmax [S], the numerator of every rate
+AT_LEAST_3 = g(i("n"), o("≥"), n(3))          # the number of points
 INHIBITION_CONDITIONS = [g(VMAX, p(), KM, p(), KI, o(">"), n(0)), g(i("S"), p(), i("I"), o("≥"), n(0)), None]
 
 CAPABILITIES = [
@@ -50,7 +51,8 @@ CAPABILITIES = [
         purpose='The initial rate of an enzyme-catalysed reaction at substrate concentration S from Vmax and Km, and the fraction of Vmax.',
         eq=[('v = (V', 0), ('max', 2), ('[S])/(K', 0), ('m', 2), (' + [S])', 0)],
         math=eq(i("v"), o("="), f(RATE, (KM, o("+")) + conc("S"))),
-        cond_math=[g(VMAX, p(), KM, o(">"), n(0)), g(i("S"), o("≥"), n(0)), None],
+        cond_math=[g(VMAX, p(), KM, o(">"), n(0)), g(i("S"), o("≥"), n(0)),
+                   g(t("initial rate"), p(), s(0.5), i("S"), o("≫"), i("E"))],
         example=dict(Vmax=0.0016666666666666668, Km=0.05, S=0.1),
         expect=dict(v=0.00111111111111, v_uM_min=66.6666666667, fraction=0.666666666667),
         title='Michaelis-Menten rate',
@@ -141,7 +143,7 @@ CAPABILITIES = [
         eq=[('min', 0), ('V,K', 2), ('∑', 0), ('i', 2), ('(v', 0), ('i', 2), (' - (V S', 0), ('i', 2), (')/(K + S', 0), ('i', 2), ('))', 0), ('2', 1)],
         math=eq(big("min", (i("V"), p(), i("K"))), big("∑", (i("i"),)),
                 sup(fence("(", ")", sym("v", "i"), o(M), f((i("V"), sym("S", "i")), (i("K"), o("+"), sym("S", "i")))), n(2))),
-        cond_math=[None, g(i("S"), p(), i("v"), o(">"), n(0)), None],
+        cond_math=[AT_LEAST_3, g(i("S"), p(), i("v"), o(">"), n(0)), g(t("an interior least-squares minimum"))],
         example=dict(S=[1.0, 2.0, 5.0, 10.0, 20.0, 50.0], v=[16.0, 29.5, 49.0, 68.0, 79.0, 92.0]),
         expect=dict(Km=5.07927661205, Vmax=100.713684406, rss=5.86752641346, r2=0.998641527345),
         title='Nonlinear Michaelis-Menten fit',
@@ -170,7 +172,7 @@ CAPABILITIES = [
         purpose='Km and Vmax from initial-rate data by the double-reciprocal (Lineweaver-Burk) least-squares line 1/v = (Km/Vmax)(1/S) + 1/Vmax.',
         eq=[('1/v = K', 0), ('m', 2), ('/V', 0), ('max', 2), ('1/([S]) + 1/V', 0), ('max', 2)],
         math=eq(f(n(1), i("v")), o("="), f(KM, VMAX), f(n(1), conc("S")), o("+"), f(n(1), VMAX)),
-        cond_math=[None, g(i("S"), p(), i("v"), o(">"), n(0)), None],
+        cond_math=[AT_LEAST_3, g(i("S"), p(), i("v"), o(">"), n(0)), g(f(KM, VMAX), p(), f(n(1), VMAX), o(">"), n(0))],
         example=dict(S=[1.0, 2.0, 5.0, 10.0, 20.0, 50.0], v=[16.7, 28.6, 50.0, 66.7, 80.0, 90.9]),
         expect=dict(Km=4.9822689045, Vmax=99.8888410873, slope=0.0498781330354,
                     intercept=0.0100111282613, r2=0.999999664252),
@@ -326,7 +328,7 @@ CAPABILITIES = [
         purpose='The inhibition constant Ki from a measured IC50 at substrate concentration S for a competitive, uncompetitive or noncompetitive inhibitor (Cheng-Prusoff relations).',
         eq=[('K', 0), ('i', 2), (' = (IC', 0), ('50', 2), (')/(1 + [S]/K', 0), ('m', 2), (') (competitive)', 0)],
         math=eq(KI, o("="), f(sub(r("IC"), n(50)), (n(1), o("+"), f(conc("S"), KM))), s(0.5), t("(competitive)")),
-        cond_math=[g(sub(r("IC"), n(50)), p(), i("S"), p(), KM, o(">"), n(0)), None],
+        cond_math=[g(sub(r("IC"), n(50)), p(), i("S"), p(), KM, o(">"), n(0)), g(i("I"), o("≫"), i("E"))],
         example=dict(mode='competitive', IC50=0.01, S=0.1, Km=0.05),
         expect=dict(Ki=0.00333333333333, Ki_uM=3.33333333333),
         title='Ki from IC50',
@@ -397,7 +399,7 @@ CAPABILITIES = [
         math=eq(r("U/mL"), o("="),
                 f((f((r("Δ"), i("A")), (r("Δ"), i("t"))), sub(i("V"), r("assay"))), (i("ε"), i("ℓ"), sub(i("V"), r("enz"))))),
         cond_math=[g(r("Δ"), i("A"), o("≠"), n(0)), g(r("Δ"), i("t"), p(), i("ε"), p(), i("ℓ"), p(), sub(i("V"), r("assay")), p(), sub(i("V"), r("enz")), o(">"), n(0)),
-                   g(sub(i("V"), r("enz")), o("≤"), sub(i("V"), r("assay"))), None],
+                   g(sub(i("V"), r("enz")), o("≤"), sub(i("V"), r("assay"))), g(t("linear initial rate"))],
         example=dict(dA=0.12, dt=60.0, eps=622.0, l=0.01, V_assay=1e-06, V_enzyme=2e-08, protein=0.5),
         expect=dict(rate=0.00032154340836, units=0.0192926045016, units_per_mL=0.96463022508,
                     specific_activity=1.92926045016),
