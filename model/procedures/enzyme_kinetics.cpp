@@ -28,26 +28,26 @@ py::Expected<bool> all_equal(const PyValue& x) {
   return truth(same);
 }
 
-// len(S) == len(v) and 3 <= len(S), then every S and every v a finite number above 0.
+// For each element x in order: is_finite_number(x) and 0 < x, else the sentence.
+PyResult require_each_positive(const PyValue& values, std::string_view sentence) {
+  OV_LET(n, count_of(values));
+  for (std::int64_t i = 0; i < n; ++i) {
+    OV_LET(x, item(values, i));
+    OV_LET(finite, is_finite_number(x));
+    Val ok = py::truthy(finite) ? (Val(0) < x) : Val(finite);
+    OV_TRY(require(ok, sentence));
+  }
+  return PyValue::none();
+}
+
+// The data tests of both fits: len(S) == len(v) and 3 <= len(S), then all of S, then all of v.
 PyResult check_rate_data(const PyValue& S, const PyValue& v) {
   Val lengths_equal = eq(len_(S), len_(v));
   OV_LET(equal, truth(lengths_equal));
   Val enough = equal ? (Val(3) <= len_(S)) : lengths_equal;
   OV_TRY(require(enough, "give at least 3 substrate concentrations with one rate each"));
-  struct Pass {
-    const PyValue* values;
-    std::string_view sentence;
-  };
-  for (const Pass& pass : {Pass{&S, "substrate concentrations must be positive"},
-                           Pass{&v, "rates must be positive"}}) {
-    OV_LET(n, count_of(*pass.values));
-    for (std::int64_t i = 0; i < n; ++i) {
-      OV_LET(x, item(*pass.values, i));
-      OV_LET(finite, is_finite_number(x));
-      Val ok = py::truthy(finite) ? (Val(0) < x) : Val(finite);
-      OV_TRY(require(ok, pass.sentence));
-    }
-  }
+  OV_TRY(require_each_positive(S, "substrate concentrations must be positive"));
+  OV_TRY(require_each_positive(v, "rates must be positive"));
   return PyValue::none();
 }
 
