@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/subscript.hpp"
@@ -106,39 +107,6 @@ PyResult cmb_transformation_efficiency_body(PyValue colonies, PyValue m_DNA, PyV
       {"efficiency", efficiency},
       {"log10_efficiency", log10_or_zero(efficiency)},
       {"DNA_plated_ug", DNA_plated_ug},
-  }));
-}
-
-// ---------------------------------------------------------------- exponential growth
-
-PyResult cmb_exponential_growth_body(PyValue N0, PyValue td, PyValue t) {
-  OV_TRY(check_positive("N0 and the doubling time td", {N0, td}));
-  OV_TRY(check_nonnegative("the time t", {t}));
-  Val generations = Val(t) / td;
-  Val p = power(2.0, generations);
-  Val N = Val(N0) * p;
-  Val mu = Val(const_ln2()) / td;
-  return round_outputs(dict_of({
-      {"N", N},
-      {"generations", generations},
-      {"fold", N / N0},
-      {"mu", mu},
-      {"mu_per_h", mu * const_seconds_per_hour()},
-  }));
-}
-
-PyResult cmb_doubling_time_from_counts_body(PyValue N0, PyValue N, PyValue t) {
-  OV_TRY(check_positive("N0, N and t", {N0, N, t}));
-  OV_TRY(require(Val(N0) < N, "the final count must exceed the initial count"));
-  Val n = math("log2", Val(N) / N0);
-  Val td = Val(t) / n;
-  Val mu = Val(const_ln2()) / td;
-  return round_outputs(dict_of({
-      {"td", td},
-      {"td_h", td / const_seconds_per_hour()},
-      {"generations", n},
-      {"mu", mu},
-      {"mu_per_h", mu * const_seconds_per_hour()},
   }));
 }
 
@@ -265,7 +233,7 @@ PyResult cmb_growth_rate_fit_body(PyValue t, PyValue N) {
   }));
 }
 
-// ---------------------------------------------------------------- cell size and content
+// ---------------------------------------------------------------- cell content
 
 PyResult cmb_molecules_per_cell_body(PyValue c, PyValue V) {
   OV_TRY(check_positive("the concentration c and the volume V", {c, V}));
@@ -277,6 +245,41 @@ PyResult cmb_molecules_per_cell_body(PyValue c, PyValue V) {
       {"one_molecule_nM", one_molecule * 1000000.0},
   }));
 }
+
+// ---------------------------------------------------------------- exponential growth
+
+PyResult cmb_exponential_growth_body(PyValue N0, PyValue td, PyValue t) {
+  OV_TRY(check_positive("N0 and the doubling time td", {N0, td}));
+  OV_TRY(check_nonnegative("the time t", {t}));
+  Val generations = Val(t) / td;
+  Val p = power(2.0, generations);
+  Val N = Val(N0) * p;
+  Val mu = Val(const_ln2()) / td;
+  return round_outputs(dict_of({
+      {"N", N},
+      {"generations", generations},
+      {"fold", N / N0},
+      {"mu", mu},
+      {"mu_per_h", mu * const_seconds_per_hour()},
+  }));
+}
+
+PyResult cmb_doubling_time_from_counts_body(PyValue N0, PyValue N, PyValue t) {
+  OV_TRY(check_positive("N0, N and t", {N0, N, t}));
+  OV_TRY(require(Val(N0) < N, "the final count must exceed the initial count"));
+  Val n = math("log2", Val(N) / N0);
+  Val td = Val(t) / n;
+  Val mu = Val(const_ln2()) / td;
+  return round_outputs(dict_of({
+      {"td", td},
+      {"td_h", td / const_seconds_per_hour()},
+      {"generations", n},
+      {"mu", mu},
+      {"mu_per_h", mu * const_seconds_per_hour()},
+  }));
+}
+
+// ---------------------------------------------------------------- cell size
 
 PyResult cmb_cell_geometry_body(PyValue d) {
   constexpr double kPi = 3.141592653589793;
