@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (differential tests against CPython included).
+# Sets up, builds and runs every test (differential tests against CPython included), then runs the
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# OV_SKIP_SANITIZE=1 leaves the second pass out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
+jobs=$(nproc)
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DOV_BUILD_TESTS=ON
-cmake --build build --parallel "$(nproc)"
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
+cmake --build build --parallel "$jobs"
+ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600
+
+if [[ "${OV_SKIP_SANITIZE:-0}" != 1 ]]; then
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOV_SANITIZE=ON -DOV_BUILD_TESTS=ON
+  cmake --build build-sanitize --parallel "$jobs"
+  export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+  # The CPython comparisons and the window test add nothing under the sanitizers but time.
+  ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --timeout 900 -LE 'differential|window'
+fi
