@@ -118,6 +118,20 @@ PyResult mean_of(const PyValue& values) {
   return py::op_truediv(total, n);
 }
 
+namespace {
+
+// Whether every element of a List or Tuple equals the first (by value, counting no steps).
+bool all_items_equal(const PyValue& values) {
+  if (!values.is_list() && !values.is_tuple()) return false;
+  const auto& items = values.is_list() ? values.list().items : values.tuple().items;
+  for (const PyValue& v : items) {
+    if (!py::value_eq(v, items.front())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 PyResult fit_line(const PyValue& x, const PyValue& y) {
   OV_LET(n_value, py::builtin_len(x));
   OV_LET(mx, mean_of(x));
@@ -137,7 +151,9 @@ PyResult fit_line(const PyValue& x, const PyValue& y) {
     syy = std::move(syy_next);
   }
   OV_LET(spread, py::op_lt(PyValue::from_int(0), sxx));
-  OV_TRY(require(spread, "the x values must not all be equal"));
+  // Equal x values whose mean is not exact leave a sum of squares of rounding noise, which
+  // would give a slope made of noise instead of this refusal.
+  OV_TRY(require(spread && !all_items_equal(x), "the x values must not all be equal"));
   OV_LET(slope, Val(sxy) / sxx);
   OV_LET(intercept, Val(my) - Val(slope) * mx);
   Val r2 = 1.0;

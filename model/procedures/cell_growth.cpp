@@ -186,16 +186,6 @@ PyResult cmb_monod_batch_time_body(PyValue X0, PyValue S0, PyValue Y, PyValue mu
 
 // ---------------------------------------------------------------- growth-curve fit
 
-// Whether every time equals the first. Equal times whose mean is not exact leave a sum of
-// squares of rounding noise, which would give a slope from noise instead of a refusal.
-bool all_times_equal(const PyValue& t) {
-  const auto& items = t.list().items;
-  for (const PyValue& x : items) {
-    if (!py::value_eq(x, items.front())) return false;
-  }
-  return true;
-}
-
 PyResult cmb_growth_rate_fit_body(PyValue t, PyValue N) {
   Val enough = eq(len_(t), len_(N));
   if (enough.ok() && py::truthy(enough.value())) enough = Val(3) <= len_(t);
@@ -219,7 +209,6 @@ PyResult cmb_growth_rate_fit_body(PyValue t, PyValue N) {
       OV_TRY(append(logs, math("log", *n)));
     }
   }
-  if (t.is_list() && all_times_equal(t)) return py::value_error("the x values must not all be equal");
   Val line = fit_line(t, logs);
   Val mu = item(line, 0);
   Val a = item(line, 1);

@@ -87,6 +87,9 @@ TEST(FitLine, Cases) {
   EXPECT_EQ(repr(fit_line(L({I(1), I(2), I(3)}), L({I(2), I(4), I(6)}))), "(2.0, 0.0, 1.0)");
   EXPECT_EQ(repr(fit_line(L({I(1), I(2), I(3)}), L({I(5), I(5), I(5)}))), "(0.0, 5.0, 1.0)");
   EXPECT_EQ(refusal(fit_line(L({I(2), I(2), I(2)}), L({I(1), I(2), I(3)}))), "the x values must not all be equal");
+  // The mean of three 0.1s is not 0.1: the sum of squares is noise, not a spread.
+  EXPECT_EQ(refusal(fit_line(L({F(0.1), F(0.1), F(0.1)}), L({F(1.0), F(2.0), F(4.0)}))),
+            "the x values must not all be equal");
   auto empty = fit_line(L({}), L({}));
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.error().kind, py::PyErrorKind::ZeroDivision);
