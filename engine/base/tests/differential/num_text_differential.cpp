@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/num_text.hpp"
+#include "engine/base/tests/differential/cpython.hpp"
 
 namespace {
 
@@ -168,23 +169,10 @@ std::vector<std::string> sample_texts(const std::vector<double>& xs) {
   return texts;
 }
 
-std::string run_python(const fs::path& script, const fs::path& input) {
-  const std::string cmd = std::string("\"") + OV_PYTHON + "\" \"" + script.string() + "\" \"" + input.string() + "\"";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string out;
-  char buf[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, got);
-  pclose(pipe);
-  return out;
-}
-
 std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 TEST(NumTextDifferential, AgreesWithCPython) {
-  const std::string python = OV_PYTHON;
-  if (python.empty() || !fs::exists(python)) GTEST_SKIP() << "python3 is not available";
+  if (!ov_testing::python_available()) GTEST_SKIP() << "python3 is not available";
 
   const std::vector<double> xs = sample_doubles();
   const std::vector<std::string> texts = sample_texts(xs);
@@ -201,7 +189,7 @@ TEST(NumTextDifferential, AgreesWithCPython) {
     for (const double x : xs) in << "X " << hex_of(x) << '\n';
     for (const std::string& t : texts) in << "T " << t << '\n';
   }
-  const std::string output = run_python(script, input);
+  const std::string output = ov_testing::run_python(script, input);
   fs::remove_all(dir);
 
   // Our side, in the same order; each expected line carries the case that produced it.

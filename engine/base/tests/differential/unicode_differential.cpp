@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/unicode.hpp"
+#include "engine/base/tests/differential/cpython.hpp"
 
 namespace {
 
@@ -48,20 +49,8 @@ std::string hex_code_points(const std::string& text) {
   return out;
 }
 
-std::string run_python(const std::string& cmd) {
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string out;
-  char buf[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, got);
-  pclose(pipe);
-  return out;
-}
-
 TEST(UnicodeDifferential, CaseMappingsAndNumericAgreeWithCPython) {
-  const std::string python = OV_PYTHON;
-  if (python.empty() || !fs::exists(python)) GTEST_SKIP() << "python3 is not available";
+  if (!ov_testing::python_available()) GTEST_SKIP() << "python3 is not available";
 
   // Texts that exercise the final form of sigma (word ends, marks, digits, soft hyphen).
   const std::vector<std::string> sigma_texts = {"ΑΣ",  "ΑΣ.",  "Α.Σ", "ΑΣΑ", "ΑΣ\u0308", "Α\u0308Σ", "Σ",
@@ -76,8 +65,7 @@ TEST(UnicodeDifferential, CaseMappingsAndNumericAgreeWithCPython) {
     std::ofstream out(texts, std::ios::binary);
     for (const std::string& t : sigma_texts) out << t << '\n';
   }
-  const std::string output =
-      run_python("\"" + python + "\" \"" + script.string() + "\" \"" + texts.string() + "\"");
+  const std::string output = ov_testing::run_python(script, texts);
   fs::remove_all(dir);
 
   std::vector<std::string> lines;

@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/tests/differential/cpython.hpp"
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/builtins.hpp"
 #include "engine/runtime/format.hpp"
@@ -593,14 +594,9 @@ const std::vector<Difference>& differences() {
   return list;
 }
 
-std::filesystem::path temp_file(const char* stem) {
-  return std::filesystem::temp_directory_path() /
-         (std::string(stem) + "_" + std::to_string(::getpid()) + ".txt");
-}
-
 TEST(MethodsDifferential, AgreesWithCPython) {
-  const std::string python = OV_PYTHON;
-  if (python.empty() || ::access(python.c_str(), X_OK) != 0) GTEST_SKIP() << "python3 is not available";
+  if (!ov_testing::python_available()) GTEST_SKIP() << "python3 is not available";
+  const std::string python = ov_testing::python_path();
   Generator g;
   str_cases(g);
   list_cases(g);
@@ -610,8 +606,8 @@ TEST(MethodsDifferential, AgreesWithCPython) {
   round_cases(g);
   format_cases(g);
 
-  const auto in_path = temp_file("ov_methods_cases");
-  const auto out_path = temp_file("ov_methods_python");
+  const auto in_path = ov_testing::temp_file("ov_methods_cases");
+  const auto out_path = ov_testing::temp_file("ov_methods_python");
   {
     std::ofstream in(in_path);
     for (std::size_t id = 0; id < g.cases.size(); ++id) in << python_literal(id, g.cases[id]) << '\n';

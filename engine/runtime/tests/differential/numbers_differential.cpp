@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/tests/differential/cpython.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/fraction_module.hpp"
@@ -197,19 +198,6 @@ std::vector<Case> all_cases() {
   return cases;
 }
 
-std::string run_python(const fs::path& script, const fs::path& input) {
-  const std::string cmd =
-      std::string("\"") + OV_PYTHON + "\" \"" + script.string() + "\" \"" + input.string() + "\"";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string out;
-  char buf[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, got);
-  pclose(pipe);
-  return out;
-}
-
 std::string describe(const Case& c) {
   if (c.what == 'F') return "fraction of " + c.a.text;
   return std::string(1, c.a.kind) + ":" + c.a.text + " " + (c.what == 'O' ? "<=>" : c.op) + " " +
@@ -217,8 +205,7 @@ std::string describe(const Case& c) {
 }
 
 TEST(NumbersDifferential, AgreesWithFractionsAndMpmath) {
-  const std::string python = OV_PYTHON;
-  if (python.empty() || !fs::exists(python)) GTEST_SKIP() << "python3 is not available";
+  if (!ov_testing::python_available()) GTEST_SKIP() << "python3 is not available";
   const std::vector<Case> cases = all_cases();
   const fs::path script =
       fs::path(OV_SOURCE_DIR) / "engine/runtime/tests/differential/numbers_differential.py";
@@ -236,7 +223,7 @@ TEST(NumbersDifferential, AgreesWithFractionsAndMpmath) {
       in << c.b.kind << '\t' << c.b.text << '\n';
     }
   }
-  const std::string text = run_python(script, input);
+  const std::string text = ov_testing::run_python(script, input);
   fs::remove(input);
   std::vector<std::string> theirs;
   std::istringstream lines(text);

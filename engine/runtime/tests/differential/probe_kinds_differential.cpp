@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/base/json.hpp"
+#include "engine/base/tests/differential/cpython.hpp"
 
 namespace {
 
@@ -445,34 +446,8 @@ std::string outcome_text(const json::Value& v, const Case& c) {
   return out;
 }
 
-std::vector<std::string> run_lines(const std::string& command) {
-  std::vector<std::string> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::string text;
-  char buf[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, got);
-  pclose(pipe);
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) out.push_back(line);
-  return out;
-}
-
-fs::path write_lines(const char* stem, const std::vector<std::string>& lines) {
-  const fs::path path = fs::temp_directory_path() / (std::string(stem) + "_" + std::to_string(::getpid()) + ".jsonl");
-  std::ofstream f(path);
-  for (const std::string& l : lines) f << l << '\n';
-  return path;
-}
-
-bool python_missing() {
-  const std::string python = OV_PYTHON;
-  return python.empty() || python.find("NOTFOUND") != std::string::npos || ::access(python.c_str(), X_OK) != 0;
-}
-
 TEST(ProbeKindsVsCPython, AgreeOrDifferAsDocumented) {
-  if (python_missing()) GTEST_SKIP() << "python3 is not available";
+  if (!ov_testing::python_available()) GTEST_SKIP() << "python3 is not available";
 #ifndef OV_RUNTIME_PROBE
   GTEST_SKIP() << "the runtime probe is not built";
 #else
@@ -484,10 +459,10 @@ TEST(ProbeKindsVsCPython, AgreeOrDifferAsDocumented) {
   regex_cases(g);
   std::vector<std::string> lines;
   for (const Case& c : g.all) lines.push_back(c.line);
-  const fs::path input = write_lines("ov_probe_kinds", lines);
+  const fs::path input = ov_testing::write_lines("ov_probe_kinds", lines);
   const std::string script = std::string(OV_SOURCE_DIR) + "/engine/runtime/tests/differential/probe_kinds_cpython.py";
-  const auto ours = run_lines(std::string("'") + OV_RUNTIME_PROBE + "' < '" + input.string() + "'");
-  const auto theirs = run_lines(std::string("'") + OV_PYTHON + "' '" + script + "' < '" + input.string() + "'");
+  const auto ours = ov_testing::run_command_lines(std::string("'") + OV_RUNTIME_PROBE + "' < '" + input.string() + "'");
+  const auto theirs = ov_testing::run_command_lines(std::string("'") + OV_PYTHON + "' '" + script + "' < '" + input.string() + "'");
   fs::remove(input);
   ASSERT_EQ(ours.size(), g.all.size());
   ASSERT_EQ(theirs.size(), g.all.size());
@@ -567,8 +542,8 @@ TEST(ProbeKindsVsCPython, MalformedLinesGetAProbeErrorAndTheProbeGoesOn) {
     lines.push_back(b);
     lines.push_back(good);
   }
-  const fs::path input = write_lines("ov_probe_malformed", lines);
-  const auto out = run_lines(std::string("'") + OV_RUNTIME_PROBE + "' < '" + input.string() + "'");
+  const fs::path input = ov_testing::write_lines("ov_probe_malformed", lines);
+  const auto out = ov_testing::run_command_lines(std::string("'") + OV_RUNTIME_PROBE + "' < '" + input.string() + "'");
   fs::remove(input);
   ASSERT_EQ(out.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); i += 2) {

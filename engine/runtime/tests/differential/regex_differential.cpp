@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/tests/differential/cpython.hpp"
 #include "engine/runtime/match.hpp"
 #include "engine/runtime/pattern.hpp"
 #include "engine/runtime/repr.hpp"
@@ -213,22 +214,8 @@ std::vector<Case> random_cases() {
   return cases;
 }
 
-std::string run_python(const fs::path& script, const fs::path& input) {
-  const std::string cmd =
-      std::string("\"") + OV_PYTHON + "\" \"" + script.string() + "\" \"" + input.string() + "\"";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string out;
-  char buf[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, got);
-  pclose(pipe);
-  return out;
-}
-
 TEST(RegexDifferential, AgreesWithCPython) {
-  const std::string python = OV_PYTHON;
-  if (python.empty() || !fs::exists(python)) GTEST_SKIP() << "python3 is not available";
+  if (!ov_testing::python_available()) GTEST_SKIP() << "python3 is not available";
   std::vector<Case> cases = chosen_cases();
   for (Case& c : random_cases()) cases.push_back(std::move(c));
 
@@ -241,7 +228,7 @@ TEST(RegexDifferential, AgreesWithCPython) {
          << (c.op == "sub" ? hex(c.arg) : c.arg) << '\n';
     }
   }
-  const std::string theirs_text = run_python(script, input);
+  const std::string theirs_text = ov_testing::run_python(script, input);
   fs::remove(input);
   std::vector<std::string> theirs;
   std::istringstream lines(theirs_text);

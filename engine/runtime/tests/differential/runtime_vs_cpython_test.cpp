@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "engine/base/json.hpp"
+#include "engine/base/tests/differential/cpython.hpp"
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/runtime.hpp"
 
@@ -511,25 +512,6 @@ std::vector<Difference> documented_differences() {
 
 // --- Running both sides ---------------------------------------------------------------------------
 
-std::vector<std::string> run_lines(const std::string& command) {
-  std::vector<std::string> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::string line;
-  char buf[65536];
-  while (std::fgets(buf, sizeof buf, pipe)) {
-    line += buf;
-    if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
-      out.push_back(line);
-      line.clear();
-    }
-  }
-  if (!line.empty()) out.push_back(line);
-  pclose(pipe);
-  return out;
-}
-
 // Whether the two answers agree: same kind, same repr and float bits, or the same error kind and
 // message; and the same operands afterwards.
 bool agree(const Outcome& o) {
@@ -545,10 +527,8 @@ bool agree(const Outcome& o) {
 }
 
 TEST(RuntimeVsCPython, GeneratedCasesAgreeOrDifferAsDocumented) {
-  std::string python = OV_PYTHON;
-  if (python.empty() || python.find("NOTFOUND") != std::string::npos || access(python.c_str(), X_OK) != 0) {
-    GTEST_SKIP() << "python3 is not available";
-  }
+  if (!ov_testing::python_available()) GTEST_SKIP() << "python3 is not available";
+  const std::string python = ov_testing::python_path();
 #ifndef OV_RUNTIME_PROBE
   GTEST_SKIP() << "the runtime probe is not built";
 #else
@@ -560,8 +540,8 @@ TEST(RuntimeVsCPython, GeneratedCasesAgreeOrDifferAsDocumented) {
     for (const auto& c : cases) f << c.line << '\n';
   }
   std::string script = std::string(OV_SOURCE_DIR) + "/engine/runtime/tests/differential/cpython_probe.py";
-  auto rt_lines = run_lines(std::string("'") + OV_RUNTIME_PROBE + "' < '" + input + "'");
-  auto py_lines = run_lines("'" + python + "' '" + script + "' < '" + input + "'");
+  auto rt_lines = ov_testing::run_command_lines(std::string("'") + OV_RUNTIME_PROBE + "' < '" + input + "'");
+  auto py_lines = ov_testing::run_command_lines("'" + python + "' '" + script + "' < '" + input + "'");
   ASSERT_EQ(rt_lines.size(), cases.size());
   ASSERT_EQ(py_lines.size(), cases.size());
 
