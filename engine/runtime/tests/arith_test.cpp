@@ -7,16 +7,6 @@
 namespace py::testing {
 namespace {
 
-struct Case {
-  const char* what;
-  PyResult result;
-  const char* expected;
-};
-
-void check(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(show(c.result), c.expected) << c.what;
-}
-
 TEST(Arith, IntegersGrowAndShrink) {
   PyValue max = I(INT64_MAX);
   PyValue grown = *op_add(max, I(1));

@@ -5,16 +5,6 @@
 namespace py::testing {
 namespace {
 
-struct Case {
-  const char* what;
-  PyResult result;
-  const char* expected;
-};
-
-void check(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(show(c.result), c.expected) << c.what;
-}
-
 TEST(Builtins, Float) {
   check({
       {"float(' 1_000.5 ')", builtin_float(S(" 1_000.5 ")), "float 1000.5"},

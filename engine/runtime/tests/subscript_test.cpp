@@ -5,16 +5,6 @@
 namespace py::testing {
 namespace {
 
-struct Case {
-  const char* what;
-  PyResult result;
-  const char* expected;
-};
-
-void check(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(show(c.result), c.expected) << c.what;
-}
-
 TEST(Subscript, GetItem) {
   PyValue d = D({{I(1), S("a")}});
   check({

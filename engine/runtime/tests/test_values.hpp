@@ -1,6 +1,8 @@
 // Small builders and a printer shared by the runtime's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -58,6 +60,17 @@ std::string show(const Expected<T>& r) {
   } else {
     return "?";
   }
+}
+
+// A table row: what was computed, its result, and the result as show() must print it.
+struct Case {
+  const char* what;
+  PyResult result;
+  const char* expected;
+};
+
+inline void check(const std::vector<Case>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(show(c.result), c.expected) << c.what;
 }
 
 }  // namespace py::testing
