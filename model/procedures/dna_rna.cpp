@@ -5,6 +5,8 @@
 // and mutation rate. Each body checks first, in a fixed order (the first failing check is the
 // user's answer), then computes one runtime operation at a time in the order of its formula
 // (the grouping decides the last bits and the steps counted), and ends with round_outputs.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,15 +50,115 @@ py::Expected<Cleaned> cleaned(const PyValue& seq, bool allow_rna, bool allow_dna
   return Cleaned{std::move(s), std::move(is_rna)};
 }
 
-// t[start:stop] with the bounds computed as runtime integers.
-Val slice_at(const Val& t, const Val& start, const Val& stop) {
+// The letters of a cleaned sequence, in order, each a one-letter text: `for c in s`. The five
+// letters are made once and shared, where iterating a text makes a new text for every letter.
+py::Expected<std::vector<PyValue>> letters_of(const PyValue& s) {
+  if (!s.is_str()) return py::iterate_values(s);
+  const PyValue alphabet[] = {text("A"), text("C"), text("G"), text("T"), text("U")};
+  std::vector<PyValue> letters;
+  letters.reserve(s.str().size());
+  for (char c : s.str()) {
+    switch (c) {
+      case 'A': letters.push_back(alphabet[0]); break;
+      case 'C': letters.push_back(alphabet[1]); break;
+      case 'G': letters.push_back(alphabet[2]); break;
+      case 'T': letters.push_back(alphabet[3]); break;
+      case 'U': letters.push_back(alphabet[4]); break;
+      default: return py::iterate_values(s);  // not a cleaned sequence: the general walk
+    }
+  }
+  return letters;
+}
+
+// t[start:stop] of a cleaned sequence (or a text made from one), the bounds computed as runtime
+// integers. Its letters are ASCII, so the slice is a byte range; the runtime's slice would first
+// split the whole text into letters, which makes a loop of short slices quadratic.
+Val sequence_slice(const PyValue& t, const Val& start, const Val& stop) {
   if (!start.ok()) return start;
   if (!stop.ok()) return stop;
   auto from = py::require_int(start.value());
   if (!from) return py::fail(std::move(from.error()));
   auto to = py::require_int(stop.value());
   if (!to) return py::fail(std::move(to.error()));
-  return slice(t, *from, *to);
+  if (!t.is_str() || *from < 0 || *to < 0) return slice(t, *from, *to);
+  const std::string& bytes = t.str();
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  const std::int64_t lo = std::min(*from, size);
+  const std::int64_t hi = std::max(lo, std::min(*to, size));
+  return text(std::string_view(bytes).substr(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo)));
+}
+
+// A module table keyed by short sequence texts (a letter, a dinucleotide, a codon), read as
+// table[key]. Its entries are indexed once by their letters, so a key of a cleaned sequence is
+// found at once instead of being compared with the keys one by one; any other key is looked up
+// in the table itself, with the table's answer or error.
+class SequenceTable {
+ public:
+  [[nodiscard]] static py::Expected<SequenceTable> load(PyResult table) {
+    if (!table) return py::fail(std::move(table.error()));
+    SequenceTable index;
+    if (table->is_dict()) {
+      // Walked backwards so that, as in a lookup, the first of equal keys would win.
+      const auto& entries = table->dict().items;
+      for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (!it->first.is_str()) continue;
+        if (auto k = slot_of(it->first.str())) index.by_key_[*k] = it->second;
+      }
+    }
+    index.table_ = std::move(*table);
+    return index;
+  }
+
+  // table[key]
+  [[nodiscard]] Val operator[](const Val& key) const {
+    if (!key.ok()) return key;
+    if (key.value().is_str()) {
+      if (auto k = slot_of(key.value().str()); k && by_key_[*k]) return *by_key_[*k];
+    }
+    return item(table_, key);
+  }
+
+  // table[t[start:stop]] for a cleaned sequence t, without making the slice.
+  [[nodiscard]] Val at(const PyValue& t, const Val& start, const Val& stop) const {
+    if (!start.ok()) return start;
+    if (!stop.ok()) return stop;
+    if (t.is_str() && start.value().is_int() && stop.value().is_int()) {
+      const std::int64_t from = start.value().int_value();
+      const std::int64_t to = stop.value().int_value();
+      if (0 <= from && from < to && to <= static_cast<std::int64_t>(t.str().size())) {
+        const auto key = std::string_view(t.str()).substr(static_cast<std::size_t>(from),
+                                                          static_cast<std::size_t>(to - from));
+        if (auto k = slot_of(key); k && by_key_[*k]) return *by_key_[*k];
+      }
+    }
+    return item(table_, sequence_slice(t, start, stop));
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 5 + 25 + 125;
+
+  // A slot for each text of one to three letters A, C, G, T, U.
+  static std::optional<std::size_t> slot_of(std::string_view key) {
+    if (key.empty() || key.size() > 3) return std::nullopt;
+    std::size_t k = 0;
+    for (char c : key) {
+      const std::size_t letter = c == 'A' ? 0 : c == 'C' ? 1 : c == 'G' ? 2 : c == 'T' ? 3 : c == 'U' ? 4 : 5;
+      if (letter == 5) return std::nullopt;
+      k = k * 5 + letter;
+    }
+    return k + (key.size() == 1 ? 0 : key.size() == 2 ? 5 : 30);
+  }
+
+  PyValue table_;
+  std::array<std::optional<PyValue>, kSlots> by_key_{};
+};
+
+// Whether t[i:i+3] is `codon`, for a cleaned sequence t with i + 3 <= len(t).
+bool codon_is(const PyValue& t, const Val& i, std::string_view codon) {
+  if (!t.is_str() || !i.ok() || !i.value().is_int()) return false;
+  const std::int64_t at = i.value().int_value();
+  if (at < 0 || at > static_cast<std::int64_t>(t.str().size())) return false;
+  return std::string_view(t.str()).substr(static_cast<std::size_t>(at), 3) == codon;
 }
 
 // A text built by `t += piece` in a loop. Each append counts one step and fails as the
@@ -161,13 +263,13 @@ PyResult cmb_reverse_complement_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, true, true));
   const PyValue& s = prepared.s;
   // A sequence without U is DNA, so its A pairs with T.
-  OV_LET(table, py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement());
+  OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
+  OV_LET(letters, letters_of(s));
   TextBuilder complement;
-  OV_LET(letters, py::iterate_values(s));
-  for (const PyValue& c : letters) OV_TRY(complement.add(item(table, c)));
+  for (const PyValue& c : letters) OV_TRY(complement.add(table[c]));
   TextBuilder reverse;
   OV_LET(last, len_(s) - 1);
-  for (std::int64_t i = last.int_value(); i >= 0; --i) OV_TRY(reverse.add(item(s, i)));
+  for (std::int64_t i = last.int_value(); i >= 0; --i) OV_TRY(reverse.add(letters[static_cast<std::size_t>(i)]));
   OV_LET(reverse_complement, reverse_complement_seq(s, prepared.is_rna));
   return round_outputs(dict_of({
       {"reverse_complement", reverse_complement},
@@ -185,7 +287,7 @@ PyResult cmb_transcribe_body(PyValue seq, PyValue strand) {
   const PyValue T = text("T");
   const PyValue U = text("U");
   TextBuilder mRNA;
-  OV_LET(letters, py::iterate_values(source));
+  OV_LET(letters, letters_of(source));
   for (const PyValue& c : letters) OV_TRY(mRNA.add(py::value_eq(c, T) ? U : c));
   const PyValue transcript = mRNA.take();
   return round_outputs(dict_of({
@@ -201,11 +303,10 @@ PyResult cmb_translate_body(PyValue seq) {
   OV_LET(n, floordiv(len_(dna), 3));
   OV_TRY(require(Val(1) <= n, "the sequence needs at least one codon"));
   // A trailing one or two bases are no codon and are left out.
+  OV_LET(code, SequenceTable::load(const_genetic_code()));
   TextBuilder full;
   for (std::int64_t i = 0; i < n.int_value(); ++i) {
-    OV_LET(codon, slice_at(dna, Val(3) * i, Val(3) * i + 3));
-    OV_LET(code, const_genetic_code());
-    OV_TRY(full.add(item(code, codon)));
+    OV_TRY(full.add(code.at(dna, Val(3) * i, Val(3) * i + 3)));
   }
   const PyValue translation = full.take();
   OV_LET(k, method(translation, "find", {"*"}));
@@ -223,12 +324,10 @@ PyResult cmb_translate_body(PyValue seq) {
 
 // The protein of the codons t[start:stop] read three letters at a time (the stop codon at
 // `stop` not included).
-PyResult orf_protein(const PyValue& t, const PyValue& start, const PyValue& stop) {
+PyResult orf_protein(const SequenceTable& code, const PyValue& t, const PyValue& start, const PyValue& stop) {
   std::vector<PyValue> amino_acids;
   for (std::int64_t j = start.int_value(); j < stop.int_value(); j += 3) {
-    OV_LET(codon, slice_at(t, Val(j), Val(j) + 3));
-    OV_LET(code, const_genetic_code());
-    OV_LET(aa, item(code, codon));
+    OV_LET(aa, code.at(t, Val(j), Val(j) + 3));
     amino_acids.push_back(std::move(aa));
   }
   return method(Val(""), "join", {py::make_list(std::move(amino_acids))}).result();
@@ -256,7 +355,7 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
   PyValue best = PyValue::none();
   Val count = 0;
   const PyValue stop_aa = text("*");
-  const PyValue start_codon = text("ATG");
+  OV_LET(code, SequenceTable::load(const_genetic_code()));
   for (std::string_view strand_name : {"+", "-"}) {
     const PyValue strand = text(strand_name);
     OV_LET(t, strand_name == "+" ? PyResult(s) : reverse_complement_seq(s, PyValue::boolean(false)));
@@ -266,9 +365,7 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
       for (;;) {
         OV_LET(in_strand, truth(i + 3 <= n));
         if (!in_strand) break;
-        OV_LET(codon, slice_at(t, i, i + 3));
-        OV_LET(code, const_genetic_code());
-        OV_LET(aa, item(code, codon));
+        OV_LET(aa, code.at(t, i, i + 3));
         if (py::value_eq(aa, stop_aa)) {
           OV_LET(open, truth(Val(0) <= start));
           if (open) {
@@ -276,7 +373,7 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
             OV_LET(long_enough, truth(Val(min_aa) <= L));
             if (long_enough) {
               OV_TRY(count = count + 1);
-              OV_LET(protein, orf_protein(t, start.value(), i.value()));
+              OV_LET(protein, orf_protein(code, t, start.value(), i.value()));
               OV_LET(candidate, tuple_of({L, strand, start + 1, i + 3, protein}));
               OV_LET(better, replaces(best, candidate));
               if (better) best = candidate;
@@ -284,7 +381,7 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
           }
           // A stop closes the frame's ATG, counted or not.
           start = -1;
-        } else if (py::value_eq(codon, start_codon)) {
+        } else if (codon_is(t, i, "ATG")) {
           // The first ATG after a stop opens the frame; later ones change nothing.
           OV_LET(closed, truth(start < 0));
           if (closed) start = i;
@@ -336,10 +433,10 @@ PyResult cmb_oligo_molecular_weight_body(PyValue seq, PyValue strands) {
   Val ends = 1;
   if (py::value_eq(strands, text("double"))) {
     // The partner strand in the order of s: only its letters count for the mass.
-    OV_LET(table, py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement());
+    OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
     TextBuilder complement;
-    OV_LET(letters, py::iterate_values(s));
-    for (const PyValue& c : letters) OV_TRY(complement.add(item(table, c)));
+    OV_LET(letters, letters_of(s));
+    for (const PyValue& c : letters) OV_TRY(complement.add(table[c]));
     OV_TRY(mw = mw + oligo_mass(complement.take(), prepared.is_rna));
     ends = 2;
   }
@@ -360,13 +457,14 @@ PyResult cmb_oligo_extinction_coefficient_body(PyValue seq) {
     eps = item(const_base_extinction(), s);
   } else {
     // Every neighbouring pair, then less every letter that belongs to two pairs.
-    OV_LET(pairs, const_pair_extinction());
-    OV_LET(bases, const_base_extinction());
+    OV_LET(pairs, SequenceTable::load(const_pair_extinction()));
+    OV_LET(bases, SequenceTable::load(const_base_extinction()));
+    OV_LET(letters, letters_of(s));
     for (std::int64_t i = 0; i < n.int_value() - 1; ++i) {
-      OV_TRY(eps = eps + item(pairs, slice_at(s, Val(i), Val(i) + 2)));
+      OV_TRY(eps = eps + pairs.at(s, Val(i), Val(i) + 2));
     }
     for (std::int64_t i = 1; i < n.int_value() - 1; ++i) {
-      OV_TRY(eps = eps - item(bases, item(s, i)));
+      OV_TRY(eps = eps - bases[letters[static_cast<std::size_t>(i)]]);
     }
   }
   OV_TRY(eps);

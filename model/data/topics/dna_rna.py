@@ -580,7 +580,7 @@ CAPABILITIES = [
                  "with probability P, from the genome and insert sizes (Clarke-Carbon)."),
         eq=[("N = ln(1 - P)/ln(1 - I/G)", 0)],
         math=eq(i("N"), o("="), f((r("ln"), r("("), n("1"), o(M), i("P"), r(")")),
-                                  (r("ln"), r("("), n("1"), o(M), i("I"), r("/"), i("G"), r(")")))),
+                                  (r("ln"), r("("), n("1"), o(M), f(i("I"), i("G")), r(")")))),
         cond_math=[g(n("0"), o("<"), i("I"), o("<"), i("G")), g(n("0"), o("<"), i("P"), o("<"), n("1"))],
         example=dict(G=3000000000.0, I=40000.0, P=0.99),
         expect=dict(clones_exact=345385.46136, clones=345386),
