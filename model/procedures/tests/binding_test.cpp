@@ -9,56 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/num_text.hpp"
-#include "model/core/dispatch.hpp"
-#include "model/core/tests/compute_support.hpp"
+#include "model/procedures/tests/topic_tables.hpp"
 
 namespace cmb {
 namespace {
 
-using Outputs = std::vector<std::pair<std::string, std::string>>;
-
-// An output as Python prints it ("0.4", "1e-06", "1000000000.0"), "missing" when absent.
-std::string shown(const engine::Answer& answer, std::string_view name) {
-  for (const engine::OutputRow& row : answer.values) {
-    if (row.name == name) {
-      return row.value.is_number() ? num::float_repr(row.value.as_double()) : json::to_json(row.value);
-    }
-  }
-  return "missing";
-}
-
-std::vector<std::string> output_names(const engine::Answer& answer) {
-  std::vector<std::string> names;
-  for (const engine::OutputRow& row : answer.values) names.push_back(row.name);
-  return names;
-}
-
-struct Solved {
-  const char* key;
-  const char* inputs;
-  Outputs expect;
-};
-
-void expect_solved(const Solved& c) {
-  const engine::Answer a = test::compute(c.key, c.inputs);
-  ASSERT_EQ(a.outcome, "SOLVED") << c.key << " " << c.inputs << ": " << a.message;
-  for (const auto& [name, value] : c.expect) {
-    EXPECT_EQ(shown(a, name), value) << c.key << " " << c.inputs << " " << name;
-  }
-}
-
-struct Refusal {
-  const char* key;
-  const char* inputs;
-  const char* message;
-};
-
-void expect_refused(const Refusal& c) {
-  const engine::Answer a = test::compute(c.key, c.inputs);
-  EXPECT_EQ(a.outcome, "INVALID_INPUT") << c.key << " " << c.inputs;
-  EXPECT_EQ(a.message, c.message) << c.key << " " << c.inputs;
-  EXPECT_TRUE(a.values.empty()) << c.key << " " << c.inputs;
-}
+using test::Listed;
+using test::Outputs;
+using test::Refused;
+using test::Solved;
+using test::printed;
 
 // ---------------------------------------------------------------- equilibrium binding
 
@@ -118,18 +78,18 @@ TEST(BindingEquilibrium, WorkedExamplesAndEdgeCases) {
       {"cmb_competitive_occupancy", R"({"L": 0, "Kd": 5e-06, "I": 0, "Ki": 1e-05})",
        {{"occupancy_L", "0.0"}, {"occupancy_I", "0.0"}, {"free_fraction", "1.0"}}},
   };
-  for (const Solved& c : cases) expect_solved(c);
+  for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 }
 
 TEST(BindingEquilibrium, BoundIsTheThirdOutputOnlyWhenRtIsGiven) {
-  EXPECT_EQ(output_names(test::compute("cmb_fraction_bound", R"({"L": 1e-05, "Kd": 5e-06})")),
+  EXPECT_EQ(test::output_names(test::compute("cmb_fraction_bound", R"({"L": 1e-05, "Kd": 5e-06})")),
             (std::vector<std::string>{"theta", "theta_percent"}));
-  EXPECT_EQ(output_names(test::compute("cmb_fraction_bound", R"({"L": 1e-05, "Kd": 5e-06, "Rt": 1e-06})")),
+  EXPECT_EQ(test::output_names(test::compute("cmb_fraction_bound", R"({"L": 1e-05, "Kd": 5e-06, "Rt": 1e-06})")),
             (std::vector<std::string>{"theta", "theta_percent", "bound"}));
 }
 
 TEST(BindingEquilibrium, Refusals) {
-  const Refusal cases[] = {
+  const Refused cases[] = {
       {"cmb_fraction_bound", R"({"L": 0, "Kd": 5e-06})",
        "Fraction of receptor bound at a free ligand concentration: L and Kd must be a positive number."},
       {"cmb_fraction_bound", R"({"L": 1e-05, "Kd": -1})",
@@ -151,7 +111,7 @@ TEST(BindingEquilibrium, Refusals) {
       {"cmb_competitive_occupancy", R"({"L": -1e-05, "Kd": 0, "I": 2e-05, "Ki": 1e-05})",
        "Receptor occupancy with a competing ligand: Kd and Ki must be a positive number."},
   };
-  for (const Refusal& c : cases) expect_refused(c);
+  for (const Refused& c : cases) test::expect_refused(c);
 }
 
 // ---------------------------------------------------------------- energy and kinetics
@@ -181,19 +141,19 @@ TEST(BindingEnergyAndKinetics, WorkedExamplesAndEdgeCases) {
         {"half_life", "3.4657359028"},
         {"residence_time", "5.0"}}},
   };
-  for (const Solved& c : cases) expect_solved(c);
+  for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 
   // Above 1 M binding is unfavourable; kJ and kcal always follow dG.
   const engine::Answer weak = test::compute("cmb_binding_free_energy", R"({"Kd": 5000, "T": 300})");
   ASSERT_EQ(weak.outcome, "SOLVED") << weak.message;
-  const double dG = std::stod(shown(weak, "dG"));
+  const double dG = std::stod(printed(weak, "dG"));
   EXPECT_GT(dG, 0.0);
-  EXPECT_NEAR(std::stod(shown(weak, "dG_kJ_mol")), dG / 1000.0, 1e-11 * std::abs(dG / 1000.0));
-  EXPECT_NEAR(std::stod(shown(weak, "dG_kcal_mol")), dG / 4184.0, 1e-11 * std::abs(dG / 4184.0));
+  EXPECT_NEAR(std::stod(printed(weak, "dG_kJ_mol")), dG / 1000.0, 1e-11 * std::abs(dG / 1000.0));
+  EXPECT_NEAR(std::stod(printed(weak, "dG_kcal_mol")), dG / 4184.0, 1e-11 * std::abs(dG / 4184.0));
 }
 
 TEST(BindingEnergyAndKinetics, Refusals) {
-  const Refusal cases[] = {
+  const Refused cases[] = {
       {"cmb_binding_free_energy", R"({"Kd": 0, "T": 298.15})",
        "Standard binding free energy from Kd: Kd and T must be a positive number."},
       {"cmb_binding_free_energy", R"({"Kd": 1e-05, "T": 0})",
@@ -208,7 +168,7 @@ TEST(BindingEnergyAndKinetics, Refusals) {
       {"cmb_kd_from_rates", R"({"kon": 1000, "koff": -0.001})",
        "Dissociation constant from association and dissociation rates: kon and koff must be a positive number."},
   };
-  for (const Refusal& c : cases) expect_refused(c);
+  for (const Refused& c : cases) test::expect_refused(c);
 }
 
 // ---------------------------------------------------------------- Scatchard line
@@ -228,7 +188,7 @@ TEST(BindingScatchard, WorkedExamplesAndExactData) {
         {"intercept", "20.393954754"},
         {"r2", "0.992705787788"}}},
   };
-  for (const Solved& c : cases) expect_solved(c);
+  for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 
   // Points of one class of sites (Kd = 5, Bmax = 100) give both back.
   std::string B = "[";
@@ -241,10 +201,10 @@ TEST(BindingScatchard, WorkedExamplesAndExactData) {
   F.back() = ']';
   const engine::Answer exact = test::compute("cmb_scatchard_fit", R"({"B": )" + B + R"(, "F": )" + F + "}");
   ASSERT_EQ(exact.outcome, "SOLVED") << exact.message;
-  EXPECT_NEAR(std::stod(shown(exact, "Kd")), 5.0, 1e-9);
-  EXPECT_NEAR(std::stod(shown(exact, "Bmax")), 100.0, 1e-9);
-  EXPECT_NEAR(std::stod(shown(exact, "r2")), 1.0, 1e-12);
-  EXPECT_DOUBLE_EQ(std::stod(shown(exact, "Kd")), -1.0 / std::stod(shown(exact, "slope")));
+  EXPECT_NEAR(std::stod(printed(exact, "Kd")), 5.0, 1e-9);
+  EXPECT_NEAR(std::stod(printed(exact, "Bmax")), 100.0, 1e-9);
+  EXPECT_NEAR(std::stod(printed(exact, "r2")), 1.0, 1e-12);
+  EXPECT_DOUBLE_EQ(std::stod(printed(exact, "Kd")), -1.0 / std::stod(printed(exact, "slope")));
 }
 
 TEST(BindingScatchard, RefusalsInTheirOrder) {
@@ -259,18 +219,14 @@ TEST(BindingScatchard, RefusalsInTheirOrder) {
       {R"({"B": [1, 2, 3], "F": [1, 1, 1]})", "the Scatchard line must have a negative slope."},
   };
   for (const auto& [inputs, sentence] : cases) {
-    expect_refused({"cmb_scatchard_fit", inputs, (kName + sentence).c_str()});
+    test::expect_refused({"cmb_scatchard_fit", inputs, kName + sentence});
   }
 }
 
 // The body's own count test, for lists that the engine's length bounds would stop first.
 TEST(BindingScatchard, BodyCountsItsPoints) {
   const auto refusal = [](std::vector<double> B, std::vector<double> F) {
-    engine::InputMap in;
-    engine::insert_typed_input(in, "B", std::move(B));
-    engine::insert_typed_input(in, "F", std::move(F));
-    const engine::NativeResult r = native_dispatch("cmb_scatchard_fit", in);
-    return std::holds_alternative<engine::Refused>(r) ? std::get<engine::Refused>(r).message : "not refused";
+    return test::dispatch_refusal("cmb_scatchard_fit", {{"B", std::move(B)}, {"F", std::move(F)}});
   };
   EXPECT_EQ(refusal({1.0, 2.0}, {1.0, 2.0}), "give at least 3 bound and free concentrations");
   EXPECT_EQ(refusal({}, {}), "give at least 3 bound and free concentrations");
@@ -316,11 +272,11 @@ TEST(BindingCooperative, WorkedExamplesAndEdgeCases) {
       {"cmb_mwc_saturation", R"({"S": 0.01, "KR": 0.002, "c": 1.0, "L0": 9000, "n": 4})",
        {{"Y", "0.833333333333"}, {"R_fraction", "0.000111098766804"}}},
   };
-  for (const Solved& c : cases) expect_solved(c);
+  for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 }
 
 TEST(BindingCooperative, Refusals) {
-  const Refusal cases[] = {
+  const Refused cases[] = {
       {"cmb_hill_equation", R"({"L": 0, "K": 0.026, "n": 2.8})",
        "Fractional saturation by the Hill equation: L, K and n must be a positive number."},
       {"cmb_hill_equation", R"({"L": 0.026, "K": 0.026, "n": -1})",
@@ -358,20 +314,14 @@ TEST(BindingCooperative, Refusals) {
       {"cmb_mwc_saturation", R"({"S": 1e23, "KR": 0.001, "c": 0.01, "L0": 9000, "n": 12})",
        "Fractional saturation in the MWC (concerted) model: these inputs make the numbers too large to compute."},
   };
-  for (const Refusal& c : cases) expect_refused(c);
+  for (const Refused& c : cases) test::expect_refused(c);
 }
 
 // The body's own test of n, for values that the engine's integer bounds and type stop first.
 TEST(BindingCooperative, MwcBodyTestsTheNumberOfSites) {
   const auto run = [](engine::TypedInput n) {
-    engine::InputMap in;
-    engine::insert_typed_input(in, "S", 0.01);
-    engine::insert_typed_input(in, "KR", 0.002);
-    engine::insert_typed_input(in, "c", 0.01);
-    engine::insert_typed_input(in, "L0", 9000.0);
-    engine::insert_typed_input(in, "n", std::move(n));
-    const engine::NativeResult r = native_dispatch("cmb_mwc_saturation", in);
-    return std::holds_alternative<engine::Refused>(r) ? std::get<engine::Refused>(r).message : "not refused";
+    return test::dispatch_refusal("cmb_mwc_saturation",
+                                  {{"S", 0.01}, {"KR", 0.002}, {"c", 0.01}, {"L0", 9000.0}, {"n", std::move(n)}});
   };
   const std::string sentence = "the number of sites n must be a whole number from 1 to 12";
   EXPECT_EQ(run(std::int64_t{0}), sentence);

@@ -1,93 +1,37 @@
 // The cell-growth capabilities through the engine's compute entry: worked examples and edge
 // cases to the printed digit, refusals with their sentences, and the body's own guards of
 // inputs that the engine's coercion never lets through.
-#include <map>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/base/num_text.hpp"
-#include "engine/core/answer.hpp"
-#include "model/core/dispatch.hpp"
-#include "model/core/tests/compute_support.hpp"
+#include "model/procedures/tests/topic_tables.hpp"
 
 namespace cmb {
 namespace {
 
-const std::map<std::string, std::string>& names() {
-  static const std::map<std::string, std::string> table = {
-      {"cmb_hemocytometer_count", "Cell concentration from a hemocytometer count"},
-      {"cmb_plate_count", "Colony-forming units per mL from a plate count"},
-      {"cmb_transformation_efficiency", "Transformation efficiency"},
-      {"cmb_logistic_growth", "Logistic growth of a population"},
-      {"cmb_logistic_time_to_reach", "Time for a logistic population to reach a size"},
-      {"cmb_monod_growth_rate", "Monod specific growth rate"},
-      {"cmb_monod_batch_time", "Batch culture time under Monod kinetics"},
-      {"cmb_growth_rate_fit", "Specific growth rate fitted to growth-curve data"},
-      {"cmb_molecules_per_cell", "Number of molecules in a cell from a concentration"},
-      {"cmb_exponential_growth", "Exponential growth of a cell population"},
-      {"cmb_doubling_time_from_counts", "Doubling time and number of generations from two counts"},
-      {"cmb_cell_geometry", "Volume, surface area and surface-to-volume ratio of a spherical cell"},
-      {"cmb_cell_cycle_phase_durations", "Cell-cycle phase durations from phase fractions"},
-      {"cmb_cell_cycle_age_corrected",
-       "Cell-cycle phase durations corrected for the exponential age distribution"},
-  };
-  return table;
-}
-
-// An output as Python prints it (repr of a float), or "missing".
-std::string printed(const engine::Answer& a, std::string_view name) {
-  for (const engine::OutputRow& row : a.values) {
-    if (row.name == name) {
-      return row.value.is_number() ? num::float_repr(row.value.as_double()) : json::to_json(row.value);
-    }
-  }
-  return "missing";
-}
-
-// One solved request: each output as Python prints it, in answer order; "missing" for an output
-// that must be absent.
-struct Solved {
-  const char* key;
-  const char* inputs;
-  std::vector<std::pair<const char*, const char*>> outputs;
+const test::CapabilityNames kNames = {
+    {"cmb_hemocytometer_count", "Cell concentration from a hemocytometer count"},
+    {"cmb_plate_count", "Colony-forming units per mL from a plate count"},
+    {"cmb_transformation_efficiency", "Transformation efficiency"},
+    {"cmb_logistic_growth", "Logistic growth of a population"},
+    {"cmb_logistic_time_to_reach", "Time for a logistic population to reach a size"},
+    {"cmb_monod_growth_rate", "Monod specific growth rate"},
+    {"cmb_monod_batch_time", "Batch culture time under Monod kinetics"},
+    {"cmb_growth_rate_fit", "Specific growth rate fitted to growth-curve data"},
+    {"cmb_molecules_per_cell", "Number of molecules in a cell from a concentration"},
+    {"cmb_exponential_growth", "Exponential growth of a cell population"},
+    {"cmb_doubling_time_from_counts", "Doubling time and number of generations from two counts"},
+    {"cmb_cell_geometry", "Volume, surface area and surface-to-volume ratio of a spherical cell"},
+    {"cmb_cell_cycle_phase_durations", "Cell-cycle phase durations from phase fractions"},
+    {"cmb_cell_cycle_age_corrected",
+     "Cell-cycle phase durations corrected for the exponential age distribution"},
 };
 
-void expect_solved(const std::vector<Solved>& cases) {
-  for (const Solved& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-    const engine::Answer a = test::compute(c.key, c.inputs);
-    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
-    std::size_t present = 0;
-    for (const auto& [name, text] : c.outputs) {
-      EXPECT_EQ(printed(a, name), text) << name;
-      if (std::string(text) != "missing") {
-        ASSERT_LT(present, a.values.size());
-        EXPECT_EQ(a.values[present].name, name) << "output order";
-        ++present;
-      }
-    }
-    EXPECT_EQ(a.values.size(), present);
-  }
-}
-
-// One refused request: the engine's "{name}: {sentence}." with the capability's name.
-struct Refusal {
-  const char* key;
-  const char* inputs;
-  const char* sentence;
-};
-
-void expect_refused(const std::vector<Refusal>& cases) {
-  for (const Refusal& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-    const engine::Answer a = test::compute(c.key, c.inputs);
-    EXPECT_EQ(a.outcome, "INVALID_INPUT");
-    EXPECT_EQ(a.message, names().at(c.key) + ": " + c.sentence + ".");
-    EXPECT_TRUE(a.values.empty());
-  }
-}
+using test::expect_refused;
+using test::expect_solved;
 
 constexpr const char* kDividesByZero = "these inputs make the calculation divide by zero";
 constexpr const char* kTooLarge = "these inputs make the numbers too large to compute";
@@ -145,7 +89,7 @@ TEST(CellGrowthCounts, Refused) {
       // The plated DNA underflows to zero: a refusal, not an engine fault.
       {"cmb_transformation_efficiency",
        R"({"colonies": 200, "m_DNA": 1e-200, "V_plated": 1e-200, "V_total": 1e-200})", kDividesByZero},
-  });
+  }, kNames);
 }
 
 TEST(CellGrowthLogistic, Solved) {
@@ -189,7 +133,7 @@ TEST(CellGrowthLogistic, Refused) {
       {"cmb_logistic_time_to_reach", R"({"N0": 10000, "K": 100000000, "r": "0.72 1/h", "N": 200000000})", target},
       {"cmb_logistic_time_to_reach", R"({"N0": 0, "K": 1e8, "r": 0.0002, "N": 5e7})",
        "N0, K, r and N must be a positive number"},
-  });
+  }, kNames);
 }
 
 TEST(CellGrowthMonod, Solved) {
@@ -228,7 +172,7 @@ TEST(CellGrowthMonod, Refused) {
       {"cmb_monod_batch_time", R"({"X0": 0.1, "S0": 10, "Y": 0.5, "mu_max": 0.0002, "Ks": 0.2, "X": 6})", range},
       {"cmb_monod_batch_time", R"({"X0": 0, "S0": 10, "Y": 0.5, "mu_max": 0.0002, "Ks": 0.2, "X": 4})",
        "X0, S0, Y, mu_max and Ks must be a positive number"},
-  });
+  }, kNames);
 }
 
 TEST(CellGrowthFit, Solved) {
@@ -269,7 +213,7 @@ TEST(CellGrowthFit, Refused) {
        "give at least 3 times and one count per time"},
       // An intercept beyond exp's range, from times far below zero.
       {"cmb_growth_rate_fit", R"({"t": [-2000, -1999, -1998], "N": [1, 2, 4]})", kTooLarge},
-  });
+  }, kNames);
 }
 
 TEST(CellGrowthSize, Solved) {
@@ -304,7 +248,7 @@ TEST(CellGrowthSize, Refused) {
       // The cube of the radius underflows to zero, so A / V divides by zero.
       {"cmb_cell_geometry", R"({"d": 1e-110})", kDividesByZero},
       {"cmb_cell_geometry", R"({"d": 1e200})", kTooLarge},
-  });
+  }, kNames);
 }
 
 TEST(CellGrowthExponential, Solved) {
@@ -348,7 +292,7 @@ TEST(CellGrowthExponential, Refused) {
       {"cmb_doubling_time_from_counts", R"({"N0": 10000, "N": 5000, "t": "8 h"})", exceed},
       {"cmb_doubling_time_from_counts", R"({"N0": 0, "N": 5000, "t": 28800})", "N0, N and t must be a positive number"},
       {"cmb_doubling_time_from_counts", R"({"N0": 1, "N": 2, "t": 0})", "N0, N and t must be a positive number"},
-  });
+  }, kNames);
 }
 
 TEST(CellGrowthCycle, Solved) {
@@ -384,19 +328,14 @@ TEST(CellGrowthCycle, Refused) {
         {key, R"({"Tc": 86400, "fractions": [0.5, 0.5, 0, 0]})", "every phase fraction must be positive"},
         {key, R"({"Tc": 86400, "fractions": [0.45, 0.35, 0.15, 0.06]})", sum},
         {key, R"({"Tc": "24 h", "fractions": [0.717, 0.35, 0.15, 0.05]})", sum},
-    });
+    }, kNames);
   }
 }
 
 // What the engine's coercion never passes (a Float colony count, an empty or short list),
 // sent straight to the dispatcher: the bodies refuse such values themselves.
 TEST(CellGrowthGuards, BodiesRefuseWhatTheEngineFilters) {
-  struct Guard {
-    const char* id;
-    engine::InputMap inputs;
-    const char* sentence;
-  };
-  const std::vector<Guard> guards = {
+  test::expect_dispatch_refused({
       {"cmb_hemocytometer_count", {{"counts", std::vector<double>{}}, {"dilution", 2.0}},
        "give the counts of at least one square"},
       {"cmb_plate_count", {{"colonies", 150.0}, {"dilution", 10.0}, {"V", 1e-7}},
@@ -413,14 +352,7 @@ TEST(CellGrowthGuards, BodiesRefuseWhatTheEngineFilters) {
       {"cmb_cell_cycle_age_corrected",
        {{"Tc", 86400.0}, {"fractions", std::vector<double>{0.2, 0.2, 0.2, 0.2, 0.2}}},
        "give four fractions: G1, S, G2, M"},
-  };
-  for (const Guard& g : guards) {
-    SCOPED_TRACE(g.id);
-    const engine::NativeResult r = native_dispatch(g.id, g.inputs);
-    const auto* refused = std::get_if<engine::Refused>(&r);
-    ASSERT_NE(refused, nullptr);
-    EXPECT_EQ(refused->message, g.sentence);
-  }
+  });
 }
 
 }  // namespace

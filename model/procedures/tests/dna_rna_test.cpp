@@ -1,94 +1,44 @@
 // DNA and RNA through the engine's compute entry: answers to the printed digits with their
 // outputs in answer order, refusals with their sentences in the order the checks run, and the
 // guards of the bodies that the engine's own input checks normally keep out of reach.
-#include <map>
+#include <cstdint>
 #include <string>
-#include <utility>
-#include <variant>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/base/num_text.hpp"
-#include "model/core/dispatch.hpp"
-#include "model/core/tests/compute_support.hpp"
+#include "model/procedures/tests/topic_tables.hpp"
 
 namespace cmb {
 namespace {
 
 using test::compute;
 
-struct Solved {
-  const char* key;
-  const char* inputs;
-  // Every output in answer order, as printed().
-  std::vector<std::pair<const char*, const char*>> outputs;
+const test::CapabilityNames kNames = {
+    {"cmb_tm_basic", "Basic GC melting temperature of an oligonucleotide"},
+    {"cmb_tm_wallace", "Primer melting temperature by the Wallace rule"},
+    {"cmb_tm_salt_adjusted", "Salt-adjusted melting temperature of an oligonucleotide"},
+    {"cmb_tm_nearest_neighbor", "Nearest-neighbour melting temperature of a DNA duplex"},
+    {"cmb_reverse_complement", "Reverse complement of a DNA or RNA sequence"},
+    {"cmb_transcribe", "Transcription of a DNA strand into mRNA"},
+    {"cmb_translate", "Translation of an mRNA or DNA sequence into protein"},
+    {"cmb_orf_finder", "Longest open reading frame on both strands"},
+    {"cmb_gc_content", "GC content of a DNA or RNA sequence"},
+    {"cmb_oligo_molecular_weight", "Molecular weight of a DNA or RNA oligonucleotide"},
+    {"cmb_oligo_extinction_coefficient",
+     "Extinction coefficient of a DNA oligonucleotide at 260 nm (nearest neighbour)"},
+    {"cmb_absorbance_ratios", "A260/A280 and A260/A230 purity ratios"},
+    {"cmb_nucleic_acid_a260", "Nucleic acid concentration from A260"},
+    {"cmb_protein_concentration_a280", "Protein concentration from A280 and the extinction coefficient"},
+    {"cmb_warburg_christian", "Protein concentration by Warburg-Christian (A280 and A260)"},
+    {"cmb_dna_copy_number", "Copy number and moles of a DNA or RNA molecule from its mass"},
+    {"cmb_ligation_insert_mass", "Insert mass for a ligation at an insert:vector molar ratio"},
+    {"cmb_library_size", "Number of clones for a genomic library (Clarke-Carbon)"},
+    {"cmb_genome_coverage", "Sequencing coverage and uncovered fraction (Lander-Waterman)"},
+    {"cmb_mutation_rate_p0", "Mutation rate by the fluctuation-test p0 method"},
 };
 
-struct Refusal {
-  const char* key;
-  const char* inputs;
-  const char* sentence;  // the body's refusal, without the capability's name and full stop
-};
-
-const std::map<std::string, std::string>& names() {
-  static const std::map<std::string, std::string> table = {
-      {"cmb_tm_basic", "Basic GC melting temperature of an oligonucleotide"},
-      {"cmb_tm_wallace", "Primer melting temperature by the Wallace rule"},
-      {"cmb_tm_salt_adjusted", "Salt-adjusted melting temperature of an oligonucleotide"},
-      {"cmb_tm_nearest_neighbor", "Nearest-neighbour melting temperature of a DNA duplex"},
-      {"cmb_reverse_complement", "Reverse complement of a DNA or RNA sequence"},
-      {"cmb_transcribe", "Transcription of a DNA strand into mRNA"},
-      {"cmb_translate", "Translation of an mRNA or DNA sequence into protein"},
-      {"cmb_orf_finder", "Longest open reading frame on both strands"},
-      {"cmb_gc_content", "GC content of a DNA or RNA sequence"},
-      {"cmb_oligo_molecular_weight", "Molecular weight of a DNA or RNA oligonucleotide"},
-      {"cmb_oligo_extinction_coefficient",
-       "Extinction coefficient of a DNA oligonucleotide at 260 nm (nearest neighbour)"},
-      {"cmb_absorbance_ratios", "A260/A280 and A260/A230 purity ratios"},
-      {"cmb_nucleic_acid_a260", "Nucleic acid concentration from A260"},
-      {"cmb_protein_concentration_a280", "Protein concentration from A280 and the extinction coefficient"},
-      {"cmb_warburg_christian", "Protein concentration by Warburg-Christian (A280 and A260)"},
-      {"cmb_dna_copy_number", "Copy number and moles of a DNA or RNA molecule from its mass"},
-      {"cmb_ligation_insert_mass", "Insert mass for a ligation at an insert:vector molar ratio"},
-      {"cmb_library_size", "Number of clones for a genomic library (Clarke-Carbon)"},
-      {"cmb_genome_coverage", "Sequencing coverage and uncovered fraction (Lander-Waterman)"},
-      {"cmb_mutation_rate_p0", "Mutation rate by the fluctuation-test p0 method"},
-  };
-  return table;
-}
-
-// An output as Python prints it: an integer's digits, a float's shortest repr ("48.0",
-// "2.98918500378e-09"), a text quoted.
-std::string printed(const json::Value& v) {
-  if (!v.is_number()) return json::to_json(v);
-  const std::string& digits = v.number_text();
-  if (digits.find_first_of(".eE") == std::string::npos) return digits;
-  return num::float_repr(v.as_double());
-}
-
-void expect_solved(const std::vector<Solved>& cases) {
-  for (const Solved& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-    const engine::Answer answer = compute(c.key, c.inputs);
-    ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
-    ASSERT_EQ(answer.values.size(), c.outputs.size());
-    for (std::size_t i = 0; i < c.outputs.size(); ++i) {
-      EXPECT_EQ(answer.values[i].name, c.outputs[i].first);
-      EXPECT_EQ(printed(answer.values[i].value), c.outputs[i].second) << c.outputs[i].first;
-    }
-  }
-}
-
-void expect_refused(const std::vector<Refusal>& cases) {
-  for (const Refusal& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-    const engine::Answer answer = compute(c.key, c.inputs);
-    EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-    EXPECT_EQ(answer.message, names().at(c.key) + ": " + c.sentence + ".");
-    EXPECT_TRUE(answer.values.empty());
-  }
-}
+using test::expect_refused;
+using test::expect_solved;
 
 constexpr const char* kOnlyLetters = "the sequence may contain only A, C, G, T or U";
 
@@ -163,7 +113,7 @@ TEST(DnaRnaMelting, RefusalsInTheOrderTheChecksRun) {
       {"cmb_tm_nearest_neighbor",
        R"({"seq": "CGTTCCAAAGATGTGGGCATGAGCTTAC", "Na": 50.0, "c1": 0.00025, "c2": 0.0005})",
        "c1 must exceed c2/2 (k = c1 - c2/2 must be positive)"},
-  });
+  }, kNames);
 }
 
 TEST(DnaRnaSequences, ConversionsTranslationAndReadingFrames) {
@@ -249,7 +199,7 @@ TEST(DnaRnaSequences, ConversionsTranslationAndReadingFrames) {
       {"cmb_orf_finder", R"({"seq": "ATGAA", "min_aa": 1})", no_orf},
       {"cmb_orf_finder", R"({"seq": "AUGAAAUAA", "min_aa": 1})", "give a DNA sequence (A, C, G, T)"},
       {"cmb_orf_finder", R"({"seq": "   ", "min_aa": 1})", "the sequence is empty"},
-  });
+  }, kNames);
 }
 
 TEST(DnaRnaComposition, CountsMassesAndExtinction) {
@@ -298,7 +248,7 @@ TEST(DnaRnaComposition, CountsMassesAndExtinction) {
        "a sequence cannot contain both T and U"},
       {"cmb_oligo_extinction_coefficient", R"({"seq": "GGAUCUUCGGAUCU"})", "give a DNA sequence (A, C, G, T)"},
       {"cmb_oligo_extinction_coefficient", R"({"seq": "  "})", "the sequence is empty"},
-  });
+  }, kNames);
 }
 
 TEST(DnaRnaAbsorbance, RatiosAndConcentrations) {
@@ -370,7 +320,7 @@ TEST(DnaRnaAbsorbance, RatiosAndConcentrations) {
       {"cmb_warburg_christian", R"({"A280": 0.76, "A260": 1.55})", no_protein},
       {"cmb_warburg_christian", R"({"A280": 0.49, "A260": 1.0})", no_protein},
       {"cmb_warburg_christian", R"({"A280": 0, "A260": 0})", no_protein},
-  });
+  }, kNames);
 }
 
 TEST(DnaRnaAmounts, CopyNumberLigationLibrariesCoverageMutation) {
@@ -455,19 +405,14 @@ TEST(DnaRnaAmounts, CopyNumberLigationLibrariesCoverageMutation) {
       {"cmb_mutation_rate_p0", R"({"n0": 21, "n": 20, "Nt": 0})", "n0 must be a whole number between 1 and n - 1"},
       {"cmb_mutation_rate_p0", R"({"n0": 11, "n": 20, "Nt": 0})",
        "the cells per culture Nt must be a positive number"},
-  });
+  }, kNames);
 }
 
 // The bodies' own guards behind the engine's input checks (choices, integer bounds), reached by
 // handing the dispatcher inputs that the engine would have refused.
 TEST(DnaRnaGuards, BodiesRefuseWhatTheEngineNormallyKeepsOut) {
-  struct Direct {
-    const char* id;
-    std::vector<std::pair<const char*, engine::TypedInput>> inputs;
-    const char* sentence;
-  };
   using engine::TypedInput;
-  const std::vector<Direct> cases = {
+  test::expect_dispatch_refused({
       {"cmb_transcribe", {{"seq", TypedInput(std::string("ACGT"))}, {"strand", TypedInput(std::string("sense"))}},
        "strand: coding or template"},
       // A bad sequence is reported before a bad choice.
@@ -504,15 +449,7 @@ TEST(DnaRnaGuards, BodiesRefuseWhatTheEngineNormallyKeepsOut) {
       {"cmb_mutation_rate_p0",
        {{"n0", TypedInput(std::int64_t{1})}, {"n", TypedInput(std::int64_t{0})}, {"Nt", TypedInput(1e8)}},
        "n0 must be a whole number between 1 and n - 1"},
-  };
-  for (const Direct& c : cases) {
-    SCOPED_TRACE(c.id);
-    engine::InputMap inputs;
-    for (const auto& [symbol, value] : c.inputs) engine::insert_typed_input(inputs, symbol, value);
-    const engine::NativeResult result = model_dispatcher().dispatch(c.id, inputs);
-    ASSERT_TRUE(std::holds_alternative<engine::Refused>(result));
-    EXPECT_EQ(std::get<engine::Refused>(result).message, c.sentence);
-  }
+  });
 }
 
 // What the engine refuses before any body runs.

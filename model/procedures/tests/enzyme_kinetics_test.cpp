@@ -2,58 +2,18 @@
 // printed digits, refusals with their sentences, and the limits that end in a refusal of the
 // wrapper. Bare numbers are SI values; texts with a unit go through the unit reader.
 #include <string>
-#include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/base/num_text.hpp"
-#include "model/core/dispatch.hpp"
-#include "model/core/tests/compute_support.hpp"
+#include "model/procedures/tests/topic_tables.hpp"
 
 namespace cmb {
 namespace {
 
-struct Solved {
-  const char* key;
-  const char* inputs;
-  // (output, printed value); "missing" for an output the answer must not carry.
-  std::vector<std::pair<const char*, const char*>> outputs;
-};
-
-struct Refused {
-  const char* key;
-  const char* inputs;
-  const char* message;  // the whole message: "{capability name}: {sentence}."
-};
-
-// An output as Python prints the float (repr), or "missing".
-std::string printed_output(const engine::Answer& answer, std::string_view name) {
-  for (const engine::OutputRow& row : answer.values) {
-    if (row.name == name && row.value.is_number()) return num::float_repr(row.value.as_double());
-  }
-  return test::output(answer, name);
-}
-
-void expect_solved(const std::vector<Solved>& cases) {
-  for (const Solved& c : cases) {
-    const engine::Answer answer = test::compute(c.key, c.inputs);
-    EXPECT_EQ(answer.outcome, "SOLVED") << c.key << " " << c.inputs << ": " << answer.message;
-    for (const auto& [name, printed] : c.outputs) {
-      EXPECT_EQ(printed_output(answer, name), printed) << c.key << " " << c.inputs << " " << name;
-    }
-  }
-}
-
-void expect_refused(const std::vector<Refused>& cases) {
-  for (const Refused& c : cases) {
-    const engine::Answer answer = test::compute(c.key, c.inputs);
-    EXPECT_EQ(answer.outcome, "INVALID_INPUT") << c.key << " " << c.inputs;
-    EXPECT_EQ(answer.message, c.message) << c.key << " " << c.inputs;
-  }
-}
+using test::expect_refused;
+using test::expect_solved;
+using test::Listed;
 
 // ---------------------------------------------------------------- Michaelis-Menten
 
@@ -80,7 +40,7 @@ TEST(EnzymeKinetics, MichaelisMentenSubstrateAndTurnover) {
         {"efficiency", "4000.0"},
         {"efficiency_per_M_s", "4000000.0"},
         {"turnover_time", "0.01"}}},
-  });
+  }, Listed::some_outputs);
   expect_refused({
       {"cmb_michaelis_menten_rate", R"({"Vmax": 0, "Km": 0.05, "S": 0.1})",
        "Michaelis-Menten reaction rate: Vmax and Km must be a positive number."},
@@ -127,7 +87,7 @@ TEST(EnzymeKinetics, NonlinearFit) {
        {{"Km", "5079.27661205"}, {"Vmax", "100.713684406"}, {"rss", "5.86752641346"}, {"r2", "0.998641527345"}}},
       {key, R"({"S": [1, 2, 5, 10, 20, 50], "v": [16000, 29500, 49000, 68000, 79000, 92000]})",
        {{"Km", "5.07927661205"}, {"Vmax", "100713.684406"}, {"rss", "5867526.41346"}, {"r2", "0.998641527345"}}},
-  });
+  }, Listed::some_outputs);
   const std::string name = "Km and Vmax by nonlinear least squares: ";
   const std::string no_minimum = name + "the data do not define a Michaelis-Menten curve (no interior least-squares minimum).";
   const std::string count = name + "give at least 3 substrate concentrations with one rate each.";
@@ -135,17 +95,17 @@ TEST(EnzymeKinetics, NonlinearFit) {
   const std::string rates = name + "rates must be positive.";
   const std::string one_S = name + "the substrate concentrations must not all be equal.";
   expect_refused({
-      {key, R"({"S": [1, 2, 5, 10], "v": [2, 4, 10, 20]})", no_minimum.c_str()},
-      {key, R"({"S": [1, 2, 5, 10], "v": [5, 5, 5, 5]})", no_minimum.c_str()},
-      {key, R"({"S": [1, 2, 5, 10], "v": [9, 7, 5, 3]})", no_minimum.c_str()},
-      {key, R"({"S": [1, 2, 5, 10], "v": [9, 7, 5]})", count.c_str()},
-      {key, R"({"S": [1, 0, 5], "v": [9, 0, 5]})", substrate.c_str()},
-      {key, R"({"S": [1, 2, -5], "v": [9, 7, 5]})", substrate.c_str()},
-      {key, R"({"S": [1, 2, 5], "v": [9, 0, 5]})", rates.c_str()},
+      {key, R"({"S": [1, 2, 5, 10], "v": [2, 4, 10, 20]})", no_minimum},
+      {key, R"({"S": [1, 2, 5, 10], "v": [5, 5, 5, 5]})", no_minimum},
+      {key, R"({"S": [1, 2, 5, 10], "v": [9, 7, 5, 3]})", no_minimum},
+      {key, R"({"S": [1, 2, 5, 10], "v": [9, 7, 5]})", count},
+      {key, R"({"S": [1, 0, 5], "v": [9, 0, 5]})", substrate},
+      {key, R"({"S": [1, 2, -5], "v": [9, 7, 5]})", substrate},
+      {key, R"({"S": [1, 2, 5], "v": [9, 0, 5]})", rates},
       // One concentration only: without the test the scan reports a Km made by rounding noise
       // (0.00141626693099 here), and with equal rates too it would divide by zero at r2.
-      {key, R"({"S": [2, 2, 2, 2], "v": [1, 2, 3, 4]})", one_S.c_str()},
-      {key, R"({"S": [2, 2, 2, 2], "v": [5, 5, 5, 5]})", one_S.c_str()},
+      {key, R"({"S": [2, 2, 2, 2], "v": [1, 2, 3, 4]})", one_S},
+      {key, R"({"S": [2, 2, 2, 2], "v": [5, 5, 5, 5]})", one_S},
   });
 }
 
@@ -181,7 +141,7 @@ TEST(EnzymeKinetics, LineweaverBurk) {
         {"slope", "4.98781330354e-05"},
         {"intercept", "1.00111282613e-05"},
         {"r2", "0.999999664252"}}},
-  });
+  }, Listed::some_outputs);
   const std::string name = "Km and Vmax from a Lineweaver-Burk plot: ";
   const std::string count = name + "give at least 3 substrate concentrations with one rate each.";
   const std::string substrate = name + "substrate concentrations must be positive.";
@@ -189,18 +149,18 @@ TEST(EnzymeKinetics, LineweaverBurk) {
   const std::string equal_x = name + "the x values must not all be equal.";
   const std::string signs = name + "the double-reciprocal line must have a positive slope and intercept.";
   expect_refused({
-      {key, R"({"S": [1, 2, 5, 10], "v": [9, 7, 5]})", count.c_str()},
-      {key, R"({"S": [0, 2, 5], "v": [9, -7, 5]})", substrate.c_str()},
-      {key, R"({"S": [1, 2, 5], "v": [9, 7, 0]})", rates.c_str()},
-      {key, R"({"S": [1, 1, 1], "v": [1, 2, 3]})", equal_x.c_str()},
-      {key, R"({"S": [2, 2, 2], "v": [1, 2, 3]})", equal_x.c_str()},
-      {key, R"({"S": [1, 2, 4], "v": [5, 4, 3]})", signs.c_str()},  // falling rates: negative slope
-      {key, R"({"S": [1, 2, 4], "v": [1, 3, 10]})", signs.c_str()},  // negative intercept
+      {key, R"({"S": [1, 2, 5, 10], "v": [9, 7, 5]})", count},
+      {key, R"({"S": [0, 2, 5], "v": [9, -7, 5]})", substrate},
+      {key, R"({"S": [1, 2, 5], "v": [9, 7, 0]})", rates},
+      {key, R"({"S": [1, 1, 1], "v": [1, 2, 3]})", equal_x},
+      {key, R"({"S": [2, 2, 2], "v": [1, 2, 3]})", equal_x},
+      {key, R"({"S": [1, 2, 4], "v": [5, 4, 3]})", signs},  // falling rates: negative slope
+      {key, R"({"S": [1, 2, 4], "v": [1, 3, 10]})", signs},  // negative intercept
       // Equal reciprocals whose computed mean is off in its last bit: the line would be noise
       // (Km = 793.333333333 here).
-      {key, R"({"S": [7, 7, 7, 7, 7, 7], "v": [1, 2, 3, 4, 5, 6]})", equal_x.c_str()},
+      {key, R"({"S": [7, 7, 7, 7, 7, 7], "v": [1, 2, 3, 4, 5, 6]})", equal_x},
       // Equal rates: the line is flat, not a noise slope of 5e-33 (Km = 4.87e-32).
-      {key, R"({"S": [1, 2, 5, 10, 20, 50], "v": [9.1, 9.1, 9.1, 9.1, 9.1, 9.1]})", signs.c_str()},
+      {key, R"({"S": [1, 2, 5, 10, 20, 50], "v": [9.1, 9.1, 9.1, 9.1, 9.1, 9.1]})", signs},
   });
 }
 
@@ -262,7 +222,7 @@ TEST(EnzymeKinetics, InhibitionRates) {
        {{"v", "6.66666666667e-05"}, {"Km_app", "0.05"}, {"Vmax_app", "0.0001"}, {"alpha", "4.0"}}},
       {"cmb_mixed_inhibition", R"({"Vmax": 0.0001, "Km": 0.05, "S": 0, "I": 0.02, "Ki": 0.01, "Kii": 0.04})",
        {{"v", "0.0"}, {"Km_app", "0.1"}}},
-  });
+  }, Listed::some_outputs);
   expect_refused({
       {"cmb_competitive_inhibition", R"({"Vmax": 0.0001, "Km": 0.05, "S": 0.1, "I": 0.02, "Ki": 0})",
        "Competitive inhibition rate: Vmax, Km and Ki must be a positive number."},
@@ -291,7 +251,7 @@ TEST(EnzymeKinetics, InhibitionConstantFromIc50) {
       {key, R"({"mode": "uncompetitive", "IC50": 0.5, "S": 1.0, "Km": 3.0})", {{"Ki", "0.125"}, {"Ki_uM", "125.0"}}},
       {key, R"({"mode": " Competitive ", "IC50": "10 umol/L", "S": "0.1 mmol/L", "Km": "50 umol/L"})",
        {{"Ki", "0.00333333333333"}, {"Ki_uM", "3.33333333333"}}},
-  });
+  }, Listed::some_outputs);
   const char* positive = "Inhibition constant from IC50 (Cheng-Prusoff): IC50, S and Km must be a positive number.";
   expect_refused({
       {key, R"({"mode": "competitive", "IC50": 0.01, "S": 0, "Km": 0.05})", positive},
@@ -299,14 +259,8 @@ TEST(EnzymeKinetics, InhibitionConstantFromIc50) {
       {key, R"({"mode": "uncompetitive", "IC50": -1, "S": 0.1, "Km": 0.05})", positive},
   });
   // A mode outside the table reaches the body only past the engine's choice coercion.
-  engine::InputMap inputs;
-  engine::insert_typed_input(inputs, "mode", std::string("mixed"));
-  engine::insert_typed_input(inputs, "IC50", 0.0);
-  engine::insert_typed_input(inputs, "S", 0.1);
-  engine::insert_typed_input(inputs, "Km", 0.05);
-  const engine::NativeResult result = native_dispatch(key, inputs);
-  ASSERT_TRUE(std::holds_alternative<engine::Refused>(result));
-  EXPECT_EQ(std::get<engine::Refused>(result).message, "mode: competitive, uncompetitive or noncompetitive");
+  EXPECT_EQ(test::dispatch_refusal(key, {{"mode", std::string("mixed")}, {"IC50", 0.0}, {"S", 0.1}, {"Km", 0.05}}),
+            "mode: competitive, uncompetitive or noncompetitive");
 }
 
 // ---------------------------------------------------------------- temperature
@@ -328,7 +282,7 @@ TEST(EnzymeKinetics, Q10) {
       {key, R"({"k1": 10, "T1": 308.15, "T2": 298.15, "Q10": 1})", {{"Ea", "0.0"}, {"Ea_kJ_mol", "0.0"}}},
       {key, R"({"k1": 10, "T1": 298.15, "T2": 308.15, "Q10": 0.5})",
        {{"k2", "5.0"}, {"ratio", "0.5"}, {"Ea", "-52948.8621657"}, {"Ea_kJ_mol", "-52.9488621657"}}},
-  });
+  }, Listed::some_outputs);
   const char* positive = "Rate at another temperature from Q10: k1, T1, T2 and Q10 must be a positive number.";
   expect_refused({
       {key, R"({"k1": 10, "T1": 298.15, "T2": 298.15, "Q10": 2})",
@@ -350,7 +304,7 @@ TEST(EnzymeKinetics, Q10) {
 
 TEST(EnzymeKinetics, AssayActivity) {
   const char* key = "cmb_enzyme_assay_activity";
-  const std::vector<std::pair<const char*, const char*>> worked = {
+  const test::Outputs worked = {
       {"rate", "0.00032154340836"},
       {"units", "0.0192926045016"},
       {"units_per_mL", "0.96463022508"},
@@ -376,24 +330,24 @@ TEST(EnzymeKinetics, AssayActivity) {
         {"specific_activity", "missing"}}},
       {key, R"({"dA": 0.12, "dt": 60, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 1e-06, "protein": 0.5})",
        {{"units", "0.0192926045016"}, {"units_per_mL", "0.0192926045016"}, {"specific_activity", "0.0385852090032"}}},
-  });
+  }, Listed::some_outputs);
   const std::string name = "Enzyme activity and specific activity from a spectrophotometric assay: ";
   const std::string positive = name + "dt, eps, l and the volumes must be a positive number.";
   const std::string zero_change = name + "the absorbance change must not be zero.";
   expect_refused({
-      {key, R"({"dA": 0, "dt": 60, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 2e-08})", zero_change.c_str()},
+      {key, R"({"dA": 0, "dt": 60, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 2e-08})", zero_change},
       {key, R"({"dA": -0.0, "dt": 60, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 2e-08})",
-       zero_change.c_str()},
+       zero_change},
       {key, R"({"dA": 0.12, "dt": 60, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 2e-06})",
-       (name + "the enzyme volume cannot exceed the assay volume.").c_str()},
+       name + "the enzyme volume cannot exceed the assay volume."},
       {key, R"({"dA": 0.12, "dt": 60, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 2e-08, "protein": 0})",
-       (name + "the protein concentration must be a positive number.").c_str()},
-      {key, R"({"dA": 0, "dt": 0, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 2e-08})", positive.c_str()},
-      {key, R"({"dA": 0.12, "dt": 60, "eps": 622, "l": 0, "V_assay": 1e-06, "V_enzyme": 2e-08})", positive.c_str()},
-      {key, R"({"dA": 0.12, "dt": 60, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 0})", positive.c_str()},
+       name + "the protein concentration must be a positive number."},
+      {key, R"({"dA": 0, "dt": 0, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 2e-08})", positive},
+      {key, R"({"dA": 0.12, "dt": 60, "eps": 622, "l": 0, "V_assay": 1e-06, "V_enzyme": 2e-08})", positive},
+      {key, R"({"dA": 0.12, "dt": 60, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 0})", positive},
       // eps * l underflows to 0.0.
       {key, R"({"dA": 0.12, "dt": 60, "eps": 1e-200, "l": 1e-200, "V_assay": 1e-06, "V_enzyme": 2e-08})",
-       (name + "these inputs make the calculation divide by zero.").c_str()},
+       name + "these inputs make the calculation divide by zero."},
   });
 }
 

@@ -2,35 +2,19 @@
 // refusals with their sentences, and the relations between answers that the formulas promise.
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/base/num_text.hpp"
-#include "model/core/tests/compute_support.hpp"
+#include "model/procedures/tests/topic_tables.hpp"
 
 namespace cmb {
 namespace {
 
 using test::compute;
 
-struct Solved {
-  const char* key;
-  const char* inputs;
-  // Every output in answer order, as printed: a number's shortest repr ("0.0", never "-0.0")
-  // or a JSON string.
-  std::vector<std::pair<const char*, const char*>> outputs;
-};
-
-std::string printed(const engine::OutputRow& row) {
-  return row.value.is_number() ? num::float_repr(row.value.as_double()) : json::to_json(row.value);
-}
-
 TEST(Membranes, AnswersToThePrintedDigits) {
-  const std::vector<Solved> cases = {
+  test::expect_solved({
       // Fick's first law; C2 above C1 gives a negative flux, equal sides none.
       {"cmb_fick_flux", R"({"D": 1e-09, "C1": 10, "C2": 2, "dx": 1e-05})",
        {{"J", "0.0008"}, {"J_nmol_cm2_s", "80.0"}}},
@@ -160,49 +144,30 @@ TEST(Membranes, AnswersToThePrintedDigits) {
        {{"I", "0.0"}, {"I_pA", "0.0"}, {"G", "0.0"}, {"i_single", "-5e-13"}}},
       {"cmb_channel_current", R"({"N": 10, "Po": 1, "gamma": 1e-11, "V": 0.01, "E": 0})",
        {{"I", "1e-12"}, {"I_pA", "1.0"}, {"G", "1e-10"}, {"i_single", "1e-13"}}},
-  };
-  for (const Solved& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-    const engine::Answer answer = compute(c.key, c.inputs);
-    ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
-    ASSERT_EQ(answer.values.size(), c.outputs.size());
-    for (std::size_t k = 0; k < c.outputs.size(); ++k) {
-      EXPECT_EQ(answer.values[k].name, c.outputs[k].first);
-      EXPECT_EQ(printed(answer.values[k]), c.outputs[k].second) << c.outputs[k].first;
-    }
-  }
+  });
 }
 
 // The capability names the refusals start with.
-const std::map<std::string, std::string>& names() {
-  static const std::map<std::string, std::string> table = {
-      {"cmb_fick_flux", "Fick's first law: steady diffusion flux"},
-      {"cmb_rms_displacement", "Root-mean-square displacement of a diffusing particle"},
-      {"cmb_diffusion_time", "Time to diffuse a distance"},
-      {"cmb_stokes_einstein", "Stokes-Einstein diffusion coefficient"},
-      {"cmb_frap_diffusion", "Diffusion coefficient from a FRAP half-time (Soumpasis)"},
-      {"cmb_diffusion_limited_rate", "Diffusion-limited association rate constant (Smoluchowski)"},
-      {"cmb_membrane_permeability", "Membrane permeability coefficient and flux"},
-      {"cmb_cell_equilibration", "Equilibration of a solute across a spherical cell's membrane"},
-      {"cmb_osmolarity_tonicity", "Osmolarity of a solution and its tonicity for a cell"},
-      {"cmb_osmotic_pressure", "Osmotic pressure (van 't Hoff)"},
-      {"cmb_cell_volume_osmotic", "Cell volume after an osmotic change (Boyle-van 't Hoff)"},
-      {"cmb_nernst_potential", "Nernst equilibrium potential of an ion across a cell membrane"},
-      {"cmb_donnan_equilibrium", "Donnan equilibrium with an impermeant anion"},
-      {"cmb_channel_current", "Macroscopic current through ion channels"},
-  };
-  return table;
-}
-
-struct Refused {
-  const char* key;
-  const char* inputs;
-  const char* sentence;  // the body's sentence after the capability's name, or a request-layer message
+const test::CapabilityNames kNames = {
+    {"cmb_fick_flux", "Fick's first law: steady diffusion flux"},
+    {"cmb_rms_displacement", "Root-mean-square displacement of a diffusing particle"},
+    {"cmb_diffusion_time", "Time to diffuse a distance"},
+    {"cmb_stokes_einstein", "Stokes-Einstein diffusion coefficient"},
+    {"cmb_frap_diffusion", "Diffusion coefficient from a FRAP half-time (Soumpasis)"},
+    {"cmb_diffusion_limited_rate", "Diffusion-limited association rate constant (Smoluchowski)"},
+    {"cmb_membrane_permeability", "Membrane permeability coefficient and flux"},
+    {"cmb_cell_equilibration", "Equilibration of a solute across a spherical cell's membrane"},
+    {"cmb_osmolarity_tonicity", "Osmolarity of a solution and its tonicity for a cell"},
+    {"cmb_osmotic_pressure", "Osmotic pressure (van 't Hoff)"},
+    {"cmb_cell_volume_osmotic", "Cell volume after an osmotic change (Boyle-van 't Hoff)"},
+    {"cmb_nernst_potential", "Nernst equilibrium potential of an ion across a cell membrane"},
+    {"cmb_donnan_equilibrium", "Donnan equilibrium with an impermeant anion"},
+    {"cmb_channel_current", "Macroscopic current through ion channels"},
 };
 
 // 1e400 reads as an infinite SI value.
 TEST(Membranes, RefusalsInCheckOrder) {
-  const std::vector<Refused> cases = {
+  test::expect_refused({
       {"cmb_fick_flux", R"({"D": 0, "C1": 10, "C2": 2, "dx": 1e-05})",
        "the diffusion coefficient D and the distance dx must be a positive number"},
       {"cmb_fick_flux", R"({"D": 1e-09, "C1": 10, "C2": 2, "dx": -1e-05})",
@@ -281,19 +246,12 @@ TEST(Membranes, RefusalsInCheckOrder) {
        "the single-channel conductance gamma must be a positive number"},
       {"cmb_channel_current", R"({"N": 10, "Po": 0.5, "gamma": 1e-11, "V": 0, "E": -1e400})",
        "every input must be a finite number"},
-  };
-  for (const Refused& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-    const engine::Answer answer = compute(c.key, c.inputs);
-    EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-    EXPECT_EQ(answer.message, names().at(c.key) + ": " + c.sentence + ".");
-    EXPECT_TRUE(answer.values.empty());
-  }
+  }, kNames);
 }
 
 // Integer inputs outside the pack's bounds never reach a body: the request layer names the input.
 TEST(Membranes, IntegerBoundsAreTheRequestLayers) {
-  const std::vector<Refused> cases = {
+  test::expect_refused({
       {"cmb_rms_displacement", R"({"D": 1e-09, "t": 1, "dims": 4})", "dims: must be at most 3, got 4."},
       {"cmb_diffusion_time", R"({"x": 1e-05, "D": 1e-09, "dims": 0})", "dims: must be at least 1, got 0."},
       {"cmb_rms_displacement", R"({"D": 1e-09, "t": 1, "dims": 2.5})",
@@ -304,23 +262,12 @@ TEST(Membranes, IntegerBoundsAreTheRequestLayers) {
       {"cmb_donnan_equilibrium", R"({"A": 100, "zA": 0, "c": 100, "T": 298.15})", "zA: must be at least 1, got 0."},
       {"cmb_channel_current", R"({"N": 0, "Po": 0.3, "gamma": 2e-11, "V": -0.04, "E": -0.09})",
        "N: must be at least 1, got 0."},
-  };
-  for (const Refused& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-    const engine::Answer answer = compute(c.key, c.inputs);
-    EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-    EXPECT_EQ(answer.message, c.sentence);
-  }
+  });
 }
 
 // Results a float cannot hold are refused, never answered as a defect or a non-number.
 TEST(Membranes, ExtremeInputsAreRefused) {
-  struct Case {
-    const char* key;
-    const char* inputs;
-    const char* sentence;
-  };
-  const std::vector<Case> cases = {
+  test::expect_refused({
       {"cmb_fick_flux", R"({"D": 1e300, "C1": 1e300, "C2": 0, "dx": 1e-05})",
        "the result is not a finite number for these inputs"},
       {"cmb_membrane_permeability", R"({"D": 1e300, "K": 1e300, "L": 1e-09, "C_out": 1, "C_in": 0})",
@@ -331,13 +278,7 @@ TEST(Membranes, ExtremeInputsAreRefused) {
       // The rate 3 P / r underflows to 0.
       {"cmb_cell_equilibration", R"({"r": 1e10, "P": 5e-324, "C_out": 10, "C0": 0, "t": 30})",
        "these inputs make the calculation divide by zero"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-    const engine::Answer answer = compute(c.key, c.inputs);
-    EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-    EXPECT_EQ(answer.message, names().at(c.key) + ": " + c.sentence + ".");
-  }
+  }, kNames);
 }
 
 double number(const engine::Answer& answer, std::string_view name) {

@@ -10,32 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/num_text.hpp"
-#include "model/core/tests/compute_support.hpp"
-#include "model/core/tests/support.hpp"
-#include "model/core/topics.hpp"
+#include "model/procedures/tests/topic_tables.hpp"
 
 namespace cmb {
 namespace {
 
-using Outputs = std::vector<std::pair<std::string, std::string>>;
-
-// An output as Python prints it: "48.0" for a Float, "48" for an Int, "missing" when absent.
-std::string shown(const engine::Answer& answer, std::string_view name) {
-  for (const engine::OutputRow& row : answer.values) {
-    if (row.name != name) continue;
-    const std::string text = json::to_json(row.value);
-    const bool integral = text.find_first_of(".eE") == std::string::npos && text != "null";
-    return row.value.is_number() && !integral ? num::float_repr(row.value.as_double()) : text;
-  }
-  return "missing";
-}
-
-std::vector<std::string> output_names(const engine::Answer& answer) {
-  std::vector<std::string> names;
-  for (const engine::OutputRow& row : answer.values) names.push_back(row.name);
-  return names;
-}
+using test::BodyRefusal;
+using test::Listed;
+using test::Refused;
+using test::Solved;
 
 // A number as exact JSON text, for inputs computed in the test.
 std::string num(double x) {
@@ -44,65 +27,19 @@ std::string num(double x) {
   return buf;
 }
 
-struct Solved {
-  const char* key;
-  std::string inputs;
-  Outputs expect;
+const test::CapabilityNames kNames = {
+    {"cmb_pcr_amplification", "PCR amplification after n cycles"},
+    {"cmb_pcr_cycles_needed", "PCR cycles needed to reach a number of copies"},
+    {"cmb_qpcr_standard_curve", "qPCR standard curve: slope, intercept and efficiency"},
+    {"cmb_qpcr_quantify", "Quantity from a Ct and a standard curve"},
+    {"cmb_qpcr_delta_delta_ct", "qPCR relative expression by the delta-delta Ct method"},
+    {"cmb_qpcr_pfaffl_ratio", "qPCR relative expression with efficiency correction (Pfaffl)"},
+    {"cmb_transcription_time", "Time to transcribe a gene"},
+    {"cmb_translation_time", "Time to translate a protein"},
+    {"cmb_expression_steady_state", "Steady-state mRNA and protein numbers"},
+    {"cmb_induction_dynamics", "mRNA and protein after switching a gene on"},
+    {"cmb_mrna_half_life_fit", "mRNA half-life fitted to a decay time course"},
 };
-
-void expect_solved(const Solved& c) {
-  const engine::Answer a = test::compute(c.key, c.inputs);
-  ASSERT_EQ(a.outcome, "SOLVED") << c.key << " " << c.inputs << ": " << a.message;
-  for (const auto& [name, value] : c.expect) {
-    EXPECT_EQ(shown(a, name), value) << c.key << " " << c.inputs << " " << name;
-  }
-}
-
-struct Refused {
-  const char* key;
-  std::string inputs;
-  const char* message;  // the sentence after the capability's name
-};
-
-const char* name_of(std::string_view key) {
-  if (key == "cmb_pcr_amplification") return "PCR amplification after n cycles";
-  if (key == "cmb_pcr_cycles_needed") return "PCR cycles needed to reach a number of copies";
-  if (key == "cmb_qpcr_standard_curve") return "qPCR standard curve: slope, intercept and efficiency";
-  if (key == "cmb_qpcr_quantify") return "Quantity from a Ct and a standard curve";
-  if (key == "cmb_qpcr_delta_delta_ct") return "qPCR relative expression by the delta-delta Ct method";
-  if (key == "cmb_qpcr_pfaffl_ratio") return "qPCR relative expression with efficiency correction (Pfaffl)";
-  if (key == "cmb_transcription_time") return "Time to transcribe a gene";
-  if (key == "cmb_translation_time") return "Time to translate a protein";
-  if (key == "cmb_expression_steady_state") return "Steady-state mRNA and protein numbers";
-  if (key == "cmb_induction_dynamics") return "mRNA and protein after switching a gene on";
-  if (key == "cmb_mrna_half_life_fit") return "mRNA half-life fitted to a decay time course";
-  return "?";
-}
-
-void expect_refused(const Refused& c) {
-  const engine::Answer a = test::compute(c.key, c.inputs);
-  EXPECT_EQ(a.outcome, "INVALID_INPUT") << c.key << " " << c.inputs;
-  EXPECT_EQ(a.message, std::string(name_of(c.key)) + ": " + c.message + ".") << c.key << " " << c.inputs;
-  EXPECT_TRUE(a.values.empty()) << c.key << " " << c.inputs;
-}
-
-// The body of a row called as the dispatcher calls it, bypassing the engine's coercion.
-py::PyResult call_body(std::string_view id, std::vector<py::PyValue> args) {
-  for (const ProcRow& row : topic_pcr_expression) {
-    if (row.id == id && row.body != nullptr) return row.body(args);
-  }
-  return py::other_error("no body");
-}
-
-struct Direct {
-  const char* id;
-  std::vector<py::PyValue> args;
-  const char* refusal;
-};
-
-void expect_direct_refusal(const Direct& c) {
-  EXPECT_EQ(test::refusal(call_body(c.id, c.args)), c.refusal) << c.id;
-}
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -134,7 +71,7 @@ TEST(PcrCycles, WorkedExamplesAndEdgeCases) {
       {"cmb_pcr_cycles_needed", R"({"N0": 1, "N": 2.0000001, "E": 1})",
        {{"cycles_exact", "1.00000007213"}, {"cycles", "2"}}},
   };
-  for (const Solved& c : cases) expect_solved(c);
+  for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 }
 
 TEST(PcrCycles, Refusals) {
@@ -162,7 +99,7 @@ TEST(PcrCycles, Refusals) {
       {"cmb_pcr_cycles_needed", R"({"N0": 1e-300, "N": 1e300, "E": 0.5})",
        "these inputs make the numbers too large to compute"},
   };
-  for (const Refused& c : cases) expect_refused(c);
+  for (const Refused& c : cases) test::expect_refused(c, kNames);
 
   // The engine's coercion refuses whole-number faults of n before the body.
   EXPECT_EQ(test::compute("cmb_pcr_amplification", R"({"N0": 100, "E": 1, "n": 61})").outcome, "INVALID_INPUT");
@@ -173,14 +110,14 @@ TEST(PcrCycles, Refusals) {
   using test::F;
   using test::I;
   const char* cycles = "the number of cycles must be a whole number from 0 to 60";
-  const Direct direct[] = {
+  const BodyRefusal direct[] = {
       {"cmb_pcr_amplification", {F(100), F(1), I(61)}, cycles},
       {"cmb_pcr_amplification", {F(100), F(1), I(-1)}, cycles},
       {"cmb_pcr_amplification", {F(100), F(1), F(30.0)}, cycles},
       {"cmb_pcr_amplification", {F(100), F(kNaN), I(30)}, "the efficiency E must be a number"},
       {"cmb_pcr_cycles_needed", {F(1), F(kInf), F(0.9)}, "N0 and N must be a positive number"},
   };
-  for (const Direct& c : direct) expect_direct_refusal(c);
+  for (const BodyRefusal& c : direct) test::expect_body_refused(c);
 }
 
 // ---------------------------------------------------------------- qPCR standard curve and quantity
@@ -240,7 +177,7 @@ TEST(QpcrStandardCurve, WorkedExamplesAndEdgeCases) {
       {"cmb_qpcr_quantify", R"({"slope": -0.01, "intercept": 0, "Ct": 5})",
        {{"quantity", "0.0"}, {"log10_quantity", "-500.0"}}},
   };
-  for (const Solved& c : cases) expect_solved(c);
+  for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 }
 
 TEST(QpcrStandardCurve, Refusals) {
@@ -270,7 +207,7 @@ TEST(QpcrStandardCurve, Refusals) {
       {"cmb_qpcr_quantify", R"({"slope": -0.01, "intercept": 40, "Ct": 30})",
        "these inputs make the numbers too large to compute"},
   };
-  for (const Refused& c : cases) expect_refused(c);
+  for (const Refused& c : cases) test::expect_refused(c, kNames);
 
   // Short vectors and entries that are not finite numbers are refused by the engine before the
   // body; called directly the body says why.
@@ -279,7 +216,7 @@ TEST(QpcrStandardCurve, Refusals) {
   using test::F;
   using test::Fs;
   const char* three = "give at least 3 standards with one Ct each";
-  const Direct direct[] = {
+  const BodyRefusal direct[] = {
       {"cmb_qpcr_standard_curve", {Fs({1000, 100, 10}), Fs({20, 23.3})}, three},
       {"cmb_qpcr_standard_curve", {Fs({100, 10}), Fs({20, 23.3})}, three},
       {"cmb_qpcr_standard_curve", {Fs({100, kNaN, 1}), Fs({20, 23.3, 26.6})}, positive},
@@ -288,7 +225,7 @@ TEST(QpcrStandardCurve, Refusals) {
       {"cmb_qpcr_standard_curve", {Fs({1, 10, 100}), Fs({26, kInf, 20})}, falling},
       {"cmb_qpcr_quantify", {F(kNaN), F(38), F(24.7)}, negative},
   };
-  for (const Direct& c : direct) expect_direct_refusal(c);
+  for (const BodyRefusal& c : direct) test::expect_body_refused(c);
 }
 
 // ---------------------------------------------------------------- qPCR relative expression
@@ -335,7 +272,7 @@ TEST(QpcrRelativeExpression, WorkedExamplesAndEdgeCases) {
            "Ct_ref_control": 60, "Ct_ref_sample": 60})",
        {{"ratio", "1.0"}, {"log2_ratio", "0.0"}, {"dCt_target", "0.0"}, {"dCt_ref", "0.0"}}},
   };
-  for (const Solved& c : cases) expect_solved(c);
+  for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 }
 
 TEST(QpcrRelativeExpression, Refusals) {
@@ -370,14 +307,14 @@ TEST(QpcrRelativeExpression, Refusals) {
       // E_ref before any Ct.
       {"cmb_qpcr_pfaffl_ratio", pfaffl("1", "-1e400", "0", "23.5", "18", "18.3"), "E_ref must be a number"},
   };
-  for (const Refused& c : cases) expect_refused(c);
+  for (const Refused& c : cases) test::expect_refused(c, kNames);
 
   using test::F;
-  const Direct direct[] = {
+  const BodyRefusal direct[] = {
       {"cmb_qpcr_delta_delta_ct", {F(24.5), F(kNaN), F(27), F(18.2)}, "every input must be a finite number"},
       {"cmb_qpcr_pfaffl_ratio", {F(1), F(1), F(26), F(23.5), F(kNaN), F(18.3)}, range},
   };
-  for (const Direct& c : direct) expect_direct_refusal(c);
+  for (const BodyRefusal& c : direct) test::expect_body_refused(c);
 }
 
 // ---------------------------------------------------------------- transcription and translation
@@ -398,16 +335,16 @@ TEST(TranscriptionTranslation, WorkedExamplesAndEdgeCases) {
        {{"t", "30.0"}, {"t_min", "0.5"}, {"coding_nt", "1353"}, {"ribosomes", "6.0"}, {"spacing_codons", "75.0"}}},
       {"cmb_translation_time", R"({"n_aa": 1, "rate": 4})", {{"t", "0.25"}, {"coding_nt", "6"}}},
   };
-  for (const Solved& c : cases) expect_solved(c);
+  for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 
   using Names = std::vector<std::string>;
-  EXPECT_EQ(output_names(test::compute("cmb_transcription_time", R"({"n": 20000, "rate": 40})")),
+  EXPECT_EQ(test::output_names(test::compute("cmb_transcription_time", R"({"n": 20000, "rate": 40})")),
             (Names{"t", "t_min"}));
-  EXPECT_EQ(output_names(test::compute("cmb_transcription_time", R"({"n": 20000, "rate": 40, "k_init": 0.1})")),
+  EXPECT_EQ(test::output_names(test::compute("cmb_transcription_time", R"({"n": 20000, "rate": 40, "k_init": 0.1})")),
             (Names{"t", "t_min", "polymerases", "spacing_nt"}));
-  EXPECT_EQ(output_names(test::compute("cmb_translation_time", R"({"n_aa": 300, "rate": 6})")),
+  EXPECT_EQ(test::output_names(test::compute("cmb_translation_time", R"({"n_aa": 300, "rate": 6})")),
             (Names{"t", "t_min", "coding_nt"}));
-  EXPECT_EQ(output_names(test::compute("cmb_translation_time", R"({"n_aa": 300, "rate": 6, "k_init": 0.2})")),
+  EXPECT_EQ(test::output_names(test::compute("cmb_translation_time", R"({"n_aa": 300, "rate": 6, "k_init": 0.2})")),
             (Names{"t", "t_min", "coding_nt", "ribosomes", "spacing_codons"}));
 }
 
@@ -426,7 +363,7 @@ TEST(TranscriptionTranslation, Refusals) {
       {"cmb_translation_time", R"({"n_aa": 300, "rate": 6, "k_init": 0})", init},
       {"cmb_translation_time", R"({"n_aa": 300, "rate": 0, "k_init": 0})", rate},
   };
-  for (const Refused& c : cases) expect_refused(c);
+  for (const Refused& c : cases) test::expect_refused(c, kNames);
 
   EXPECT_EQ(test::compute("cmb_transcription_time", R"({"n": 0, "rate": 40})").outcome, "INVALID_INPUT");
   EXPECT_EQ(test::compute("cmb_translation_time", R"({"n_aa": 2.5, "rate": 6})").outcome, "INVALID_INPUT");
@@ -436,7 +373,7 @@ TEST(TranscriptionTranslation, Refusals) {
   const py::PyValue none = py::PyValue::none();
   const char* gene = "the gene length must be a whole number of nucleotides";
   const char* protein = "the protein length must be a whole number of amino acids";
-  const Direct direct[] = {
+  const BodyRefusal direct[] = {
       {"cmb_transcription_time", {I(0), F(40), none}, gene},
       {"cmb_transcription_time", {I(-5), F(40), none}, gene},
       {"cmb_transcription_time", {F(2000.0), F(40), none}, gene},
@@ -445,7 +382,7 @@ TEST(TranscriptionTranslation, Refusals) {
       {"cmb_translation_time", {I(0), F(6), none}, protein},
       {"cmb_translation_time", {I(300), F(6), F(kNaN)}, init},
   };
-  for (const Direct& c : direct) expect_direct_refusal(c);
+  for (const BodyRefusal& c : direct) test::expect_body_refused(c);
 }
 
 // ---------------------------------------------------------------- gene expression kinetics
@@ -505,7 +442,7 @@ TEST(ExpressionKinetics, WorkedExamplesAndEdgeCases) {
         {"initial_fit", "1.00496380931"},
         {"r2", "0.999571864107"}}},
   };
-  for (const Solved& c : cases) expect_solved(c);
+  for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 }
 
 TEST(ExpressionKinetics, Refusals) {
@@ -540,7 +477,7 @@ TEST(ExpressionKinetics, Refusals) {
       {"cmb_mrna_half_life_fit", R"({"t": [1000000, 1000001, 1000002], "level": [1, 0.5, 0.25]})",
        "these inputs make the numbers too large to compute"},
   };
-  for (const Refused& c : cases) expect_refused(c);
+  for (const Refused& c : cases) test::expect_refused(c, kNames);
 
   const auto count_of = [](int n) {
     std::string v = "[";
@@ -552,12 +489,12 @@ TEST(ExpressionKinetics, Refusals) {
     EXPECT_EQ(test::compute("cmb_mrna_half_life_fit", inputs).outcome, "INVALID_INPUT") << n;
   }
   using test::Fs;
-  const Direct direct[] = {
+  const BodyRefusal direct[] = {
       {"cmb_mrna_half_life_fit", {Fs({0, 30}), Fs({100, 70})}, lengths},
       {"cmb_mrna_half_life_fit", {Fs({0, 30, 60}), Fs({100, kInf, 50})}, levels},
       {"cmb_mrna_half_life_fit", {Fs({0, 30, 60}), Fs({100, kNaN, 50})}, levels},
   };
-  for (const Direct& c : direct) expect_direct_refusal(c);
+  for (const BodyRefusal& c : direct) test::expect_body_refused(c);
 }
 
 }  // namespace

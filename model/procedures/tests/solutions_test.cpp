@@ -3,17 +3,12 @@
 // with their sentences. Inputs the engine never lets through (NaN, a Float step count, a text
 // outside the choices) go to the body directly.
 #include <limits>
-#include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/base/num_text.hpp"
-#include "model/core/dispatch.hpp"
-#include "model/core/tests/compute_support.hpp"
-#include "model/core/tests/support.hpp"
+#include "model/procedures/tests/topic_tables.hpp"
 
 namespace cmb {
 namespace {
@@ -22,74 +17,12 @@ using test::F;
 using test::I;
 using test::S;
 
-// An output as the Python layer prints it: a number by its shortest repr ("5e-07"), a list
-// as "[1.0, 0.1]"; "missing" when the answer lacks it.
-std::string shown(const json::Value& v) {
-  if (v.is_number()) return num::float_repr(v.as_double());
-  if (v.is_array()) {
-    std::string out = "[";
-    for (const json::Value& e : v.as_array()) {
-      if (out.size() > 1) out += ", ";
-      out += shown(e);
-    }
-    return out + "]";
-  }
-  return json::to_json(v);
-}
-
-const json::Value* row_value(const engine::Answer& answer, std::string_view name) {
-  for (const engine::OutputRow& row : answer.values) {
-    if (row.name == name) return &row.value;
-  }
-  return nullptr;
-}
-
-std::string shown(const engine::Answer& answer, std::string_view name) {
-  const json::Value* v = row_value(answer, name);
-  return v != nullptr ? shown(*v) : "missing";
-}
-
-struct Solved {
-  const char* key;
-  const char* inputs;
-  // Every row of the answer, in order, with its JSON text.
-  std::vector<std::pair<std::string, std::string>> rows;
-};
-
-struct Refused {
-  const char* key;
-  const char* inputs;
-  const char* message;
-};
-
-void expect_solved(const Solved& c) {
-  SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-  const engine::Answer answer = test::compute(c.key, c.inputs);
-  ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
-  std::vector<std::string> names;
-  for (const engine::OutputRow& row : answer.values) names.push_back(row.name);
-  std::vector<std::string> want_names;
-  for (const auto& [name, text] : c.rows) {
-    want_names.push_back(name);
-    EXPECT_EQ(shown(answer, name), text) << name;
-  }
-  EXPECT_EQ(names, want_names);
-}
-
-void expect_refused(const Refused& c) {
-  SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-  const engine::Answer answer = test::compute(c.key, c.inputs);
-  EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-  EXPECT_EQ(answer.message, c.message);
-  EXPECT_TRUE(answer.values.empty());
-}
-
-// The body's own result on values the engine would not pass.
-py::PyResult run_body(std::string_view key, std::vector<py::PyValue> args) {
-  const ProcRow* row = model_dispatcher().find(key);
-  if (row == nullptr || row->body == nullptr) return py::other_error("no body");
-  return row->body(std::span<py::PyValue>(args));
-}
+using test::Refused;
+using test::Solved;
+using test::expect_refused;
+using test::expect_solved;
+using test::printed;
+using test::run_body;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -173,8 +106,8 @@ TEST(SolutionsDilutions, Answers) {
 
   const engine::Answer thirty = test::compute("cmb_serial_dilution", R"({"C0": 10, "f": 2, "n": 30})");
   ASSERT_EQ(thirty.outcome, "SOLVED") << thirty.message;
-  EXPECT_EQ(shown(thirty, "C_final"), "9.31322574615e-09");
-  const json::Value* series = row_value(thirty, "concentrations_mM");
+  EXPECT_EQ(printed(thirty, "C_final"), "9.31322574615e-09");
+  const json::Value* series = test::output_value(thirty, "concentrations_mM");
   ASSERT_TRUE(series != nullptr && series->is_array());
   EXPECT_EQ(series->as_array().size(), 30u);
 }
@@ -237,7 +170,7 @@ TEST(SolutionsIonicStrength, Refusals) {
       // Every concentration is tested before any charge.
       {R"({"c": [150, -1], "z": [0, -1]})", conc},
   };
-  for (const auto& [inputs, message] : cases) expect_refused({"cmb_ionic_strength", inputs, message.c_str()});
+  for (const auto& [inputs, message] : cases) expect_refused({"cmb_ionic_strength", inputs, message});
 
   const engine::Answer too_many = test::compute(
       "cmb_ionic_strength",
