@@ -110,6 +110,9 @@ Expected<std::pair<double, double>> doubles(const PyValue& a, const PyValue& b) 
 }  // namespace
 
 bool value_eq(const PyValue& a, const PyValue& b) {
+  // The commonest pairs answer at once, before the nesting guard (they hold nothing nested).
+  if (a.is_str() && b.is_str()) return str_equal(a, b);
+  if (a.is_int() && b.is_int()) return a.int_value() == b.int_value();
   DepthGuard depth;
   if (depth.too_deep() && (a.is_list() || a.is_tuple() || a.is_set() || a.is_dict())) {
     return false;  // a container inside itself never settles

@@ -1,6 +1,7 @@
 // The methods of Str values. Texts are UTF-8; every position a caller gives or receives counts
 // code points. Searching compares bytes, which on valid UTF-8 only ever matches at code-point
 // boundaries.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -36,24 +37,25 @@ struct SearchPart {
   std::size_t start = 0;
 };
 
-Expected<std::optional<SearchPart>> slice_from_start(std::string_view text, Args args) {
+// `ascii`: every code point of text is one byte.
+Expected<std::optional<SearchPart>> slice_from_start(std::string_view text, bool ascii, Args args) {
   if (args.size() < 2 || args[1].is_none()) return std::optional<SearchPart>(SearchPart{text, 0});
   auto d = require_int(args[1]);
   if (!d) return Fail(d.error());
-  const auto n = static_cast<std::int64_t>(uni::code_point_count(text));
+  const auto n = static_cast<std::int64_t>(ascii ? text.size() : uni::code_point_count(text));
   std::int64_t s = *d < 0 ? std::max<std::int64_t>(n + *d, 0) : std::min<std::int64_t>(*d, n + 1);
   if (s > n) return std::optional<SearchPart>();
-  std::size_t off = uni::byte_offset_of(text, static_cast<std::size_t>(s));
+  std::size_t off = ascii ? static_cast<std::size_t>(s) : uni::byte_offset_of(text, static_cast<std::size_t>(s));
   return std::optional<SearchPart>(SearchPart{text.substr(off), static_cast<std::size_t>(s)});
 }
 
 PyValue int_value(std::size_t n) { return PyValue::from_int(static_cast<std::int64_t>(n)); }
 
 // find, index and count share the reading of sub and start.
-PyResult search(std::string_view text, Args args, StrMethod which) {
+PyResult search(std::string_view text, bool ascii, Args args, StrMethod which) {
   auto sub = text_arg(args, args.size(), 0);
   if (!sub) return Fail(sub.error());
-  auto part = slice_from_start(text, args);
+  auto part = slice_from_start(text, ascii, args);
   if (!part) return Fail(part.error());
   if (!*part) {
     if (which == StrMethod::Index) return substring_not_found();
@@ -61,7 +63,8 @@ PyResult search(std::string_view text, Args args, StrMethod which) {
   }
   const std::string_view hay = (*part)->text;
   if (which == StrMethod::Count) {
-    if (sub->empty()) return int_value(uni::code_point_count(hay) + 1);
+    if (sub->empty()) return int_value((ascii ? hay.size() : uni::code_point_count(hay)) + 1);
+    if (sub->size() == 1) return int_value(static_cast<std::size_t>(std::count(hay.begin(), hay.end(), (*sub)[0])));
     std::size_t count = 0;
     for (std::size_t pos = hay.find(*sub); pos != std::string_view::npos; pos = hay.find(*sub, pos + sub->size())) {
       ++count;
@@ -73,7 +76,7 @@ PyResult search(std::string_view text, Args args, StrMethod which) {
     if (which == StrMethod::Index) return substring_not_found();
     return PyValue::from_int(-1);
   }
-  return int_value((*part)->start + uni::code_point_count(hay.substr(0, pos)));
+  return int_value((*part)->start + (ascii ? pos : uni::code_point_count(hay.substr(0, pos))));
 }
 
 // Byte offsets of the code-point boundaries of text, the start and the end included.
@@ -327,9 +330,9 @@ PyResult str_method(const PyValue& self, std::string_view name, std::span<const 
   if (found == kNames.size()) return unknown_str_method(name);
   const std::string_view text = self.str();
   switch (static_cast<StrMethod>(found)) {
-    case StrMethod::Find: return search(text, args, StrMethod::Find);
-    case StrMethod::Index: return search(text, args, StrMethod::Index);
-    case StrMethod::Count: return search(text, args, StrMethod::Count);
+    case StrMethod::Find: return search(text, str_is_ascii(self), args, StrMethod::Find);
+    case StrMethod::Index: return search(text, str_is_ascii(self), args, StrMethod::Index);
+    case StrMethod::Count: return search(text, str_is_ascii(self), args, StrMethod::Count);
     case StrMethod::Replace: return replace(text, args);
     case StrMethod::Split: return split(text, args);
     case StrMethod::Join: return join(text, args);

@@ -27,13 +27,79 @@ Expected<std::size_t> sequence_index(const PyValue& key, std::size_t n) {
   return static_cast<std::size_t>(i);
 }
 
-// Position of the first pair whose key equals `key`, read under a reader borrow.
+// Position of the first pair whose key equals `key`, read under a reader borrow. Text keys are
+// compared in place; every other pair goes through value_eq.
 std::optional<std::size_t> dict_find(DictBox& d, const PyValue& key) {
   ReadBorrow r(d.borrow);
+  if (key.is_str()) {
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+      const PyValue& k = d.items[i].first;
+      if (k.is_str() ? str_equal(k, key) : value_eq(k, key)) return i;
+    }
+    return std::nullopt;
+  }
   for (std::size_t i = 0; i < d.items.size(); ++i) {
     if (value_eq(d.items[i].first, key)) return i;
   }
   return std::nullopt;
+}
+
+// The positions a slice takes from a sequence of n values, in order, handed to `take`; the
+// bounds as get_slice gives them (a negative start or stop already counted from the end).
+template <class Take>
+void slice_positions(std::int64_t n, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
+                     std::int64_t s, Take take) {
+  if (s < 0) {
+    std::int64_t from = (start && std::max<std::int64_t>(*start, -1) <= n - 1)
+                            ? std::max<std::int64_t>(*start, -1)
+                            : n - 1;
+    std::int64_t to = stop ? std::min(n - 1, std::max<std::int64_t>(*stop, -1)) : -1;
+    for (std::int64_t i = from; i > to; i += s) {
+      take(static_cast<std::size_t>(i));
+      if (i < INT64_MIN - s) break;  // the next step would leave the 64-bit range
+    }
+  } else {
+    std::int64_t from = start ? std::min(n, std::max<std::int64_t>(*start, 0)) : 0;
+    std::int64_t to = stop ? std::min(std::max<std::int64_t>(*stop, 0), n) : n;
+    for (std::int64_t i = from; i < to; i += s) {
+      take(static_cast<std::size_t>(i));
+      if (i > INT64_MAX - s) break;
+    }
+  }
+}
+
+// A slice of a text, its characters joined: the same text as joining the one-character values
+// of iterate_values, cut from the bytes without making those values.
+PyResult text_slice(const PyValue& seq, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
+                    std::optional<std::int64_t> step) {
+  const std::string_view text = seq.str();
+  // Byte offsets of the code points (and of the end), unless every code point is one byte.
+  std::vector<std::size_t> offsets;
+  if (!str_is_ascii(seq)) {
+    offsets.reserve(text.size() + 1);
+    for (std::size_t pos = 0; pos < text.size(); uni::next_code_point(text, pos)) offsets.push_back(pos);
+    offsets.push_back(text.size());
+  }
+  const auto n = static_cast<std::int64_t>(offsets.empty() ? text.size() : offsets.size() - 1);
+  if (start && *start < 0) *start += n;
+  if (stop && *stop < 0) *stop += n;
+  std::int64_t s = step.value_or(1);
+  if (s == 0) return slice_step_zero();
+  std::string out;
+  if (offsets.empty()) {
+    if (s == 1) {
+      // One run of bytes: the common case t[i:j].
+      std::int64_t from = start ? std::min(n, std::max<std::int64_t>(*start, 0)) : 0;
+      std::int64_t to = stop ? std::min(std::max<std::int64_t>(*stop, 0), n) : n;
+      if (from < to) out.assign(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+      return make_str(std::move(out));
+    }
+    slice_positions(n, start, stop, s, [&](std::size_t i) { out += text[i]; });
+  } else {
+    slice_positions(n, start, stop, s,
+                    [&](std::size_t i) { out.append(text.substr(offsets[i], offsets[i + 1] - offsets[i])); });
+  }
+  return make_str(std::move(out));
 }
 
 }  // namespace
@@ -42,6 +108,11 @@ PyResult get_item(const PyValue& obj, const PyValue& key) {
   switch (obj.tag()) {
     case Tag::Str: {
       const std::string& s = obj.str();
+      if (str_is_ascii(obj)) {
+        auto i = sequence_index(key, s.size());
+        if (!i) return Fail(i.error());
+        return make_str(std::string_view(s).substr(*i, 1));
+      }
       auto i = sequence_index(key, uni::code_point_count(s));
       if (!i) return Fail(i.error());
       std::size_t start = uni::byte_offset_of(s, *i);
@@ -102,6 +173,7 @@ Status set_item(const PyValue& obj, const PyValue& key, PyValue value) {
 
 PyResult get_slice(const PyValue& seq, std::optional<std::int64_t> start,
                    std::optional<std::int64_t> stop, std::optional<std::int64_t> step) {
+  if (seq.is_str()) return text_slice(seq, start, stop, step);
   auto values = iterate_values(seq);
   if (!values) return Fail(values.error());
   auto n = static_cast<std::int64_t>(values->size());
@@ -110,28 +182,7 @@ PyResult get_slice(const PyValue& seq, std::optional<std::int64_t> start,
   std::int64_t s = step.value_or(1);
   if (s == 0) return slice_step_zero();
   std::vector<PyValue> taken;
-  if (s < 0) {
-    std::int64_t from = (start && std::max<std::int64_t>(*start, -1) <= n - 1)
-                            ? std::max<std::int64_t>(*start, -1)
-                            : n - 1;
-    std::int64_t to = stop ? std::min(n - 1, std::max<std::int64_t>(*stop, -1)) : -1;
-    for (std::int64_t i = from; i > to; i += s) {
-      taken.push_back(std::move((*values)[static_cast<std::size_t>(i)]));
-      if (i < INT64_MIN - s) break;  // the next step would leave the 64-bit range
-    }
-  } else {
-    std::int64_t from = start ? std::min(n, std::max<std::int64_t>(*start, 0)) : 0;
-    std::int64_t to = stop ? std::min(std::max<std::int64_t>(*stop, 0), n) : n;
-    for (std::int64_t i = from; i < to; i += s) {
-      taken.push_back(std::move((*values)[static_cast<std::size_t>(i)]));
-      if (i > INT64_MAX - s) break;
-    }
-  }
-  if (seq.is_str()) {
-    std::string out;
-    for (const auto& c : taken) out += c.str();
-    return make_str(std::move(out));
-  }
+  slice_positions(n, start, stop, s, [&](std::size_t i) { taken.push_back(std::move((*values)[i])); });
   if (seq.is_tuple()) return make_tuple(std::move(taken));
   return make_list(std::move(taken));
 }

@@ -6,13 +6,78 @@
 #include "engine/runtime/ext.hpp"
 
 namespace py {
+namespace {
+
+// Released Str payloads whose text fits in the string's own buffer are kept on a per-thread free
+// list and handed out again: loops over texts make and drop a one-letter Str per letter, and the
+// general allocator is several times slower for that. The list is linked through `refs`.
+// A thread's list is emptied when the thread ends; Strs released after that are deleted.
+constexpr std::size_t kStrPoolMax = 4096;
+constinit thread_local StrBox* t_str_pool = nullptr;
+constinit thread_local std::size_t t_str_pool_size = 0;
+constinit thread_local bool t_str_pool_open = false;    // the emptying at thread end is set up
+constinit thread_local bool t_str_pool_closed = false;  // the thread is ending
+
+StrBox* pool_next(StrBox* box) noexcept { return reinterpret_cast<StrBox*>(box->refs); }
+
+struct StrPoolDrain {
+  StrPoolDrain() noexcept { t_str_pool_open = true; }
+  ~StrPoolDrain() {
+    t_str_pool_closed = true;
+    while (t_str_pool != nullptr) {
+      StrBox* box = t_str_pool;
+      t_str_pool = pool_next(box);
+      delete box;
+    }
+    t_str_pool_size = 0;
+  }
+};
+
+void open_str_pool() {
+  thread_local StrPoolDrain drain;
+  (void)drain;
+}
+
+void release_str(StrBox* box) noexcept {
+  constexpr std::size_t kInlineCapacity = std::string().capacity();
+  if (t_str_pool_open && !t_str_pool_closed && t_str_pool_size < kStrPoolMax &&
+      box->text.capacity() <= kInlineCapacity) {
+    box->refs = reinterpret_cast<std::size_t>(t_str_pool);
+    t_str_pool = box;
+    ++t_str_pool_size;
+    return;
+  }
+  delete box;
+}
+
+StrBox* new_str_box() {
+  StrBox* box = t_str_pool;
+  if (box == nullptr) {
+    if (!t_str_pool_open && !t_str_pool_closed) [[unlikely]] open_str_pool();
+    return new StrBox;
+  }
+  t_str_pool = pool_next(box);
+  --t_str_pool_size;
+  box->refs = 1;
+  box->ascii = -1;
+  return box;
+}
+
+}  // namespace
+
+bool str_ascii_scan(const StrBox& box) noexcept {
+  bool ascii = true;
+  for (const char c : box.text) ascii &= static_cast<unsigned char>(c) < 0x80;
+  box.ascii = ascii ? 1 : 0;
+  return ascii;
+}
 
 void release_box(Tag tag, Box* box) noexcept {
   switch (tag) {
     case Tag::BigInt: delete static_cast<BigIntBox*>(box); return;
     case Tag::Complex: delete static_cast<ComplexBox*>(box); return;
     case Tag::Fraction: delete static_cast<FractionBox*>(box); return;
-    case Tag::Str: delete static_cast<StrBox*>(box); return;
+    case Tag::Str: release_str(static_cast<StrBox*>(box)); return;
     case Tag::List: delete static_cast<ListBox*>(box); return;
     case Tag::Tuple: delete static_cast<TupleBox*>(box); return;
     case Tag::Dict: delete static_cast<DictBox*>(box); return;
@@ -31,13 +96,13 @@ void release_box(Tag tag, Box* box) noexcept {
 }
 
 PyValue make_str(std::string_view text) {
-  auto* box = new StrBox;
+  StrBox* box = new_str_box();
   box->text.assign(text);
   return PyValue::adopt(Tag::Str, box);
 }
 
 PyValue make_str(std::string&& text) {
-  auto* box = new StrBox;
+  StrBox* box = new_str_box();
   box->text = std::move(text);
   return PyValue::adopt(Tag::Str, box);
 }
@@ -163,6 +228,10 @@ Expected<std::vector<PyValue>> iterate_values(const PyValue& v) {
       const std::string& s = v.str();
       std::vector<PyValue> out;
       out.reserve(s.size());
+      if (str_is_ascii(v)) {
+        for (const char& c : s) out.push_back(make_str(std::string_view(&c, 1)));
+        return out;
+      }
       std::size_t pos = 0;
       while (pos < s.size()) {
         std::size_t start = pos;

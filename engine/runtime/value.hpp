@@ -176,7 +176,10 @@ using PyFunction = std::function<PyResult(std::span<const PyValue>)>;
 // --- Payloads ---------------------------------------------------------------------------------
 
 struct StrBox : Box {
-  std::string text;  // valid UTF-8
+  std::string text;  // valid UTF-8; never changed once the value is made
+  // Whether every byte is below 0x80 (then code points are bytes): 1 yes, 0 no, -1 not yet
+  // looked at. Found on first need and kept, since the text never changes.
+  mutable std::int8_t ascii = -1;
 };
 struct ComplexBox : Box {
   double re = 0.0;
@@ -203,6 +206,20 @@ struct FunctionBox : Box {
 };
 
 inline const std::string& PyValue::str() const noexcept { return static_cast<StrBox*>(u_.box)->text; }
+// Whether a Str's text is all ASCII, so that positions are byte offsets. Valid only for a Str.
+bool str_ascii_scan(const StrBox& box) noexcept;
+inline bool str_is_ascii(const PyValue& v) noexcept {
+  const auto& box = *static_cast<const StrBox*>(v.box());
+  if (box.ascii < 0) [[unlikely]] return str_ascii_scan(box);
+  return box.ascii != 0;
+}
+// Equality of two texts (Str == Str), byte for byte.
+inline bool str_equal(const PyValue& a, const PyValue& b) noexcept {
+  if (a.box() == b.box()) return true;
+  const std::string& x = a.str();
+  const std::string& y = b.str();
+  return x.size() == y.size() && (x.empty() || (x[0] == y[0] && x.compare(y) == 0));
+}
 inline ComplexBox& PyValue::complex_box() const noexcept { return *static_cast<ComplexBox*>(u_.box); }
 inline ListBox& PyValue::list() const noexcept { return *static_cast<ListBox*>(u_.box); }
 inline TupleBox& PyValue::tuple() const noexcept { return *static_cast<TupleBox*>(u_.box); }

@@ -2,7 +2,11 @@
 // step of the thread's budget wherever the formula concatenates or adds, as the operators do.
 #include "model/core/sequence.hpp"
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/arith.hpp"
@@ -24,29 +28,92 @@ namespace {
 
 bool nucleotide(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'U'; }
 
-// text += piece, a text concatenation of the runtime: one step.
-py::Status append_counted(std::string& text, std::string_view piece) {
-  if (!py::take_step()) return py::work_limit();
+// text += piece, a text concatenation of the runtime: one step; false when the budget is spent.
+[[nodiscard]] bool append_counted(std::string& text, std::string_view piece) {
+  if (!py::take_step()) return false;
   text += piece;
+  return true;
+}
+
+// text += partner for a looked-up partner: its error, a refusal of a partner that is no text,
+// or the step of the concatenation.
+[[nodiscard]] py::Status append_partner(std::string& text, const PyResult& partner) {
+  if (!partner) return py::fail(partner.error());
+  if (!partner->is_str()) return py::type_error("can only concatenate str");
+  if (!append_counted(text, partner->str())) return py::work_limit();
   return {};
 }
 
-// The step key (seq[i:i+2] + "/") + comp[i:i+2] and the same key read backwards.
-py::Expected<std::pair<PyValue, PyValue>> step_keys(const PyValue& seq, const PyValue& comp, std::int64_t i) {
-  if (seq.is_str() && comp.is_str()) {
-    // Every letter was found in the complement table, so both texts are ASCII here and the
-    // two-letter slices are byte ranges (the runtime's slices walk code points from the start).
-    const std::size_t at = static_cast<std::size_t>(i);
-    std::string key;
-    if (auto st = append_counted(key, std::string_view(seq.str()).substr(at, 2)); !st) return py::fail(st.error());
-    key += '/';
-    if (auto st = append_counted(key, std::string_view(comp.str()).substr(at, 2)); !st) return py::fail(st.error());
-    std::string rev(key.rbegin(), key.rend());
-    return std::pair{py::make_str(std::move(key)), py::make_str(std::move(rev))};
+// table[letter] for the letters of one text. A table keyed by texts gives the same answer (value
+// or error) for the same letter every time, so each ASCII letter is looked up once per walk and
+// the one-letter key is made only then.
+class LetterLookup {
+ public:
+  explicit LetterLookup(const PyValue& table) : table_(table) {}
+
+  [[nodiscard]] const PyResult& operator()(char c) {
+    auto& slot = slots_[static_cast<unsigned char>(c)];
+    if (!slot) slot = py::get_item(table_, py::make_str(std::string_view(&c, 1)));
+    return *slot;
   }
+
+ private:
+  const PyValue& table_;
+  std::array<std::optional<PyResult>, 128> slots_{};
+};
+
+// The step key (seq[i:i+2] + "/") + comp[i:i+2] and the same key read backwards, through the
+// runtime's slices and concatenations (two steps).
+py::Expected<std::pair<PyValue, PyValue>> step_keys(const PyValue& seq, const PyValue& comp, std::int64_t i) {
   OV_LET(key, (slice(seq, i, i + 2) + "/") + slice(comp, i, i + 2));
   OV_LET(rev, slice(key, std::nullopt, std::nullopt, -1));
   return std::pair{key, rev};
+}
+
+// The parameters (v[0], v[1]) of one base-pair step: v = pairs[key] when key is in pairs,
+// else pairs[rev].
+struct StepTerms {
+  Val dH;
+  Val dS;
+};
+
+StepTerms step_terms(const PyValue& pairs, const PyValue& key, const PyValue& rev) {
+  auto direct = py::op_contains(pairs, key);
+  if (!direct) return {py::fail(direct.error()), py::fail(direct.error())};
+  Val v = *direct ? item(pairs, key) : item(pairs, rev);
+  return {item(v, 0), item(v, 1)};
+}
+
+// Step 5 of the duplex sums for a sequence whose letters and partners are single bytes (so
+// comp[i] depends on seq[i] alone): dH and dS (both values, no errors) gain the terms of every
+// step in order. The key of a dinucleotide is made and looked up the first time it occurs only;
+// its two concatenations still count their steps at every position.
+[[nodiscard]] py::Status add_steps_by_bytes(const std::string& seq, const std::string& comp, const PyValue& pairs,
+                                            Val& dH, Val& dS) {
+  PyValue h = dH.value();
+  PyValue s = dS.value();
+  std::vector<StepTerms> known;
+  std::vector<std::int16_t> slot(128 * 128, -1);  // by the dinucleotide's two bytes
+  for (std::size_t i = 0; i + 1 < seq.size(); ++i) {
+    if (!py::take_step() || !py::take_step()) return py::work_limit();
+    std::int16_t& k = slot[(static_cast<std::size_t>(seq[i]) << 7) | static_cast<std::size_t>(seq[i + 1])];
+    if (k < 0) {
+      std::string key = seq.substr(i, 2) + '/' + comp.substr(i, 2);
+      std::string rev(key.rbegin(), key.rend());
+      k = static_cast<std::int16_t>(known.size());
+      known.push_back(step_terms(pairs, py::make_str(std::move(key)), py::make_str(std::move(rev))));
+    }
+    const StepTerms& terms = known[static_cast<std::size_t>(k)];
+    if (!terms.dH.ok()) return py::fail(terms.dH.error());
+    OV_LET(h2, py::op_add(h, terms.dH.value()));
+    h = std::move(h2);
+    if (!terms.dS.ok()) return py::fail(terms.dS.error());
+    OV_LET(s2, py::op_add(s, terms.dS.value()));
+    s = std::move(s2);
+  }
+  dH = std::move(h);
+  dS = std::move(s);
+  return {};
 }
 
 }  // namespace
@@ -57,10 +124,11 @@ PyResult clean_sequence(const PyValue& seq, const PyValue& allow_rna, const PyVa
   if (!upper) return upper;
   // Letters outside A, C, G, T, U (also every byte of a multi-byte character) end the walk.
   std::string text;
+  text.reserve(upper->str().size());
   for (char c : upper->str()) {
     if (c == ' ') continue;
     if (!nucleotide(c)) return py::value_error("the sequence may contain only A, C, G, T or U");
-    if (auto st = append_counted(text, std::string_view(&c, 1)); !st) return py::fail(st.error());
+    if (!append_counted(text, std::string_view(&c, 1))) return py::work_limit();
   }
   auto nonempty = py::op_le(PyValue::from_int(1), PyValue::from_int(static_cast<std::int64_t>(text.size())));
   if (!nonempty) return py::fail(std::move(nonempty.error()));
@@ -76,16 +144,26 @@ PyResult clean_sequence(const PyValue& seq, const PyValue& allow_rna, const PyVa
 PyResult reverse_complement_seq(const PyValue& seq, const PyValue& rna) {
   PyResult table = py::truthy(rna) ? const_rna_complement() : const_dna_complement();
   if (!table) return table;
+  // The partner of each letter, from the last letter to the first; one step per append.
+  std::string out;
+  if (seq.is_str() && py::str_is_ascii(seq)) {
+    // One byte per letter: the letters are read in place.
+    const std::string& letters = seq.str();
+    out.reserve(letters.size());
+    LetterLookup partner_of(*table);
+    for (auto it = letters.rbegin(); it != letters.rend(); ++it) {
+      const PyResult& partner = partner_of(*it);
+      if (!partner) return py::fail(partner.error());
+      if (!partner->is_str()) return py::type_error("can only concatenate str");
+      if (!py::take_step()) return py::work_limit();
+      out += partner->str();
+    }
+    return py::make_str(std::move(out));
+  }
   auto letters = py::iterate_values(seq);
   if (!letters) return py::fail(std::move(letters.error()));
-  std::string out;
   out.reserve(letters->size());
-  for (auto it = letters->rbegin(); it != letters->rend(); ++it) {
-    PyResult partner = py::get_item(*table, *it);
-    if (!partner) return partner;
-    if (!partner->is_str()) return py::type_error("can only concatenate str");
-    if (auto st = append_counted(out, partner->str()); !st) return py::fail(st.error());
-  }
+  for (auto it = letters->rbegin(); it != letters->rend(); ++it) OV_TRY(append_partner(out, py::get_item(*table, *it)));
   return py::make_str(std::move(out));
 }
 
@@ -96,13 +174,27 @@ PyResult nn_duplex_sums(const PyValue& seq) {
   OV_LET(symmetry, const_nn_symmetry());
   OV_LET(pairs, const_nn_pairs());
 
-  // 1. The complement position by position (not reversed).
-  OV_LET(letters, py::iterate_values(seq));
+  // 1. The complement position by position (not reversed). When every letter and its partner
+  // are single bytes, comp[i] depends on seq[i] alone, and a step's terms on seq[i:i+2] alone.
+  const bool byte_letters = seq.is_str() && py::str_is_ascii(seq);
+  bool byte_partners = byte_letters;
   std::string comp_text;
-  for (const PyValue& c : letters) {
-    OV_LET(partner, py::get_item(complement, c));
-    if (!partner.is_str()) return py::type_error("can only concatenate str");
-    OV_TRY(append_counted(comp_text, partner.str()));
+  if (byte_letters) {
+    comp_text.reserve(seq.str().size());
+    LetterLookup partner_of(complement);
+    for (char c : seq.str()) {
+      const PyResult& partner = partner_of(c);
+      if (!partner) return py::fail(partner.error());
+      if (!partner->is_str()) return py::type_error("can only concatenate str");
+      if (!py::take_step()) return py::work_limit();
+      comp_text += partner->str();
+      byte_partners = byte_partners && partner->str().size() == 1 && py::str_is_ascii(*partner);
+    }
+  } else {
+    OV_LET(letters, py::iterate_values(seq));
+    for (const PyValue& c : letters) {
+      OV_TRY(append_partner(comp_text, py::get_item(complement, c)));
+    }
   }
   const PyValue comp = py::make_str(std::move(comp_text));
 
@@ -114,18 +206,22 @@ PyResult nn_duplex_sums(const PyValue& seq) {
   dH = dH + item(terminal, 0) * n_at;
   dS = dS + item(terminal, 1) * n_at;
 
-  // 5. One term per base-pair step, found under its key or the key read backwards.
+  // 5. One term per base-pair step, found under its key or the key read backwards. With byte
+  // letters the key of a dinucleotide is made, and looked up, the first time it occurs only;
+  // the two concatenations that make it still count their steps at every position.
   OV_LET(length, py::builtin_len(seq));
   OV_LET(steps, py::require_int(length));
-  for (std::int64_t i = 0; i + 1 < steps; ++i) {
-    OV_LET(keys, step_keys(seq, comp, i));
-    const auto& [key, rev] = keys;
-    OV_LET(direct, in(key, pairs));
-    Val v = py::truthy(direct) ? item(pairs, key) : item(pairs, rev);
-    dH = dH + item(v, 0);
-    OV_TRY(dH);
-    dS = dS + item(v, 1);
-    OV_TRY(dS);
+  if (byte_partners && dH.ok() && dS.ok() && steps >= 2) {
+    OV_TRY(add_steps_by_bytes(seq.str(), comp.str(), pairs, dH, dS));
+  } else {
+    for (std::int64_t i = 0; i + 1 < steps; ++i) {
+      OV_LET(keys, step_keys(seq, comp, i));
+      const StepTerms terms = step_terms(pairs, keys.first, keys.second);
+      dH = dH + terms.dH;
+      OV_TRY(dH);
+      dS = dS + terms.dS;
+      OV_TRY(dS);
+    }
   }
 
   // 6-7. The symmetry correction of a self-complementary sequence.
@@ -143,11 +239,25 @@ PyResult oligo_mass(const PyValue& seq, const PyValue& rna) {
   OV_LET(masses, py::truthy(rna) ? const_rna_masses() : const_dna_masses());
   OV_LET(water, const_water_mass());
   PyValue total = PyValue::from_float(0.0);
-  OV_LET(letters, py::iterate_values(seq));
-  for (const PyValue& c : letters) {
-    OV_LET(mass, py::get_item(masses, c));
-    OV_LET(sum, py::op_iadd(total, mass));
-    total = std::move(sum);
+  // total += masses[c] for each letter c in order.
+  auto add = [&](const PyResult& mass) -> PyResult {
+    if (!mass) return mass;
+    return py::op_iadd(total, *mass);
+  };
+  if (seq.is_str() && py::str_is_ascii(seq)) {
+    LetterLookup mass_of(masses);
+    for (char c : seq.str()) {
+      PyResult sum = add(mass_of(c));
+      if (!sum) return sum;
+      total = std::move(*sum);
+    }
+  } else {
+    OV_LET(letters, py::iterate_values(seq));
+    for (const PyValue& c : letters) {
+      PyResult sum = add(py::get_item(masses, c));
+      if (!sum) return sum;
+      total = std::move(*sum);
+    }
   }
   OV_LET(n, len_(seq) - 1);
   OV_LET(bonds, Val(n) * water);
