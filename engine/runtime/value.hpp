@@ -218,7 +218,12 @@ inline bool str_equal(const PyValue& a, const PyValue& b) noexcept {
   if (a.box() == b.box()) return true;
   const std::string& x = a.str();
   const std::string& y = b.str();
-  return x.size() == y.size() && (x.empty() || (x[0] == y[0] && x.compare(y) == 0));
+  if (x.size() != y.size()) return false;
+  if (x.size() > 16) return x.compare(y) == 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {  // short keys: no library call
+    if (x[i] != y[i]) return false;
+  }
+  return true;
 }
 inline ComplexBox& PyValue::complex_box() const noexcept { return *static_cast<ComplexBox*>(u_.box); }
 inline ListBox& PyValue::list() const noexcept { return *static_cast<ListBox*>(u_.box); }

@@ -239,10 +239,11 @@ PyResult oligo_mass(const PyValue& seq, const PyValue& rna) {
   OV_LET(masses, py::truthy(rna) ? const_rna_masses() : const_dna_masses());
   OV_LET(water, const_water_mass());
   PyValue total = PyValue::from_float(0.0);
-  // total += masses[c] for each letter c in order.
+  // total += masses[c] for each letter c in order. In-place addition differs from addition
+  // only for a List on the left, which total (a Float at first) can never become.
   auto add = [&](const PyResult& mass) -> PyResult {
     if (!mass) return mass;
-    return py::op_iadd(total, *mass);
+    return py::op_add(total, *mass);
   };
   if (seq.is_str() && py::str_is_ascii(seq)) {
     LetterLookup mass_of(masses);

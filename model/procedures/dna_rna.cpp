@@ -54,130 +54,148 @@ py::Expected<Cleaned> cleaned(const PyValue& seq, bool allow_rna, bool allow_dna
 // letters are made once and shared, where iterating a text makes a new text for every letter.
 py::Expected<std::vector<PyValue>> letters_of(const PyValue& s) {
   if (!s.is_str()) return py::iterate_values(s);
-  const PyValue alphabet[] = {text("A"), text("C"), text("G"), text("T"), text("U")};
+  // By table, not by a switch: the letters follow no pattern that branch prediction could learn.
+  std::array<PyValue, 256> alphabet{};
+  for (char c : {'A', 'C', 'G', 'T', 'U'}) alphabet[static_cast<unsigned char>(c)] = text(std::string_view(&c, 1));
   std::vector<PyValue> letters;
   letters.reserve(s.str().size());
   for (char c : s.str()) {
-    switch (c) {
-      case 'A': letters.push_back(alphabet[0]); break;
-      case 'C': letters.push_back(alphabet[1]); break;
-      case 'G': letters.push_back(alphabet[2]); break;
-      case 'T': letters.push_back(alphabet[3]); break;
-      case 'U': letters.push_back(alphabet[4]); break;
-      default: return py::iterate_values(s);  // not a cleaned sequence: the general walk
-    }
+    const PyValue& letter = alphabet[static_cast<unsigned char>(c)];
+    if (!letter.is_str()) return py::iterate_values(s);  // not a cleaned sequence: the general walk
+    letters.push_back(letter);
   }
   return letters;
 }
 
-// t[start:stop] of a cleaned sequence (or a text made from one), the bounds computed as runtime
-// integers. Its letters are ASCII, so the slice is a byte range; the runtime's slice would first
-// split the whole text into letters, which makes a loop of short slices quadratic.
-Val sequence_slice(const PyValue& t, const Val& start, const Val& stop) {
-  if (!start.ok()) return start;
-  if (!stop.ok()) return stop;
-  auto from = py::require_int(start.value());
-  if (!from) return py::fail(std::move(from.error()));
-  auto to = py::require_int(stop.value());
-  if (!to) return py::fail(std::move(to.error()));
-  if (!t.is_str() || *from < 0 || *to < 0) return slice(t, *from, *to);
-  const std::string& bytes = t.str();
-  const auto size = static_cast<std::int64_t>(bytes.size());
-  const std::int64_t lo = std::min(*from, size);
-  const std::int64_t hi = std::max(lo, std::min(*to, size));
-  return text(std::string_view(bytes).substr(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo)));
-}
-
 // A module table keyed by short sequence texts (a letter, a dinucleotide, a codon), read as
-// table[key]. Its entries are indexed once by their letters, so a key of a cleaned sequence is
-// found at once instead of being compared with the keys one by one; any other key is looked up
-// in the table itself, with the table's answer or error.
+// table[key]. A table gives the same answer (value or error) for the same key every time, so a
+// key of one to three letters A, C, G, T, U is looked up in the table the first time it is
+// asked, and its answer kept; any other key is looked up every time.
 class SequenceTable {
  public:
   [[nodiscard]] static py::Expected<SequenceTable> load(PyResult table) {
     if (!table) return py::fail(std::move(table.error()));
-    SequenceTable index;
-    if (table->is_dict()) {
-      // Walked backwards so that, as in a lookup, the first of equal keys would win.
-      const auto& entries = table->dict().items;
-      for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (!it->first.is_str()) continue;
-        if (auto k = slot_of(it->first.str())) index.by_key_[*k] = it->second;
-      }
-    }
-    index.table_ = std::move(*table);
-    return index;
+    return SequenceTable(std::move(*table));
   }
 
   // table[key]
-  [[nodiscard]] Val operator[](const Val& key) const {
-    if (!key.ok()) return key;
-    if (key.value().is_str()) {
-      if (auto k = slot_of(key.value().str()); k && by_key_[*k]) return *by_key_[*k];
-    }
-    return item(table_, key);
+  [[nodiscard]] const PyResult& operator[](std::string_view key) {
+    const auto k = slot_of(key);
+    if (!k) return other_ = py::get_item(table_, text(key));
+    auto& answer = answers_[*k];
+    if (!answer) answer = py::get_item(table_, text(key));
+    return *answer;
+  }
+  [[nodiscard]] const PyResult& operator[](const PyValue& key) {
+    if (key.is_str()) return (*this)[std::string_view(key.str())];
+    return other_ = py::get_item(table_, key);
   }
 
-  // table[t[start:stop]] for a cleaned sequence t, without making the slice.
-  [[nodiscard]] Val at(const PyValue& t, const Val& start, const Val& stop) const {
-    if (!start.ok()) return start;
-    if (!stop.ok()) return stop;
-    if (t.is_str() && start.value().is_int() && stop.value().is_int()) {
-      const std::int64_t from = start.value().int_value();
-      const std::int64_t to = stop.value().int_value();
-      if (0 <= from && from < to && to <= static_cast<std::int64_t>(t.str().size())) {
-        const auto key = std::string_view(t.str()).substr(static_cast<std::size_t>(from),
-                                                          static_cast<std::size_t>(to - from));
-        if (auto k = slot_of(key); k && by_key_[*k]) return *by_key_[*k];
-      }
+  // table[t[start:start + width]] for a cleaned sequence t with 0 <= start.
+  [[nodiscard]] const PyResult& at(const PyValue& t, std::int64_t start, std::int64_t width) {
+    if (!py::str_is_ascii(t)) {
+      Val key = slice(t, start, start + width);
+      if (!key.ok()) return other_ = key.result();
+      return (*this)[key.value()];
     }
-    return item(table_, sequence_slice(t, start, stop));
+    return (*this)[std::string_view(t.str()).substr(static_cast<std::size_t>(std::min<std::int64_t>(start, static_cast<std::int64_t>(t.str().size()))),
+                                                    static_cast<std::size_t>(width))];
   }
 
  private:
+  explicit SequenceTable(PyValue table) : table_(std::move(table)) {}
+
   static constexpr std::size_t kSlots = 5 + 25 + 125;
 
   // A slot for each text of one to three letters A, C, G, T, U.
   static std::optional<std::size_t> slot_of(std::string_view key) {
+    // A table rather than a chain of tests: the letters of a sequence follow no pattern that
+    // branch prediction could learn.
+    static constexpr auto kLetter = [] {
+      std::array<std::uint8_t, 256> code{};
+      code.fill(5);
+      code['A'] = 0;
+      code['C'] = 1;
+      code['G'] = 2;
+      code['T'] = 3;
+      code['U'] = 4;
+      return code;
+    }();
+    static constexpr std::size_t kFirstSlot[] = {0, 0, 5, 30};
     if (key.empty() || key.size() > 3) return std::nullopt;
     std::size_t k = 0;
+    unsigned bad = 0;
     for (char c : key) {
-      const std::size_t letter = c == 'A' ? 0 : c == 'C' ? 1 : c == 'G' ? 2 : c == 'T' ? 3 : c == 'U' ? 4 : 5;
-      if (letter == 5) return std::nullopt;
+      const unsigned letter = kLetter[static_cast<unsigned char>(c)];
+      bad |= letter == 5 ? 1u : 0u;
       k = k * 5 + letter;
     }
-    return k + (key.size() == 1 ? 0 : key.size() == 2 ? 5 : 30);
+    if (bad != 0) return std::nullopt;
+    return k + kFirstSlot[key.size()];
   }
 
   PyValue table_;
-  std::array<std::optional<PyValue>, kSlots> by_key_{};
+  std::array<std::optional<PyResult>, kSlots> answers_{};
+  PyResult other_;  // the answer for a key without a slot, until the next such key
 };
-
-// Whether t[i:i+3] is `codon`, for a cleaned sequence t with i + 3 <= len(t).
-bool codon_is(const PyValue& t, const Val& i, std::string_view codon) {
-  if (!t.is_str() || !i.ok() || !i.value().is_int()) return false;
-  const std::int64_t at = i.value().int_value();
-  if (at < 0 || at > static_cast<std::int64_t>(t.str().size())) return false;
-  return std::string_view(t.str()).substr(static_cast<std::size_t>(at), 3) == codon;
-}
 
 // A text built by `t += piece` in a loop. Each append counts one step and fails as the
 // runtime's + does, but the text grows in place: a 2000-letter loop stays linear instead of
 // copying the whole text at every letter.
 class TextBuilder {
  public:
-  [[nodiscard]] py::Status add(const Val& piece) {
-    if (!piece.ok()) return py::fail(piece.error());
+  explicit TextBuilder(std::size_t expected = 0) { text_.reserve(expected); }
+  [[nodiscard]] py::Status add(const PyValue& piece) {
     if (!py::take_step()) return py::work_limit();
-    if (!piece.value().is_str()) return py::unsupported_operand("+");
-    text_ += piece.value().str();
+    if (!piece.is_str()) return py::unsupported_operand("+");
+    text_ += piece.str();
     return {};
+  }
+  [[nodiscard]] py::Status add(const PyResult& piece) {
+    if (!piece) return py::fail(piece.error());
+    return add(*piece);
   }
   PyValue take() { return py::make_str(std::move(text_)); }
 
  private:
   std::string text_;
 };
+
+// x = x op y for a running value x that holds no error: the runtime operation, its error
+// returned.
+template <PyResult (*Op)(const PyValue&, const PyValue&)>
+[[nodiscard]] py::Status update(PyValue& x, const PyResult& y) {
+  if (!y) return py::fail(y.error());
+  PyResult r = Op(x, *y);
+  if (!r) return py::fail(std::move(r.error()));
+  x = std::move(*r);
+  return {};
+}
+
+// Whether t[i:i+3] is `codon`, for a cleaned sequence t (or its reverse complement) with
+// 0 <= i and i + 3 <= len(t).
+bool codon_is(const PyValue& t, std::int64_t i, std::string_view codon) {
+  if (py::str_is_ascii(t)) return std::string_view(t.str()).substr(static_cast<std::size_t>(i), 3) == codon;
+  PyResult piece = py::get_slice(t, i, i + 3, std::nullopt);
+  return piece && piece->is_str() && piece->str() == codon;
+}
+
+// i + k for small Ints (positions in a text): the runtime's addition, one step.
+[[nodiscard]] py::Expected<std::int64_t> plus(std::int64_t i, std::int64_t k) {
+  std::int64_t sum;
+  if (__builtin_add_overflow(i, k, &sum)) [[unlikely]] {
+    OV_LET(big, py::op_add(PyValue::from_int(i), PyValue::from_int(k)));
+    return py::require_int(big);
+  }
+  if (!py::take_step()) return py::work_limit();
+  return sum;
+}
+
+// a <= b for Ints: the runtime's comparison, one step.
+[[nodiscard]] py::Expected<bool> at_most(std::int64_t a, std::int64_t b) {
+  if (!py::take_step()) return py::work_limit();
+  return a <= b;
+}
 
 // ---- Melting temperatures
 
@@ -265,9 +283,9 @@ PyResult cmb_reverse_complement_body(PyValue seq) {
   // A sequence without U is DNA, so its A pairs with T.
   OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
   OV_LET(letters, letters_of(s));
-  TextBuilder complement;
+  TextBuilder complement(letters.size());
   for (const PyValue& c : letters) OV_TRY(complement.add(table[c]));
-  TextBuilder reverse;
+  TextBuilder reverse(letters.size());
   OV_LET(last, len_(s) - 1);
   for (std::int64_t i = last.int_value(); i >= 0; --i) OV_TRY(reverse.add(letters[static_cast<std::size_t>(i)]));
   OV_LET(reverse_complement, reverse_complement_seq(s, prepared.is_rna));
@@ -286,10 +304,22 @@ PyResult cmb_transcribe_body(PyValue seq, PyValue strand) {
                                                         : reverse_complement_seq(s, PyValue::boolean(false)));
   const PyValue T = text("T");
   const PyValue U = text("U");
-  TextBuilder mRNA;
-  OV_LET(letters, letters_of(source));
-  for (const PyValue& c : letters) OV_TRY(mRNA.add(py::value_eq(c, T) ? U : c));
-  const PyValue transcript = mRNA.take();
+  PyValue transcript;
+  if (source.is_str() && py::str_is_ascii(source)) {
+    // One byte per letter: T becomes U in place (a select, not a branch on random letters).
+    std::string mRNA;
+    mRNA.reserve(source.str().size());
+    for (char c : source.str()) {
+      if (!py::take_step()) return py::work_limit();  // mRNA += "U" or c
+      mRNA += c == 'T' ? 'U' : c;
+    }
+    transcript = py::make_str(std::move(mRNA));
+  } else {
+    OV_LET(letters, py::iterate_values(source));
+    TextBuilder mRNA(letters.size());
+    for (const PyValue& c : letters) OV_TRY(mRNA.add(py::value_eq(c, T) ? U : c));
+    transcript = mRNA.take();
+  }
   return round_outputs(dict_of({
       {"mRNA", transcript},
       {"length", len_(transcript)},
@@ -306,7 +336,10 @@ PyResult cmb_translate_body(PyValue seq) {
   OV_LET(code, SequenceTable::load(const_genetic_code()));
   TextBuilder full;
   for (std::int64_t i = 0; i < n.int_value(); ++i) {
-    OV_TRY(full.add(code.at(dna, Val(3) * i, Val(3) * i + 3)));
+    // codon = dna[3i : 3i + 3]
+    OV_LET(from, Val(3) * i);
+    OV_LET(to, Val(3) * i + 3);
+    OV_TRY(full.add(code.at(dna, from.int_value(), to.int_value() - from.int_value())));
   }
   const PyValue translation = full.take();
   OV_LET(k, method(translation, "find", {"*"}));
@@ -324,10 +357,11 @@ PyResult cmb_translate_body(PyValue seq) {
 
 // The protein of the codons t[start:stop] read three letters at a time (the stop codon at
 // `stop` not included).
-PyResult orf_protein(const SequenceTable& code, const PyValue& t, const PyValue& start, const PyValue& stop) {
+PyResult orf_protein(SequenceTable& code, const PyValue& t, std::int64_t start, std::int64_t stop) {
   std::vector<PyValue> amino_acids;
-  for (std::int64_t j = start.int_value(); j < stop.int_value(); j += 3) {
-    OV_LET(aa, code.at(t, Val(j), Val(j) + 3));
+  for (std::int64_t j = start; j < stop; j += 3) {
+    OV_LET(to, plus(j, 3));
+    OV_LET(aa, code.at(t, j, to - j));
     amino_acids.push_back(std::move(aa));
   }
   return method(Val(""), "join", {py::make_list(std::move(amino_acids))}).result();
@@ -360,21 +394,25 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
     const PyValue strand = text(strand_name);
     OV_LET(t, strand_name == "+" ? PyResult(s) : reverse_complement_seq(s, PyValue::boolean(false)));
     for (int frame = 0; frame < 3; ++frame) {
-      Val start = -1;  // the open ATG, or -1
-      Val i = frame;
+      std::int64_t start = -1;  // the open ATG, or -1
+      std::int64_t i = frame;
       for (;;) {
-        OV_LET(in_strand, truth(i + 3 <= n));
+        OV_LET(end, plus(i, 3));
+        OV_LET(in_strand, at_most(end, n.int_value()));
         if (!in_strand) break;
-        OV_LET(aa, code.at(t, i, i + 3));
-        if (py::value_eq(aa, stop_aa)) {
-          OV_LET(open, truth(Val(0) <= start));
+        // codon = t[i:i+3]
+        OV_LET(codon_end, plus(i, 3));
+        const PyResult& aa = code.at(t, i, codon_end - i);
+        if (!aa) return aa;
+        if (py::value_eq(*aa, stop_aa)) {
+          OV_LET(open, at_most(0, start));
           if (open) {
-            OV_LET(L, floordiv(i - start, 3));
+            OV_LET(L, floordiv(Val(i) - start, 3));
             OV_LET(long_enough, truth(Val(min_aa) <= L));
             if (long_enough) {
               OV_TRY(count = count + 1);
-              OV_LET(protein, orf_protein(code, t, start.value(), i.value()));
-              OV_LET(candidate, tuple_of({L, strand, start + 1, i + 3, protein}));
+              OV_LET(protein, orf_protein(code, t, start, i));
+              OV_LET(candidate, tuple_of({L, strand, Val(start) + 1, Val(i) + 3, protein}));
               OV_LET(better, replaces(best, candidate));
               if (better) best = candidate;
             }
@@ -383,10 +421,11 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
           start = -1;
         } else if (codon_is(t, i, "ATG")) {
           // The first ATG after a stop opens the frame; later ones change nothing.
-          OV_LET(closed, truth(start < 0));
+          OV_LET(closed, py::op_lt(PyValue::from_int(start), PyValue::from_int(0)));  // rare: no shortcut
           if (closed) start = i;
         }
-        OV_TRY(i = i + 3);
+        OV_LET(next, plus(i, 3));
+        i = next;
       }
       // An ATG still open here has no stop: it is no open reading frame.
     }
@@ -434,8 +473,8 @@ PyResult cmb_oligo_molecular_weight_body(PyValue seq, PyValue strands) {
   if (py::value_eq(strands, text("double"))) {
     // The partner strand in the order of s: only its letters count for the mass.
     OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
-    TextBuilder complement;
     OV_LET(letters, letters_of(s));
+    TextBuilder complement(letters.size());
     for (const PyValue& c : letters) OV_TRY(complement.add(table[c]));
     OV_TRY(mw = mw + oligo_mass(complement.take(), prepared.is_rna));
     ends = 2;
@@ -460,12 +499,15 @@ PyResult cmb_oligo_extinction_coefficient_body(PyValue seq) {
     OV_LET(pairs, SequenceTable::load(const_pair_extinction()));
     OV_LET(bases, SequenceTable::load(const_base_extinction()));
     OV_LET(letters, letters_of(s));
+    PyValue sum = eps.value();
     for (std::int64_t i = 0; i < n.int_value() - 1; ++i) {
-      OV_TRY(eps = eps + pairs.at(s, Val(i), Val(i) + 2));
+      OV_LET(to, plus(i, 2));  // eps += pairs[s[i:i+2]]
+      OV_TRY(update<py::op_add>(sum, pairs.at(s, i, to - i)));
     }
     for (std::int64_t i = 1; i < n.int_value() - 1; ++i) {
-      OV_TRY(eps = eps - bases[letters[static_cast<std::size_t>(i)]]);
+      OV_TRY(update<py::op_sub>(sum, bases[letters[static_cast<std::size_t>(i)]]));
     }
+    eps = sum;
   }
   OV_TRY(eps);
   // The 5'-hydroxyl strand, always by the deoxynucleotide masses.
