@@ -53,11 +53,16 @@ class LetterLookup {
 
   [[nodiscard]] const PyResult& operator()(char c) {
     auto& slot = slots_[static_cast<unsigned char>(c)];
-    if (!slot) slot = py::get_item(table_, py::make_str(std::string_view(&c, 1)));
+    if (!slot) [[unlikely]] return first_lookup(slot, c);
     return *slot;
   }
 
  private:
+  [[gnu::noinline]] const PyResult& first_lookup(std::optional<PyResult>& slot, char c) {
+    slot = py::get_item(table_, py::make_str(std::string_view(&c, 1)));
+    return *slot;
+  }
+
   const PyValue& table_;
   std::array<std::optional<PyResult>, 128> slots_{};
 };
@@ -90,8 +95,8 @@ StepTerms step_terms(const PyValue& pairs, const PyValue& key, const PyValue& re
 // its two concatenations still count their steps at every position.
 [[nodiscard]] py::Status add_steps_by_bytes(const std::string& seq, const std::string& comp, const PyValue& pairs,
                                             Val& dH, Val& dS) {
-  PyValue h = dH.value();
-  PyValue s = dS.value();
+  RunningTotal h(dH.value());
+  RunningTotal s(dS.value());
   std::vector<StepTerms> known;
   std::vector<std::int16_t> slot(128 * 128, -1);  // by the dinucleotide's two bytes
   for (std::size_t i = 0; i + 1 < seq.size(); ++i) {
@@ -104,15 +109,11 @@ StepTerms step_terms(const PyValue& pairs, const PyValue& key, const PyValue& re
       known.push_back(step_terms(pairs, py::make_str(std::move(key)), py::make_str(std::move(rev))));
     }
     const StepTerms& terms = known[static_cast<std::size_t>(k)];
-    if (!terms.dH.ok()) return py::fail(terms.dH.error());
-    OV_LET(h2, py::op_add(h, terms.dH.value()));
-    h = std::move(h2);
-    if (!terms.dS.ok()) return py::fail(terms.dS.error());
-    OV_LET(s2, py::op_add(s, terms.dS.value()));
-    s = std::move(s2);
+    OV_TRY(h.add(terms.dH.result()));
+    OV_TRY(s.add(terms.dS.result()));
   }
-  dH = std::move(h);
-  dS = std::move(s);
+  dH = h.value();
+  dS = s.value();
   return {};
 }
 
@@ -238,31 +239,19 @@ PyResult nn_duplex_sums(const PyValue& seq) {
 PyResult oligo_mass(const PyValue& seq, const PyValue& rna) {
   OV_LET(masses, py::truthy(rna) ? const_rna_masses() : const_dna_masses());
   OV_LET(water, const_water_mass());
-  PyValue total = PyValue::from_float(0.0);
   // total += masses[c] for each letter c in order. In-place addition differs from addition
   // only for a List on the left, which total (a Float at first) can never become.
-  auto add = [&](const PyResult& mass) -> PyResult {
-    if (!mass) return mass;
-    return py::op_add(total, *mass);
-  };
+  RunningTotal total(PyValue::from_float(0.0));
   if (seq.is_str() && py::str_is_ascii(seq)) {
     LetterLookup mass_of(masses);
-    for (char c : seq.str()) {
-      PyResult sum = add(mass_of(c));
-      if (!sum) return sum;
-      total = std::move(*sum);
-    }
+    for (char c : seq.str()) OV_TRY(total.add(mass_of(c)));
   } else {
     OV_LET(letters, py::iterate_values(seq));
-    for (const PyValue& c : letters) {
-      PyResult sum = add(py::get_item(masses, c));
-      if (!sum) return sum;
-      total = std::move(*sum);
-    }
+    for (const PyValue& c : letters) OV_TRY(total.add(py::get_item(masses, c)));
   }
   OV_LET(n, len_(seq) - 1);
   OV_LET(bonds, Val(n) * water);
-  return py::op_sub(total, bonds);
+  return py::op_sub(total.value(), bonds);
 }
 
 }  // namespace cmb

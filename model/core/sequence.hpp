@@ -2,9 +2,46 @@
 // complements, the nearest-neighbour duplex sums and the mass of a single strand.
 #pragma once
 
+#include <utility>
+
+#include "engine/runtime/arith.hpp"
+#include "engine/runtime/budget.hpp"
 #include "engine/runtime/value.hpp"
 
 namespace cmb {
+
+// A running total x of a sequence loop, updated by x = x + y or x = x - y. Each update is the
+// runtime's + or - (one step, its error returned); while x and y are both Floats the total is
+// kept as a double (the runtime's own rule for two Floats), so a loop of additions is not held
+// up by storing the value back at every letter.
+class RunningTotal {
+ public:
+  explicit RunningTotal(py::PyValue start) : value_(std::move(start)) {
+    if (value_.is_float()) sum_ = value_.float_value();
+  }
+  [[nodiscard]] py::Status add(const py::PyResult& y) { return update<false>(y); }
+  [[nodiscard]] py::Status sub(const py::PyResult& y) { return update<true>(y); }
+  py::PyValue value() const { return value_.is_float() ? py::PyValue::from_float(sum_) : value_; }
+
+ private:
+  template <bool Minus>
+  py::Status update(const py::PyResult& y) {
+    if (!y) return py::fail(y.error());
+    if (value_.is_float() && y->is_float()) [[likely]] {
+      if (!py::take_step()) return py::work_limit();
+      sum_ = Minus ? sum_ - y->float_value() : sum_ + y->float_value();
+      return {};
+    }
+    py::PyResult r = Minus ? py::op_sub(value(), *y) : py::op_add(value(), *y);
+    if (!r) return py::fail(std::move(r.error()));
+    value_ = std::move(*r);
+    if (value_.is_float()) sum_ = value_.float_value();
+    return {};
+  }
+
+  py::PyValue value_;  // the total, or a Float standing for sum_
+  double sum_ = 0.0;
+};
 
 // Upper case, spaces dropped, only A, C, G, T, U, never T with U, of the allowed alphabet:
 // the Tuple (text, is_rna), or the refusal the user sees.

@@ -81,9 +81,9 @@ class SequenceTable {
   // table[key]
   [[nodiscard]] const PyResult& operator[](std::string_view key) {
     const auto k = slot_of(key);
-    if (!k) return other_ = py::get_item(table_, text(key));
+    if (!k) [[unlikely]] return other_ = py::get_item(table_, text(key));
     auto& answer = answers_[*k];
-    if (!answer) answer = py::get_item(table_, text(key));
+    if (!answer) [[unlikely]] return first_answer(answer, key);
     return *answer;
   }
   [[nodiscard]] const PyResult& operator[](const PyValue& key) {
@@ -104,6 +104,11 @@ class SequenceTable {
 
  private:
   explicit SequenceTable(PyValue table) : table_(std::move(table)) {}
+
+  [[gnu::noinline]] const PyResult& first_answer(std::optional<PyResult>& answer, std::string_view key) {
+    answer = py::get_item(table_, text(key));
+    return *answer;
+  }
 
   static constexpr std::size_t kSlots = 5 + 25 + 125;
 
@@ -160,17 +165,6 @@ class TextBuilder {
  private:
   std::string text_;
 };
-
-// x = x op y for a running value x that holds no error: the runtime operation, its error
-// returned.
-template <PyResult (*Op)(const PyValue&, const PyValue&)>
-[[nodiscard]] py::Status update(PyValue& x, const PyResult& y) {
-  if (!y) return py::fail(y.error());
-  PyResult r = Op(x, *y);
-  if (!r) return py::fail(std::move(r.error()));
-  x = std::move(*r);
-  return {};
-}
 
 // Whether t[i:i+3] is `codon`, for a cleaned sequence t (or its reverse complement) with
 // 0 <= i and i + 3 <= len(t).
@@ -498,16 +492,15 @@ PyResult cmb_oligo_extinction_coefficient_body(PyValue seq) {
     // Every neighbouring pair, then less every letter that belongs to two pairs.
     OV_LET(pairs, SequenceTable::load(const_pair_extinction()));
     OV_LET(bases, SequenceTable::load(const_base_extinction()));
-    OV_LET(letters, letters_of(s));
-    PyValue sum = eps.value();
+    RunningTotal sum(eps.value());
     for (std::int64_t i = 0; i < n.int_value() - 1; ++i) {
-      OV_LET(to, plus(i, 2));  // eps += pairs[s[i:i+2]]
-      OV_TRY(update<py::op_add>(sum, pairs.at(s, i, to - i)));
+      OV_LET(to, plus(i, 2));  // eps = eps + pairs[s[i:i+2]]
+      OV_TRY(sum.add(pairs.at(s, i, to - i)));
     }
     for (std::int64_t i = 1; i < n.int_value() - 1; ++i) {
-      OV_TRY(update<py::op_sub>(sum, bases[letters[static_cast<std::size_t>(i)]]));
+      OV_TRY(sum.sub(bases.at(s, i, 1)));  // eps = eps - bases[s[i]]
     }
-    eps = sum;
+    eps = sum.value();
   }
   OV_TRY(eps);
   // The 5'-hydroxyl strand, always by the deoxynucleotide masses.
