@@ -79,7 +79,7 @@ class SequenceTable {
   }
 
   // table[key]
-  [[nodiscard]] const PyResult& operator[](std::string_view key) {
+  [[nodiscard, gnu::always_inline]] const PyResult& operator[](std::string_view key) {
     const auto k = slot_of(key);
     if (!k) [[unlikely]] return other_ = py::get_item(table_, text(key));
     auto& answer = answers_[*k];
@@ -92,8 +92,8 @@ class SequenceTable {
   }
 
   // table[t[start:start + width]] for a cleaned sequence t with 0 <= start.
-  [[nodiscard]] const PyResult& at(const PyValue& t, std::int64_t start, std::int64_t width) {
-    if (!py::str_is_ascii(t)) {
+  [[nodiscard, gnu::always_inline]] const PyResult& at(const PyValue& t, std::int64_t start, std::int64_t width) {
+    if (!py::str_is_ascii(t)) [[unlikely]] {
       Val key = slice(t, start, start + width);
       if (!key.ok()) return other_ = key.result();
       return (*this)[key.value()];
@@ -175,7 +175,7 @@ bool codon_is(const PyValue& t, std::int64_t i, std::string_view codon) {
 }
 
 // i + k for small Ints (positions in a text): the runtime's addition, one step.
-[[nodiscard]] py::Expected<std::int64_t> plus(std::int64_t i, std::int64_t k) {
+[[nodiscard, gnu::always_inline]] inline py::Expected<std::int64_t> plus(std::int64_t i, std::int64_t k) {
   std::int64_t sum;
   if (__builtin_add_overflow(i, k, &sum)) [[unlikely]] {
     OV_LET(big, py::op_add(PyValue::from_int(i), PyValue::from_int(k)));
@@ -186,7 +186,7 @@ bool codon_is(const PyValue& t, std::int64_t i, std::string_view codon) {
 }
 
 // a <= b for Ints: the runtime's comparison, one step.
-[[nodiscard]] py::Expected<bool> at_most(std::int64_t a, std::int64_t b) {
+[[nodiscard, gnu::always_inline]] inline py::Expected<bool> at_most(std::int64_t a, std::int64_t b) {
   if (!py::take_step()) return py::work_limit();
   return a <= b;
 }
@@ -398,7 +398,8 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
         OV_LET(codon_end, plus(i, 3));
         const PyResult& aa = code.at(t, i, codon_end - i);
         if (!aa) return aa;
-        if (py::value_eq(*aa, stop_aa)) {
+        // aa == "*" (for two texts value_eq is str_equal, here without a call)
+        if (aa->is_str() ? py::str_equal(*aa, stop_aa) : py::value_eq(*aa, stop_aa)) {
           OV_LET(open, at_most(0, start));
           if (open) {
             OV_LET(L, floordiv(Val(i) - start, 3));
