@@ -110,10 +110,11 @@ class SequenceTable {
     return *answer;
   }
 
+ public:
   static constexpr std::size_t kSlots = 5 + 25 + 125;
 
   // A slot for each text of one to three letters A, C, G, T, U.
-  static std::optional<std::size_t> slot_of(std::string_view key) {
+  [[gnu::always_inline]] static std::optional<std::size_t> slot_of(std::string_view key) {
     // A table rather than a chain of tests: the letters of a sequence follow no pattern that
     // branch prediction could learn.
     static constexpr auto kLetter = [] {
@@ -139,6 +140,7 @@ class SequenceTable {
     return k + kFirstSlot[key.size()];
   }
 
+ private:
   PyValue table_;
   std::array<std::optional<PyResult>, kSlots> answers_{};
   PyResult other_;  // the answer for a key without a slot, until the next such key
@@ -173,6 +175,39 @@ bool codon_is(const PyValue& t, std::int64_t i, std::string_view codon) {
   PyResult piece = py::get_slice(t, i, i + 3, std::nullopt);
   return piece && piece->is_str() && piece->str() == codon;
 }
+
+// What the open reading frame scan makes of the codon t[i:i+3]: the genetic code's answer is a
+// stop ("*"), or else the codon is ATG, or neither; or the lookup failed. The answer for a codon
+// never changes, so each codon of the letters A, C, G, T, U is sorted once.
+enum class Codon : std::uint8_t { Other, Stop, Start, Failed, Unknown };
+
+class CodonReader {
+ public:
+  explicit CodonReader(SequenceTable& code) : code_(code) { kinds_.fill(Codon::Unknown); }
+
+  // The kind of t[i:i+3], for 0 <= i and i + 3 <= len(t).
+  [[gnu::always_inline]] Codon operator()(const PyValue& t, std::int64_t i) {
+    if (py::str_is_ascii(t)) [[likely]] {
+      const std::string_view codon = std::string_view(t.str()).substr(static_cast<std::size_t>(i), 3);
+      if (const auto k = SequenceTable::slot_of(codon)) [[likely]] {
+        Codon& kind = kinds_[*k];
+        if (kind == Codon::Unknown) [[unlikely]] kind = sort(code_.at(t, i, 3), codon == "ATG");
+        return kind;
+      }
+    }
+    return sort(code_.at(t, i, 3), codon_is(t, i, "ATG"));
+  }
+
+ private:
+  [[gnu::noinline]] static Codon sort(const PyResult& aa, bool atg) {
+    if (!aa) return Codon::Failed;
+    if (py::value_eq(*aa, text("*"))) return Codon::Stop;
+    return atg ? Codon::Start : Codon::Other;
+  }
+
+  SequenceTable& code_;
+  std::array<Codon, SequenceTable::kSlots> kinds_{};
+};
 
 // i + k for small Ints (positions in a text): the runtime's addition, one step.
 [[nodiscard, gnu::always_inline]] inline py::Expected<std::int64_t> plus(std::int64_t i, std::int64_t k) {
@@ -382,8 +417,8 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
   OV_LET(n, len_(s));
   PyValue best = PyValue::none();
   Val count = 0;
-  const PyValue stop_aa = text("*");
   OV_LET(code, SequenceTable::load(const_genetic_code()));
+  CodonReader read_codon(code);
   for (std::string_view strand_name : {"+", "-"}) {
     const PyValue strand = text(strand_name);
     OV_LET(t, strand_name == "+" ? PyResult(s) : reverse_complement_seq(s, PyValue::boolean(false)));
@@ -394,12 +429,11 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
         OV_LET(end, plus(i, 3));
         OV_LET(in_strand, at_most(end, n.int_value()));
         if (!in_strand) break;
-        // codon = t[i:i+3]
+        // codon = t[i:i+3]; aa = code[codon]
         OV_LET(codon_end, plus(i, 3));
-        const PyResult& aa = code.at(t, i, codon_end - i);
-        if (!aa) return aa;
-        // aa == "*" (for two texts value_eq is str_equal, here without a call)
-        if (aa->is_str() ? py::str_equal(*aa, stop_aa) : py::value_eq(*aa, stop_aa)) {
+        const Codon codon = read_codon(t, i);
+        if (codon == Codon::Failed) return code.at(t, i, codon_end - i);
+        if (codon == Codon::Stop) {
           OV_LET(open, at_most(0, start));
           if (open) {
             OV_LET(L, floordiv(Val(i) - start, 3));
@@ -414,7 +448,7 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
           }
           // A stop closes the frame's ATG, counted or not.
           start = -1;
-        } else if (codon_is(t, i, "ATG")) {
+        } else if (codon == Codon::Start) {
           // The first ATG after a stop opens the frame; later ones change nothing.
           OV_LET(closed, py::op_lt(PyValue::from_int(start), PyValue::from_int(0)));  // rare: no shortcut
           if (closed) start = i;
