@@ -388,6 +388,7 @@ PyResult cmb_translate_body(PyValue seq) {
 // `stop` not included).
 PyResult orf_protein(SequenceTable& code, const PyValue& t, std::int64_t start, std::int64_t stop) {
   std::vector<PyValue> amino_acids;
+  amino_acids.reserve(static_cast<std::size_t>(std::max<std::int64_t>(stop - start, 0) / 3 + 1));
   for (std::int64_t j = start; j < stop; j += 3) {
     OV_LET(to, plus(j, 3));
     OV_LET(aa, code.at(t, j, to - j));
