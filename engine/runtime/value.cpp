@@ -13,6 +13,11 @@ namespace {
 // general allocator is several times slower for that. The list is linked through `refs`.
 // A thread's list is emptied when the thread ends; Strs released after that are deleted.
 constexpr std::size_t kStrPoolMax = 4096;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolStrs = false;  // AddressSanitizer must see every release to catch a late use
+#else
+constexpr bool kPoolStrs = true;
+#endif
 constinit thread_local StrBox* t_str_pool = nullptr;
 constinit thread_local std::size_t t_str_pool_size = 0;
 constinit thread_local bool t_str_pool_open = false;    // the emptying at thread end is set up
@@ -40,7 +45,7 @@ void open_str_pool() {
 
 void release_str(StrBox* box) noexcept {
   constexpr std::size_t kInlineCapacity = std::string().capacity();
-  if (t_str_pool_open && !t_str_pool_closed && t_str_pool_size < kStrPoolMax &&
+  if (kPoolStrs && t_str_pool_open && !t_str_pool_closed && t_str_pool_size < kStrPoolMax &&
       box->text.capacity() <= kInlineCapacity) {
     box->refs = reinterpret_cast<std::size_t>(t_str_pool);
     t_str_pool = box;
