@@ -28,6 +28,22 @@ inline bool take_step() {
   return true;
 }
 
+// Counting n steps at once, for a loop whose operations do nothing else that could fail or be
+// seen: the same answer and the same `steps` and `interrupted` as n calls of take_step (which
+// stop at the first failure, so a failure counts the step past the limit and no more).
+inline bool take_steps(std::uint64_t n) {
+  StepBudget& b = t_step_budget;
+  if (b.steps <= b.step_limit && b.step_limit - b.steps >= n) [[likely]] {
+    b.steps += n;
+    return true;
+  }
+  // Near the limit (or past it, or with the count about to wrap): one at a time.
+  for (; n > 0; --n) {
+    if (!take_step()) return false;
+  }
+  return true;
+}
+
 Status count_step();
 
 }  // namespace py

@@ -209,6 +209,23 @@ class CodonReader {
   std::array<Codon, SequenceTable::kSlots> kinds_{};
 };
 
+// The kind of every codon t[i:i+3] of a strand of n letters (i from 0 to n - 3), for all three
+// frames in one pass.
+std::vector<Codon> strand_codons(CodonReader& read_codon, const PyValue& t, std::int64_t n) {
+  std::vector<Codon> kinds;
+  kinds.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n - 2, 0)));
+  for (std::int64_t i = 0; i + 3 <= n; ++i) kinds.push_back(read_codon(t, i));
+  return kinds;
+}
+
+// How many codons from position i on, in i's frame, are neither a stop nor an ATG (nor a failed
+// lookup), up to the first that is or the end of the strand.
+std::int64_t plain_codons(const std::vector<Codon>& kinds, std::int64_t i) {
+  std::size_t j = static_cast<std::size_t>(i);
+  while (j < kinds.size() && kinds[j] == Codon::Other) j += 3;
+  return static_cast<std::int64_t>(j - static_cast<std::size_t>(i)) / 3;
+}
+
 // i + k for small Ints (positions in a text): the runtime's addition, one step.
 [[nodiscard, gnu::always_inline]] inline py::Expected<std::int64_t> plus(std::int64_t i, std::int64_t k) {
   std::int64_t sum;
@@ -384,17 +401,34 @@ PyResult cmb_translate_body(PyValue seq) {
 
 // ---- Open reading frames
 
-// The protein of the codons t[start:stop] read three letters at a time (the stop codon at
-// `stop` not included).
-PyResult orf_protein(SequenceTable& code, const PyValue& t, std::int64_t start, std::int64_t stop) {
+// "".join of the amino acids as a list, for a genetic code with an answer that is no text:
+// the join's own error. Counts no step (orf_protein has counted them).
+[[gnu::noinline]] PyResult joined_through_list(SequenceTable& code, const PyValue& t, std::int64_t start,
+                                               std::int64_t stop) {
   std::vector<PyValue> amino_acids;
-  amino_acids.reserve(static_cast<std::size_t>(std::max<std::int64_t>(stop - start, 0) / 3 + 1));
   for (std::int64_t j = start; j < stop; j += 3) {
-    OV_LET(to, plus(j, 3));
-    OV_LET(aa, code.at(t, j, to - j));
+    OV_LET(aa, code.at(t, j, 3));
     amino_acids.push_back(std::move(aa));
   }
   return method(Val(""), "join", {py::make_list(std::move(amino_acids))}).result();
+}
+
+// The protein "".join(code[t[j:j+3]] for j in range(start, stop, 3)) of an open reading frame:
+// one step per codon (the slice's j + 3); the join counts none. The scan has read every one of
+// these codons, so no lookup fails and the steps can be counted first, at once.
+PyResult orf_protein(SequenceTable& code, const PyValue& t, std::int64_t start, std::int64_t stop) {
+  const std::int64_t codons = stop > start ? (stop - start + 2) / 3 : 0;
+  if (!py::take_steps(static_cast<std::uint64_t>(codons))) return py::work_limit();
+  // The one-letter texts are joined as they come, without the list.
+  std::string protein;
+  protein.reserve(static_cast<std::size_t>(codons));
+  for (std::int64_t j = start; j < stop; j += 3) {
+    const PyResult& aa = code.at(t, j, 3);
+    if (!aa) return aa;
+    if (!aa->is_str()) return joined_through_list(code, t, start, stop);
+    protein += aa->str();
+  }
+  return py::make_str(std::move(protein));
 }
 
 // Whether the candidate (L, strand, start, end, protein) replaces best: the longer one wins,
@@ -423,16 +457,22 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
   for (std::string_view strand_name : {"+", "-"}) {
     const PyValue strand = text(strand_name);
     OV_LET(t, strand_name == "+" ? PyResult(s) : reverse_complement_seq(s, PyValue::boolean(false)));
+    const std::vector<Codon> codons = strand_codons(read_codon, t, n.int_value());
     for (int frame = 0; frame < 3; ++frame) {
       std::int64_t start = -1;  // the open ATG, or -1
       std::int64_t i = frame;
       for (;;) {
+        // A codon that is neither a stop nor an ATG only moves i on, with four steps (i + 3 and
+        // <= n of the loop test, the slice's i + 3, i = i + 3): a run of them is passed at once.
+        const std::int64_t plain = plain_codons(codons, i);
+        if (!py::take_steps(static_cast<std::uint64_t>(4 * plain))) return py::work_limit();
+        i += 3 * plain;
         OV_LET(end, plus(i, 3));
         OV_LET(in_strand, at_most(end, n.int_value()));
         if (!in_strand) break;
         // codon = t[i:i+3]; aa = code[codon]
         OV_LET(codon_end, plus(i, 3));
-        const Codon codon = read_codon(t, i);
+        const Codon codon = codons[static_cast<std::size_t>(i)];
         if (codon == Codon::Failed) return code.at(t, i, codon_end - i);
         if (codon == Codon::Stop) {
           OV_LET(open, at_most(0, start));
