@@ -115,30 +115,41 @@ class SequenceTable {
 
   // A slot for each text of one to three letters A, C, G, T, U.
   [[gnu::always_inline]] static std::optional<std::size_t> slot_of(std::string_view key) {
-    // A table rather than a chain of tests: the letters of a sequence follow no pattern that
-    // branch prediction could learn.
-    static constexpr auto kLetter = [] {
-      std::array<std::uint8_t, 256> code{};
-      code.fill(5);
-      code['A'] = 0;
-      code['C'] = 1;
-      code['G'] = 2;
-      code['T'] = 3;
-      code['U'] = 4;
-      return code;
-    }();
     static constexpr std::size_t kFirstSlot[] = {0, 0, 5, 30};
     if (key.empty() || key.size() > 3) return std::nullopt;
     std::size_t k = 0;
     unsigned bad = 0;
     for (char c : key) {
       const unsigned letter = kLetter[static_cast<unsigned char>(c)];
-      bad |= letter == 5 ? 1u : 0u;
+      bad |= letter == kNoLetter ? 1u : 0u;
       k = k * 5 + letter;
     }
     if (bad != 0) return std::nullopt;
     return k + kFirstSlot[key.size()];
   }
+  // slot_of the three letters from `codon` on, unrolled for the codon scans.
+  [[gnu::always_inline]] static std::optional<std::size_t> codon_slot(const char* codon) {
+    const unsigned a = kLetter[static_cast<unsigned char>(codon[0])];
+    const unsigned b = kLetter[static_cast<unsigned char>(codon[1])];
+    const unsigned c = kLetter[static_cast<unsigned char>(codon[2])];
+    if (a == kNoLetter || b == kNoLetter || c == kNoLetter) [[unlikely]] return std::nullopt;
+    return 30 + (a * 5 + b) * 5 + c;
+  }
+
+ private:
+  // A table rather than a chain of tests: the letters of a sequence follow no pattern that
+  // branch prediction could learn.
+  static constexpr unsigned kNoLetter = 5;
+  static constexpr std::array<std::uint8_t, 256> kLetter = [] {
+    std::array<std::uint8_t, 256> code{};
+    code.fill(kNoLetter);
+    code['A'] = 0;
+    code['C'] = 1;
+    code['G'] = 2;
+    code['T'] = 3;
+    code['U'] = 4;
+    return code;
+  }();
 
  private:
   PyValue table_;
@@ -185,20 +196,37 @@ class CodonReader {
  public:
   explicit CodonReader(SequenceTable& code) : code_(code) { kinds_.fill(Codon::Unknown); }
 
-  // The kind of t[i:i+3], for 0 <= i and i + 3 <= len(t).
-  [[gnu::always_inline]] Codon operator()(const PyValue& t, std::int64_t i) {
-    if (py::str_is_ascii(t)) [[likely]] {
-      const std::string_view codon = std::string_view(t.str()).substr(static_cast<std::size_t>(i), 3);
-      if (const auto k = SequenceTable::slot_of(codon)) [[likely]] {
-        Codon& kind = kinds_[*k];
-        if (kind == Codon::Unknown) [[unlikely]] kind = sort(code_.at(t, i, 3), codon == "ATG");
-        return kind;
+  // The kinds of every codon t[i:i+3] of a strand of n letters, i from 0 to n - 3: the three
+  // frames in one pass.
+  std::vector<Codon> strand(const PyValue& t, std::int64_t n) {
+    std::vector<Codon> kinds(static_cast<std::size_t>(std::max<std::int64_t>(n - 2, 0)));
+    if (!py::str_is_ascii(t) || static_cast<std::int64_t>(t.str().size()) != n) {
+      // Letters of more than one byte: each codon sliced and looked up.
+      for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const auto at = static_cast<std::int64_t>(i);
+        kinds[i] = sort(code_.at(t, at, 3), codon_is(t, at, "ATG"));
       }
+      return kinds;
     }
-    return sort(code_.at(t, i, 3), codon_is(t, i, "ATG"));
+    const char* letters = t.str().data();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      const auto k = SequenceTable::codon_slot(letters + i);
+      if (!k) [[unlikely]] {
+        kinds[i] = sort(code_.at(t, static_cast<std::int64_t>(i), 3), codon_is(t, static_cast<std::int64_t>(i), "ATG"));
+        continue;
+      }
+      Codon& kind = kinds_[*k];
+      if (kind == Codon::Unknown) [[unlikely]] kind = first_sort(t, static_cast<std::int64_t>(i));
+      kinds[i] = kind;
+    }
+    return kinds;
   }
 
  private:
+  [[gnu::noinline]] Codon first_sort(const PyValue& t, std::int64_t i) {
+    return sort(code_.at(t, i, 3), codon_is(t, i, "ATG"));
+  }
+
   [[gnu::noinline]] static Codon sort(const PyResult& aa, bool atg) {
     if (!aa) return Codon::Failed;
     if (py::value_eq(*aa, text("*"))) return Codon::Stop;
@@ -208,15 +236,6 @@ class CodonReader {
   SequenceTable& code_;
   std::array<Codon, SequenceTable::kSlots> kinds_{};
 };
-
-// The kind of every codon t[i:i+3] of a strand of n letters (i from 0 to n - 3), for all three
-// frames in one pass.
-std::vector<Codon> strand_codons(CodonReader& read_codon, const PyValue& t, std::int64_t n) {
-  std::vector<Codon> kinds;
-  kinds.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n - 2, 0)));
-  for (std::int64_t i = 0; i + 3 <= n; ++i) kinds.push_back(read_codon(t, i));
-  return kinds;
-}
 
 // How many codons from position i on, in i's frame, are neither a stop nor an ATG (nor a failed
 // lookup), up to the first that is or the end of the strand.
@@ -453,11 +472,11 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
   PyValue best = PyValue::none();
   Val count = 0;
   OV_LET(code, SequenceTable::load(const_genetic_code()));
-  CodonReader read_codon(code);
+  CodonReader codon_reader(code);
   for (std::string_view strand_name : {"+", "-"}) {
     const PyValue strand = text(strand_name);
     OV_LET(t, strand_name == "+" ? PyResult(s) : reverse_complement_seq(s, PyValue::boolean(false)));
-    const std::vector<Codon> codons = strand_codons(read_codon, t, n.int_value());
+    const std::vector<Codon> codons = codon_reader.strand(t, n.int_value());
     for (int frame = 0; frame < 3; ++frame) {
       std::int64_t start = -1;  // the open ATG, or -1
       std::int64_t i = frame;
