@@ -124,13 +124,21 @@ PyResult clean_sequence(const PyValue& seq, const PyValue& allow_rna, const PyVa
   PyResult upper = py::call_method(seq, "upper", {});
   if (!upper) return upper;
   // Letters outside A, C, G, T, U (also every byte of a multi-byte character) end the walk.
+  // Each letter kept before that is one step (text += c); nothing else in the walk can fail,
+  // so the steps are counted after it, at once.
   std::string text;
   text.reserve(upper->str().size());
+  bool foreign = false;
   for (char c : upper->str()) {
     if (c == ' ') continue;
-    if (!nucleotide(c)) return py::value_error("the sequence may contain only A, C, G, T or U");
-    if (!append_counted(text, std::string_view(&c, 1))) return py::work_limit();
+    if (!nucleotide(c)) {
+      foreign = true;
+      break;
+    }
+    text += c;
   }
+  if (!py::take_steps(text.size())) return py::work_limit();
+  if (foreign) return py::value_error("the sequence may contain only A, C, G, T or U");
   auto nonempty = py::op_le(PyValue::from_int(1), PyValue::from_int(static_cast<std::int64_t>(text.size())));
   if (!nonempty) return py::fail(std::move(nonempty.error()));
   if (!*nonempty) return py::value_error("the sequence is empty");
@@ -149,15 +157,25 @@ PyResult reverse_complement_seq(const PyValue& seq, const PyValue& rna) {
   std::string out;
   if (seq.is_str() && py::str_is_ascii(seq)) {
     // One byte per letter: the letters are read in place.
+    // Each partner appended is one step; a failed lookup or a partner that is no text ends the
+    // walk after the steps before it, so the steps are counted after the walk, at once.
     const std::string& letters = seq.str();
     out.reserve(letters.size());
     LetterLookup partner_of(*table);
-    for (auto it = letters.rbegin(); it != letters.rend(); ++it) {
+    std::size_t appended = 0;
+    const PyResult* failed = nullptr;
+    for (auto it = letters.rbegin(); it != letters.rend(); ++it, ++appended) {
       const PyResult& partner = partner_of(*it);
-      if (!partner) return py::fail(partner.error());
-      if (!partner->is_str()) return py::type_error("can only concatenate str");
-      if (!py::take_step()) return py::work_limit();
+      if (!partner || !partner->is_str()) [[unlikely]] {
+        failed = &partner;
+        break;
+      }
       out += partner->str();
+    }
+    if (!py::take_steps(appended)) return py::work_limit();
+    if (failed) {
+      if (!*failed) return py::fail(failed->error());
+      return py::type_error("can only concatenate str");
     }
     return py::make_str(std::move(out));
   }

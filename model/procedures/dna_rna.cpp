@@ -102,6 +102,20 @@ class SequenceTable {
                                                     static_cast<std::size_t>(width))];
   }
 
+  // table[t[i:i+3]] for a codon inside t (0 <= i, i + 3 <= len(t)): as at(t, i, 3), with the
+  // letters of a one-byte text read in place.
+  [[nodiscard, gnu::always_inline]] const PyResult& codon(const PyValue& t, std::int64_t i) {
+    if (py::str_is_ascii(t) && i + 3 <= static_cast<std::int64_t>(t.str().size())) [[likely]] {
+      const std::string_view key(t.str().data() + i, 3);
+      if (const auto k = codon_slot(key.data())) [[likely]] {
+        auto& answer = answers_[*k];
+        if (!answer) [[unlikely]] return first_answer(answer, key);
+        return *answer;
+      }
+    }
+    return at(t, i, 3);
+  }
+
  private:
   explicit SequenceTable(PyValue table) : table_(std::move(table)) {}
 
@@ -442,7 +456,7 @@ PyResult orf_protein(SequenceTable& code, const PyValue& t, std::int64_t start, 
   std::string protein;
   protein.reserve(static_cast<std::size_t>(codons));
   for (std::int64_t j = start; j < stop; j += 3) {
-    const PyResult& aa = code.at(t, j, 3);
+    const PyResult& aa = code.codon(t, j);
     if (!aa) return aa;
     if (!aa->is_str()) return joined_through_list(code, t, start, stop);
     protein += aa->str();
