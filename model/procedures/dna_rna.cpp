@@ -107,8 +107,8 @@ class SequenceTable {
   [[nodiscard, gnu::always_inline]] const PyResult& codon(const PyValue& t, std::int64_t i) {
     if (py::str_is_ascii(t) && i + 3 <= static_cast<std::int64_t>(t.str().size())) [[likely]] {
       const std::string_view key(t.str().data() + i, 3);
-      if (const auto k = codon_slot(key.data())) [[likely]] {
-        auto& answer = answers_[*k];
+      if (const auto k = codon_slot(key.data()); k != kNoSlot) [[likely]] {
+        auto& answer = answers_[k];
         if (!answer) [[unlikely]] return first_answer(answer, key);
         return *answer;
       }
@@ -141,19 +141,21 @@ class SequenceTable {
     if (bad != 0) return std::nullopt;
     return k + kFirstSlot[key.size()];
   }
-  // slot_of the three letters from `codon` on, unrolled for the codon scans.
-  [[gnu::always_inline]] static std::optional<std::size_t> codon_slot(const char* codon) {
+  // slot_of the three letters from `codon` on, unrolled for the codon scans; kNoSlot when one
+  // is not a letter.
+  static constexpr std::size_t kNoSlot = kSlots;
+  [[gnu::always_inline]] static std::size_t codon_slot(const char* codon) {
     const unsigned a = kLetter[static_cast<unsigned char>(codon[0])];
     const unsigned b = kLetter[static_cast<unsigned char>(codon[1])];
     const unsigned c = kLetter[static_cast<unsigned char>(codon[2])];
-    if (a == kNoLetter || b == kNoLetter || c == kNoLetter) [[unlikely]] return std::nullopt;
+    if (((a | b | c) & kNoLetter) != 0) [[unlikely]] return kNoSlot;
     return 30 + (a * 5 + b) * 5 + c;
   }
 
  private:
   // A table rather than a chain of tests: the letters of a sequence follow no pattern that
   // branch prediction could learn.
-  static constexpr unsigned kNoLetter = 5;
+  static constexpr unsigned kNoLetter = 8;  // a bit that no letter's code has
   static constexpr std::array<std::uint8_t, 256> kLetter = [] {
     std::array<std::uint8_t, 256> code{};
     code.fill(kNoLetter);
@@ -165,7 +167,6 @@ class SequenceTable {
     return code;
   }();
 
- private:
   PyValue table_;
   std::array<std::optional<PyResult>, kSlots> answers_{};
   PyResult other_;  // the answer for a key without a slot, until the next such key
@@ -213,31 +214,30 @@ class CodonReader {
   // The kinds of every codon t[i:i+3] of a strand of n letters, i from 0 to n - 3: the three
   // frames in one pass.
   std::vector<Codon> strand(const PyValue& t, std::int64_t n) {
-    std::vector<Codon> kinds(static_cast<std::size_t>(std::max<std::int64_t>(n - 2, 0)));
+    const std::int64_t codons = std::max<std::int64_t>(n - 2, 0);
+    std::vector<Codon> kinds;
+    kinds.reserve(static_cast<std::size_t>(codons));
     if (!py::str_is_ascii(t) || static_cast<std::int64_t>(t.str().size()) != n) {
       // Letters of more than one byte: each codon sliced and looked up.
-      for (std::size_t i = 0; i < kinds.size(); ++i) {
-        const auto at = static_cast<std::int64_t>(i);
-        kinds[i] = sort(code_.at(t, at, 3), codon_is(t, at, "ATG"));
-      }
+      for (std::int64_t i = 0; i < codons; ++i) kinds.push_back(sort_at(t, i));
       return kinds;
     }
     const char* letters = t.str().data();
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-      const auto k = SequenceTable::codon_slot(letters + i);
-      if (!k) [[unlikely]] {
-        kinds[i] = sort(code_.at(t, static_cast<std::int64_t>(i), 3), codon_is(t, static_cast<std::int64_t>(i), "ATG"));
+    for (std::int64_t i = 0; i < codons; ++i) {
+      const std::size_t k = SequenceTable::codon_slot(letters + i);
+      if (k == SequenceTable::kNoSlot) [[unlikely]] {
+        kinds.push_back(sort_at(t, i));
         continue;
       }
-      Codon& kind = kinds_[*k];
-      if (kind == Codon::Unknown) [[unlikely]] kind = first_sort(t, static_cast<std::int64_t>(i));
-      kinds[i] = kind;
+      Codon& kind = kinds_[k];
+      if (kind == Codon::Unknown) [[unlikely]] kind = sort_at(t, i);
+      kinds.push_back(kind);
     }
     return kinds;
   }
 
  private:
-  [[gnu::noinline]] Codon first_sort(const PyValue& t, std::int64_t i) {
+  [[gnu::noinline]] Codon sort_at(const PyValue& t, std::int64_t i) {
     return sort(code_.at(t, i, 3), codon_is(t, i, "ATG"));
   }
 
