@@ -272,6 +272,7 @@ class WriteBorrow {
 
 PyValue make_str(std::string_view text);
 PyValue make_str(std::string&& text);
+inline PyValue make_str(const char* text) { return make_str(std::string_view(text)); }
 PyValue make_list(std::vector<PyValue> items);
 PyValue make_tuple(std::vector<PyValue> items);
 PyValue make_dict(std::vector<PyPair> pairs);   // pairs as given; no search for repeats

@@ -462,5 +462,53 @@ TEST(DnaRnaGuards, EngineLimitsComeFirst) {
   EXPECT_EQ(compute("cmb_gc_content", R"({"seq": ")" + longest + R"("})").outcome, "SOLVED");
 }
 
+// The sequence walks count their steps in batches; the count and the point where a step limit
+// stops a body must be those of one step per operation.
+TEST(DnaRnaSteps, SequenceWalksCountEveryStepAndStopExactly) {
+  struct Case {
+    const char* id;
+    std::vector<py::PyValue> args;
+    std::uint64_t steps;  // as counted one operation at a time, before the walks were batched
+  };
+  const std::string orf = "CCATGAAACCCGGGTTTTAGGCATGCCCTGATTATGGGCCCAAATAA";
+  const std::vector<Case> cases = {
+      {"cmb_orf_finder", {py::make_str(orf), py::PyValue::from_int(2)}, 499},
+      {"cmb_orf_finder", {py::make_str("atg aaa taa"), py::PyValue::from_int(2)}, 100},
+      {"cmb_reverse_complement", {py::make_str("ACGTTGCAAGGCA")}, 54},
+      {"cmb_translate", {py::make_str("AUGGCCAUUGUAAUGGGCCGCUGA")}, 59},
+      {"cmb_tm_nearest_neighbor",
+       {py::make_str("AGCGGATAACAATTTCACACAGGA"), py::PyValue::from_float(50.0), py::PyValue::from_float(0.00025),
+        py::PyValue::from_float(0.00025)},
+       193},
+  };
+  py::StepBudget& budget = py::step_budget();
+  const py::StepBudget saved = budget;
+  for (const Case& c : cases) {
+    budget.step_limit = ~std::uint64_t{0};
+    const std::uint64_t start = budget.steps;
+    ASSERT_TRUE(test::run_body(c.id, c.args).has_value()) << c.id;
+    const std::uint64_t used = budget.steps - start;
+    ASSERT_GT(used, 0u) << c.id;
+    EXPECT_EQ(used, c.steps) << c.id;
+    // Every limit short of the total stops the body with the work limit; the total lets it finish.
+    for (const std::uint64_t allowed : {std::uint64_t{0}, used / 2, used - 1, used}) {
+      budget.steps = start;
+      budget.interrupted = false;
+      budget.step_limit = start + allowed;
+      const py::PyResult r = test::run_body(c.id, c.args);
+      if (allowed == used) {
+        EXPECT_TRUE(r.has_value()) << c.id;
+        EXPECT_FALSE(budget.interrupted) << c.id;
+      } else {
+        ASSERT_FALSE(r.has_value()) << c.id << " allowed " << allowed;
+        EXPECT_EQ(r.error().message, "work limit") << c.id;
+        EXPECT_TRUE(budget.interrupted) << c.id;
+        EXPECT_EQ(budget.steps, start + allowed + 1) << c.id << ": the failing step is the one past the limit";
+      }
+    }
+  }
+  budget = saved;
+}
+
 }  // namespace
 }  // namespace cmb
