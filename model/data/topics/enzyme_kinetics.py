@@ -28,6 +28,21 @@ KII = subsup(i("K"), i("i"), o("′"))
 KCAT = sub(i("k"), r("cat"))
 RATE = (VMAX,) + conc("S")                     # Vmax [S], the numerator of every rate
 AT_LEAST_3 = g(i("n"), o("≥"), n(3))          # the number of points
+# The competitive, uncompetitive and noncompetitive rates share their inputs, outputs and assumptions.
+INHIBITION_INPUTS = [
+    inp('Vmax', 'reaction_rate', 'number', 'maximum rate without inhibitor'),
+    inp('Km', 'molar_concentration', 'number', 'Michaelis constant'),
+    inp('S', 'molar_concentration', 'number', 'substrate concentration'),
+    inp('I', 'molar_concentration', 'number', 'inhibitor concentration'),
+    inp('Ki', 'molar_concentration', 'number', 'inhibition (dissociation) constant'),
+]
+INHIBITION_OUTPUTS = [
+    out('v', 'reaction_rate', 'rate with the inhibitor'),
+    out('Km_app', 'molar_concentration', 'apparent Km'),
+    out('Vmax_app', 'reaction_rate', 'apparent Vmax'),
+    out('percent_inhibition', 'number', 'per cent inhibition at this S'),
+]
+INHIBITION_ASSUMPTIONS = ['Vmax, Km, Ki > 0', 'S, I >= 0', 'rapid-equilibrium inhibitor binding']
 INHIBITION_CONDITIONS = [g(VMAX, p(), KM, p(), KI, o(">"), n(0)), g(i("S"), p(), i("I"), o("≥"), n(0)), None]
 
 CAPABILITIES = [
@@ -187,20 +202,9 @@ CAPABILITIES = [
         topic='enzyme kinetics / inhibition',
         method='v = Vmax S / (Km (1 + I/Ki) + S)',
         primary='v',
-        inputs=[
-            inp('Vmax', 'reaction_rate', 'number', 'maximum rate without inhibitor'),
-            inp('Km', 'molar_concentration', 'number', 'Michaelis constant'),
-            inp('S', 'molar_concentration', 'number', 'substrate concentration'),
-            inp('I', 'molar_concentration', 'number', 'inhibitor concentration'),
-            inp('Ki', 'molar_concentration', 'number', 'inhibition (dissociation) constant'),
-        ],
-        outputs=[
-            out('v', 'reaction_rate', 'rate with the inhibitor'),
-            out('Km_app', 'molar_concentration', 'apparent Km'),
-            out('Vmax_app', 'reaction_rate', 'apparent Vmax'),
-            out('percent_inhibition', 'number', 'per cent inhibition at this S'),
-        ],
-        assumptions=['Vmax, Km, Ki > 0', 'S, I >= 0', 'rapid-equilibrium inhibitor binding'],
+        inputs=INHIBITION_INPUTS,
+        outputs=INHIBITION_OUTPUTS,
+        assumptions=INHIBITION_ASSUMPTIONS,
         purpose='The rate of an enzyme with a competitive inhibitor (binding free enzyme only): Km rises by (1 + I/Ki), Vmax unchanged.',
         eq=[('v = (V', 0), ('max', 2), ('[S])/(K', 0), ('m', 2), ('(1 + [I]/K', 0), ('i', 2), (') + [S])', 0)],
         math=eq(i("v"), o("="), f(RATE, (KM, factor(KI), o("+")) + conc("S"))),
@@ -218,20 +222,9 @@ CAPABILITIES = [
         topic='enzyme kinetics / inhibition',
         method='v = Vmax S / (Km + S (1 + I/Ki))',
         primary='v',
-        inputs=[
-            inp('Vmax', 'reaction_rate', 'number', 'maximum rate without inhibitor'),
-            inp('Km', 'molar_concentration', 'number', 'Michaelis constant'),
-            inp('S', 'molar_concentration', 'number', 'substrate concentration'),
-            inp('I', 'molar_concentration', 'number', 'inhibitor concentration'),
-            inp('Ki', 'molar_concentration', 'number', 'inhibition (dissociation) constant'),
-        ],
-        outputs=[
-            out('v', 'reaction_rate', 'rate with the inhibitor'),
-            out('Km_app', 'molar_concentration', 'apparent Km'),
-            out('Vmax_app', 'reaction_rate', 'apparent Vmax'),
-            out('percent_inhibition', 'number', 'per cent inhibition at this S'),
-        ],
-        assumptions=['Vmax, Km, Ki > 0', 'S, I >= 0', 'rapid-equilibrium inhibitor binding'],
+        inputs=INHIBITION_INPUTS,
+        outputs=INHIBITION_OUTPUTS,
+        assumptions=INHIBITION_ASSUMPTIONS,
         purpose='The rate of an enzyme with an uncompetitive inhibitor (binding the enzyme-substrate complex only): Km and Vmax both fall by (1 + I/Ki).',
         eq=[('v = (V', 0), ('max', 2), ('[S])/(K', 0), ('m', 2), (' + [S](1 + [I]/K', 0), ('i', 2), ('))', 0)],
         math=eq(i("v"), o("="), f(RATE, (KM, o("+")) + conc("S") + (factor(KI),))),
@@ -250,20 +243,9 @@ CAPABILITIES = [
         topic='enzyme kinetics / inhibition',
         method='v = Vmax S / ((Km + S)(1 + I/Ki))',
         primary='v',
-        inputs=[
-            inp('Vmax', 'reaction_rate', 'number', 'maximum rate without inhibitor'),
-            inp('Km', 'molar_concentration', 'number', 'Michaelis constant'),
-            inp('S', 'molar_concentration', 'number', 'substrate concentration'),
-            inp('I', 'molar_concentration', 'number', 'inhibitor concentration'),
-            inp('Ki', 'molar_concentration', 'number', 'inhibition (dissociation) constant'),
-        ],
-        outputs=[
-            out('v', 'reaction_rate', 'rate with the inhibitor'),
-            out('Km_app', 'molar_concentration', 'apparent Km'),
-            out('Vmax_app', 'reaction_rate', 'apparent Vmax'),
-            out('percent_inhibition', 'number', 'per cent inhibition at this S'),
-        ],
-        assumptions=['Vmax, Km, Ki > 0', 'S, I >= 0', 'rapid-equilibrium inhibitor binding'],
+        inputs=INHIBITION_INPUTS,
+        outputs=INHIBITION_OUTPUTS,
+        assumptions=INHIBITION_ASSUMPTIONS,
         purpose='The rate of an enzyme with a pure noncompetitive inhibitor (equal affinity for E and ES): Vmax falls by (1 + I/Ki), Km unchanged.',
         eq=[('v = (V', 0), ('max', 2), ('[S])/((K', 0), ('m', 2), (' + [S])(1 + [I]/K', 0), ('i', 2), ('))', 0)],
         math=eq(i("v"), o("="), f(RATE, (fence("(", ")", KM, o("+"), *conc("S")), factor(KI)))),
