@@ -3,6 +3,16 @@
 from formula import SEP, THIN, eq, f, fence, i, n, o, p, r, sub, sup, sym, tree
 from records import ask, inp, out
 
+# The two cell-cycle capabilities read the same phase fractions and give the same durations.
+PHASE_FRACTIONS = inp('fractions', 'number', 'vector', 'fractions of cells in G1, S, G2 and M (in this order, summing to 1)',
+                      min_length=4, max_length=4)
+PHASE_DURATIONS = [
+    out('G1_h', 'number', 'G1 duration in hours'),
+    out('S_h', 'number', 'S duration in hours'),
+    out('G2_h', 'number', 'G2 duration in hours'),
+    out('M_h', 'number', 'M duration in hours'),
+]
+
 CAPABILITIES = [
     dict(
         key='cmb_hemocytometer_count',
@@ -381,14 +391,9 @@ CAPABILITIES = [
         primary='G1_h',
         inputs=[
             inp('Tc', 'time', 'number', 'total cell-cycle time'),
-            inp('fractions', 'number', 'vector', 'fractions of cells in G1, S, G2 and M (in this order, summing to 1)', min_length=4, max_length=4),
+            PHASE_FRACTIONS,
         ],
-        outputs=[
-            out('G1_h', 'number', 'G1 duration in hours'),
-            out('S_h', 'number', 'S duration in hours'),
-            out('G2_h', 'number', 'G2 duration in hours'),
-            out('M_h', 'number', 'M duration in hours'),
-        ],
+        outputs=PHASE_DURATIONS,
         assumptions=['Tc > 0', 'four positive fractions summing to 1'],
         purpose='The durations of G1, S, G2 and M from the fraction of an asynchronous population in each phase (simple proportion to the cycle time).',
         eq=[('t', 0), ('phase', 2), (' = f', 0), ('phase', 2), (' T', 0), ('c', 2)],
@@ -409,14 +414,9 @@ CAPABILITIES = [
         primary='G1_h',
         inputs=[
             inp('Tc', 'time', 'number', 'total cell-cycle (doubling) time'),
-            inp('fractions', 'number', 'vector', 'fractions of cells in G1, S, G2 and M (in this order, summing to 1)', min_length=4, max_length=4),
+            PHASE_FRACTIONS,
         ],
-        outputs=[
-            out('G1_h', 'number', 'G1 duration in hours'),
-            out('S_h', 'number', 'S duration in hours'),
-            out('G2_h', 'number', 'G2 duration in hours'),
-            out('M_h', 'number', 'M duration in hours'),
-        ],
+        outputs=PHASE_DURATIONS,
         assumptions=['Tc > 0', 'four positive fractions summing to 1', 'balanced exponential growth'],
         purpose='The durations of G1, S, G2 and M from phase fractions of an exponentially growing asynchronous population, using the age distribution n(a) = 2 ln2/T 2^(-a/T) (young cells are over-represented).',
         eq=[('F(a) = 2(1 - 2', 0), ('-a/T', 1), ('),    a', 0), ('k', 2), (' = -Tlog', 0), ('2', 2), ('(1 - F', 0), ('k', 2), ('/2)', 0)],
