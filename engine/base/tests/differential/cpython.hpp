@@ -4,12 +4,15 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/base/json.hpp"
 
 namespace ov_testing {
 
@@ -54,6 +57,22 @@ inline std::filesystem::path write_lines(const std::string& stem, const std::vec
   std::ofstream f(path);
   for (const std::string& l : lines) f << l << '\n';
   return path;
+}
+
+// Pieces of the runtime probe's line format: a JSON string literal, and a double as C99
+// hexadecimal text ("inf", "-inf", "nan" for the others), which loses no bit.
+inline std::string json_string(std::string_view text) {
+  std::string out;
+  json::write_json_string(out, text);
+  return out;
+}
+
+inline std::string hex_float_text(double x) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%a", x);
+  return buf;
 }
 
 }  // namespace ov_testing

@@ -28,23 +28,9 @@ namespace fs = std::filesystem;
 
 // --- Probe encodings ---------------------------------------------------------------------------
 
-std::string jstr(std::string_view s) {
-  std::string out;
-  json::write_json_string(out, s);
-  return out;
-}
-
-std::string hex_text(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
-
 std::string I(long long v) { return "{\"int\":\"" + std::to_string(v) + "\"}"; }
-std::string F(double x) { return "{\"float_hex\":" + jstr(hex_text(x)) + "}"; }
-std::string S(std::string_view s) { return "{\"str\":" + jstr(s) + "}"; }
+std::string F(double x) { return "{\"float_hex\":" + ov_testing::json_string(ov_testing::hex_float_text(x)) + "}"; }
+std::string S(std::string_view s) { return "{\"str\":" + ov_testing::json_string(s) + "}"; }
 std::string B(bool b) { return b ? "{\"bool\":true}" : "{\"bool\":false}"; }
 std::string None() { return "{\"none\":null}"; }
 std::string items(const std::vector<std::string>& xs) {
@@ -82,8 +68,8 @@ std::pair<std::string, std::string> operands(const std::vector<std::string>& enc
   for (std::size_t i = 0; i < encs.size(); ++i) {
     const std::string n = "a" + std::to_string(i);
     if (!ops.empty()) ops += ",";
-    ops += jstr(n) + ":" + encs[i];
-    names.push_back(jstr(n));
+    ops += ov_testing::json_string(n) + ":" + encs[i];
+    names.push_back(ov_testing::json_string(n));
   }
   return {"{" + ops + "}", items(names)};
 }
@@ -105,7 +91,7 @@ class Cases {
     c.args = std::move(args);
     c.set_receiver = receiver.starts_with("{\"set\"");
     auto [ops, names] = operands(c.args, "\"r\":" + receiver);
-    c.line = "{\"operands\":" + ops + ",\"call\":{\"kind\":\"method\",\"receiver\":\"r\",\"name\":" + jstr(name) +
+    c.line = "{\"operands\":" + ops + ",\"call\":{\"kind\":\"method\",\"receiver\":\"r\",\"name\":" + ov_testing::json_string(name) +
              ",\"args\":" + names + ",\"observe\":[\"r\"]}}";
     all.push_back(std::move(c));
   }
@@ -113,7 +99,7 @@ class Cases {
     Case c = new_case("math", name);
     c.receiver = x;
     auto [ops, names] = operands({x});
-    c.line = "{\"operands\":" + ops + ",\"call\":{\"kind\":\"math\",\"name\":" + jstr(name) + ",\"args\":" + names + "}}";
+    c.line = "{\"operands\":" + ops + ",\"call\":{\"kind\":\"math\",\"name\":" + ov_testing::json_string(name) + ",\"args\":" + names + "}}";
     all.push_back(std::move(c));
   }
   void format(const std::string& value, std::string_view spec) {
@@ -135,7 +121,7 @@ class Cases {
     for (std::size_t i = 0; i < then_args.size(); ++i) {
       ops.insert(ops.size() - 1, ",\"t" + std::to_string(i) + "\":" + then_args[i]);
     }
-    c.line = "{\"operands\":" + ops + ",\"call\":{\"kind\":\"re\",\"func\":" + jstr(func) + ",\"args\":" + names +
+    c.line = "{\"operands\":" + ops + ",\"call\":{\"kind\":\"re\",\"func\":" + ov_testing::json_string(func) + ",\"args\":" + names +
              (then.empty() ? "" : ",\"then\":" + then) + "}}";
     all.push_back(std::move(c));
   }
@@ -145,7 +131,7 @@ class Cases {
     c.pattern = std::string(pattern);
     auto [ops, names] = operands(c.args, "\"p\":" + S(pattern));
     c.line = "{\"operands\":" + ops + ",\"call\":{\"kind\":\"pattern_method\",\"pattern\":\"p\",\"name\":" +
-             jstr(name) + ",\"args\":" + names + "}}";
+             ov_testing::json_string(name) + ",\"args\":" + names + "}}";
     all.push_back(std::move(c));
   }
 };

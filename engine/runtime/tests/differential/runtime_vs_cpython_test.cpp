@@ -34,28 +34,14 @@ struct Gen {
   PyValue v;
 };
 
-std::string hex_text(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
-}
-
-std::string json_str(std::string_view s) {
-  std::string out;
-  json::write_json_string(out, s);
-  return out;
-}
-
 Gen gen_int(const mpz_class& n) { return {"{\"int\":\"" + n.get_str() + "\"}", normalize_int(n)}; }
 Gen gen_int(std::int64_t i) { return gen_int(bigint_from(i)); }
-Gen gen_float(double x) { return {"{\"float_hex\":" + json_str(hex_text(x)) + "}", PyValue::from_float(x)}; }
+Gen gen_float(double x) { return {"{\"float_hex\":" + ov_testing::json_string(ov_testing::hex_float_text(x)) + "}", PyValue::from_float(x)}; }
 Gen gen_bool(bool b) { return {b ? "{\"bool\":true}" : "{\"bool\":false}", PyValue::boolean(b)}; }
 Gen gen_none() { return {"{\"none\":null}", PyValue::none()}; }
-Gen gen_str(std::string_view s) { return {"{\"str\":" + json_str(s) + "}", make_str(s)}; }
+Gen gen_str(std::string_view s) { return {"{\"str\":" + ov_testing::json_string(s) + "}", make_str(s)}; }
 Gen gen_complex(double re, double im) {
-  return {"{\"complex\":[" + json_str(hex_text(re)) + "," + json_str(hex_text(im)) + "]}", make_complex(re, im)};
+  return {"{\"complex\":[" + ov_testing::json_string(ov_testing::hex_float_text(re)) + "," + ov_testing::json_string(ov_testing::hex_float_text(im)) + "]}", make_complex(re, im)};
 }
 Gen gen_fraction(const mpz_class& n, const mpz_class& d) {
   mpq_class q(n, d);
@@ -235,7 +221,7 @@ Case make_case(const std::string& kind, const std::string& op_key, const std::st
   operands += "}";
   names += "]";
   std::string call = "{\"kind\":\"" + kind + "\"";
-  if (!op_key.empty()) call += ",\"" + op_key + "\":" + json_str(op);
+  if (!op_key.empty()) call += ",\"" + op_key + "\":" + ov_testing::json_string(op);
   call += ",\"args\":" + names + extra;
   if (observe_first) call += ",\"observe\":[\"a\"]";
   call += "}";
