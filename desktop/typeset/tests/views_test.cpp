@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "desktop/typeset/fit.hpp"
+#include "desktop/typeset/painter.hpp"
 #include "desktop/typeset/tests/measurers.hpp"
 #include "desktop/typeset/views.hpp"
 #include "model/core/model.hpp"
@@ -85,6 +86,39 @@ TEST_F(HeadlessFrame, StatementViewsOfEveryCapability) {
       EXPECT_GT(drawn, 0) << key;
     }
   }
+}
+
+TEST_F(HeadlessFrame, PainterDrawsEveryShapeAtItsOrigin) {
+  testing::DejaVuFonts dejavu;
+  ASSERT_TRUE(dejavu.ok());
+  const ImGuiMeasurer fonts = dejavu.measurer();
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize({400, 400});
+  ImGui::Begin("paint");
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  auto vertices = [&](std::vector<FormulaShape> shapes, std::uint32_t colour) {
+    const int before = list.VtxBuffer.Size;
+    paint_shapes(list, shapes, colour, 100.0f, 50.0f);
+    return list.VtxBuffer.Size - before;
+  };
+  const std::uint32_t white = 0xFFFFFFFFu;
+  // A filled rectangle: four corners, offset by the origin.
+  const int before = list.VtxBuffer.Size;
+  EXPECT_EQ(vertices({RuleShape{{1, -2}, {11, 3}}}, white), 4);
+  EXPECT_FLOAT_EQ(list.VtxBuffer[before].pos.x, 101.0f);
+  EXPECT_FLOAT_EQ(list.VtxBuffer[before].pos.y, 48.0f);
+  EXPECT_GT(vertices({PolylineShape{{{0, 0}, {5, 5}, {10, 0}}, 1.5f}}, white), 0);
+  EXPECT_GT(vertices({DotShape{{0, 0}, 2.0f}}, white), 0);
+  EXPECT_GT(vertices({RingShape{{0, 0}, 2.0f, 1.0f}}, white), 0);
+  LayoutBox x = layout_text(fonts, "x", "math-it", 21.0f, white);
+  EXPECT_EQ(vertices(x.shapes, white), 4);  // one glyph quad
+  // No stroke for a width of 0 or a transparent colour; an empty run draws nothing.
+  EXPECT_EQ(vertices({PolylineShape{{{0, 0}, {5, 5}}, 0.0f}}, white), 0);
+  EXPECT_EQ(vertices({PolylineShape{{{0, 0}, {5, 5}}, 2.0f}}, 0x00FFFFFFu), 0);
+  EXPECT_EQ(vertices(layout_text(fonts, "", "math", 21.0f, white).shapes, white), 0);
+  ImGui::End();
+  ImGui::Render();
 }
 
 TEST(ConditionTree, OnlyPresentValidTrees) {
