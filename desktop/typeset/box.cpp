@@ -97,6 +97,10 @@ const json::Value* optional_arg(const json::Value& node, std::size_t i) {
   return v && !v->is_null() ? v : nullptr;
 }
 
+bool is_text_tag(std::string_view tag) {
+  return tag.size() == 1 && std::string_view("iknoprt").find(tag[0]) != std::string_view::npos;
+}
+
 bool is_one_of(std::string_view text, std::string_view choices) {
   std::size_t pos = 0;
   if (text.empty()) return false;

@@ -20,6 +20,8 @@ const json::Value* node_arg(const json::Value& node, std::size_t i);
 std::string_view text_arg(const json::Value& node, std::size_t i);
 // Element i unless it is missing or null.
 const json::Value* optional_arg(const json::Value& node, std::size_t i);
+// The tags whose one argument is a text run: i, k, n, o, p, r and t.
+bool is_text_tag(std::string_view tag);
 // Whether `text` is exactly one of `choices` (code points, each whole).
 bool is_one_of(std::string_view text, std::string_view choices);
 

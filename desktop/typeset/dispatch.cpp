@@ -45,14 +45,8 @@ LayoutBox layout_formula(const LayoutContext& ctx, const json::Value& node, cons
   const std::string& t = *tag;
   if (t == "^_") return layout_scripts(ctx, arg_or_null(node, 1), node_arg(node, 2), node_arg(node, 3), size);
   if (t.size() != 1) return {};
+  if (is_text_tag(t)) return text_node(ctx, t[0], text_arg(node, 1), size);
   switch (t[0]) {
-    case 'i':
-    case 'k':
-    case 'n':
-    case 'o':
-    case 'p':
-    case 'r':
-    case 't': return text_node(ctx, t[0], text_arg(node, 1), size);
     case 's': {
       const json::Value* em = node_arg(node, 1);
       LayoutBox space;

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "desktop/typeset/formula.hpp"
+#include "desktop/typeset/constructs.hpp"
 
 namespace typeset {
 namespace {
@@ -28,16 +28,11 @@ class Validator {
       return all({&e[1], &e[2], &e[3]}, next);
     }
     if (tag.size() != 1) return std::unexpected(arity_error(tag, n));
+    if (is_text_tag(tag)) {
+      if (n == 1 || !e[1].is_string()) return std::unexpected(text_error(tag));
+      return {};
+    }
     switch (tag[0]) {
-      case 'i':
-      case 'k':
-      case 'n':
-      case 'o':
-      case 'p':
-      case 'r':
-      case 't':
-        if (n == 1 || !e[1].is_string()) return std::unexpected(text_error(tag));
-        return {};
       case 's':
         if (n < 2 || !e[1].is_number() || !std::isfinite(e[1].as_double()))
           return std::unexpected(space_node_error());

@@ -4,15 +4,12 @@
 
 #include "desktop/typeset/fit.hpp"
 #include "desktop/typeset/tests/measurers.hpp"
+#include "desktop/typeset/tests/trees.hpp"
 
 namespace typeset {
 namespace {
 
-json::Value parse(std::string_view text) {
-  auto v = json::parse_json_text(text);
-  EXPECT_TRUE(v.has_value()) << text;
-  return v ? *v : json::Value();
-}
+using testing::parse_tree;
 
 float first_size(const LayoutBox& box) {
   for (const FormulaShape& s : box.shapes)
@@ -67,7 +64,7 @@ TEST_F(Fit, EquationLines) {
       {row({4, 4}), 10.0f, {4 * c, 4 * c}, {21, 21}},
   };
   for (const Case& k : cases) {
-    std::vector<LayoutBox> lines = equation_lines(ctx, parse(k.tree), k.available);
+    std::vector<LayoutBox> lines = equation_lines(ctx, parse_tree(k.tree), k.available);
     ASSERT_EQ(lines.size(), k.widths.size()) << k.tree << " in " << k.available;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_NEAR(lines[i].width, k.widths[i], 1e-3f) << k.tree << " line " << i;
@@ -81,7 +78,7 @@ TEST_F(Fit, EquationLines) {
 TEST_F(Fit, ConditionsShrinkToAFloor) {
   // 300 wide at 15.5 in a 150 line: 15.5 x 150 / 300 = 7.75 is below the floor of 11.625.
   const float c = 7.75f;  // one character at 15.5
-  const json::Value wide = parse(R"j(["n", ")j" + std::string(39, '1') + R"j(1"])j");
+  const json::Value wide = parse_tree(R"j(["n", ")j" + std::string(39, '1') + R"j(1"])j");
   ASSERT_NEAR(condition_box(ctx, wide, 1000.0f).width, 40 * c, 1e-3f);
   EXPECT_NEAR(first_size(condition_box(ctx, wide, 1000.0f)), 15.5f, 1e-5f);
   const LayoutBox shrunk = condition_box(ctx, wide, 150.0f);
@@ -90,10 +87,10 @@ TEST_F(Fit, ConditionsShrinkToAFloor) {
   const LayoutBox fitted = condition_box(ctx, wide, 250.0f);
   EXPECT_NEAR(fitted.width, 250.0f, 1e-3f);
   // Not in display style: a fraction's parts shrink.
-  const LayoutBox frac = condition_box(ctx, parse(R"j(["f", ["n", "1"], ["n", "2"]])j"), 300.0f);
+  const LayoutBox frac = condition_box(ctx, parse_tree(R"j(["f", ["n", "1"], ["n", "2"]])j"), 300.0f);
   EXPECT_NEAR(first_size(frac), 0.71f * 15.5f, 1e-4f);
   // Below 80 the line counts as 80.
-  EXPECT_NEAR(condition_box(ctx, parse(R"j(["n", "111111111111"])j"), 20.0f).width, 80.0f, 1e-3f);
+  EXPECT_NEAR(condition_box(ctx, parse_tree(R"j(["n", "111111111111"])j"), 20.0f).width, 80.0f, 1e-3f);
 }
 
 }  // namespace

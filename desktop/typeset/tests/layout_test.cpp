@@ -6,6 +6,7 @@
 
 #include "desktop/typeset/constructs.hpp"
 #include "desktop/typeset/tests/measurers.hpp"
+#include "desktop/typeset/tests/trees.hpp"
 
 namespace typeset {
 namespace {
@@ -15,18 +16,14 @@ using testing::FakeMeasurer;
 
 constexpr float kTol = 1e-4f;
 
-json::Value parse(std::string_view text) {
-  auto v = json::parse_json_text(text);
-  EXPECT_TRUE(v.has_value()) << text;
-  return v ? *v : json::Value();
-}
+using testing::parse_tree;
 
 struct Layout : ::testing::Test {
   FakeMeasurer fonts;
   LayoutContext ctx{fonts, 0xFF0000FFu, 0xFF00FF00u};
 
   LayoutBox lay(std::string_view tree, float size, bool display, float base = -1.0f) {
-    return layout_formula(ctx, parse(tree), {size, base < 0 ? size : base, display});
+    return layout_formula(ctx, parse_tree(tree), {size, base < 0 ? size : base, display});
   }
   // The text runs of a box in paint order.
   static std::vector<const TextShape*> texts(const LayoutBox& box) {
@@ -80,9 +77,10 @@ TEST_F(Layout, TextNodesChooseFamilySizeAndColour) {
     bool slanted;
   };
   const Case cases[] = {
-      {R"j(["i", "x"])j", "math-it", true},  {R"j(["i", "μ"])j", "math-it", true}, {R"j(["i", "xy"])j", "math-it", false},
-      {R"j(["k", "x"])j", "math-bf", false}, {R"j(["n", "1"])j", "math", false},   {R"j(["o", "="])j", "math", false},
-      {R"j(["p", ","])j", "math", false},    {R"j(["r", "ln"])j", "math", false},
+      {R"j(["i", "x"])j", "math-it", true},   {R"j(["i", "μ"])j", "math-it", true},
+      {R"j(["i", "xy"])j", "math-it", false}, {R"j(["k", "x"])j", "math-bf", false},
+      {R"j(["n", "1"])j", "math", false},     {R"j(["o", "="])j", "math", false},
+      {R"j(["p", ","])j", "math", false},     {R"j(["r", "ln"])j", "math", false},
   };
   for (const Case& c : cases) {
     LayoutBox box = lay(c.tree, 20.0f, true);
@@ -487,7 +485,9 @@ TEST_F(Layout, Matrices) {
   EXPECT_NEAR(curves[0]->points.front().y, -(0.3f * S + T / 2 + 0.06f * S), kTol);
 
   // "rl": right, 1 em, left, no gap, right, 1 em, left.
-  LayoutBox rl = lay(R"j(["m", [[["n", "1"], ["n", "2"], ["n", "3"], ["n", "4"]], [["n", "11"], ["n", "22"], ["n", "33"], ["n", "44"]]], "", "", "rl"])j", S, true);
+  LayoutBox rl = lay(R"j(["m", [[["n", "1"], ["n", "2"], ["n", "3"], ["n", "4"]],
+                                 [["n", "11"], ["n", "22"], ["n", "33"], ["n", "44"]]], "", "", "rl"])j",
+                     S, true);
   auto r = texts(rl);
   const float c = advance("11", S);
   const float one = advance("1", S);
@@ -503,7 +503,7 @@ TEST_F(Layout, Matrices) {
   EXPECT_NEAR(texts(l)[0]->at.x, 0.0f, kTol);
 
   // No rows: width 0, ascent 0.3 em, descent 0, with stretched brackets.
-  LayoutBox none = layout_matrix(ctx, parse("[]"), "", "", "c", {S, S, false});
+  LayoutBox none = layout_matrix(ctx, parse_tree("[]"), "", "", "c", {S, S, false});
   EXPECT_EQ(none.width, 0.0f);
   EXPECT_NEAR(none.ascent, 0.3f * S, kTol);
   EXPECT_EQ(none.descent, 0.0f);

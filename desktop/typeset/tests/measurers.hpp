@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +42,8 @@ inline float advance(std::string_view text, float size) {
 // falling back to Serif and Sans, baked at the two formula sizes.
 class DejaVuFonts {
  public:
+  static bool installed() { return std::filesystem::exists(std::string(kDir) + "DejaVuSerif-Italic.ttf"); }
+
   DejaVuFonts() {
     static const ImWchar kRanges[] = {0x0020, 0x017F, 0x0391, 0x03D6, 0x2010, 0x2044, 0x2070, 0x209C, 0x2102,
                                       0x2135, 0x2190, 0x21D5, 0x2200, 0x22C5, 0x2300, 0x2312, 0x27E8, 0x27E9, 0};
@@ -57,7 +59,7 @@ class DejaVuFonts {
         for (const std::string& file : files) {
           ImFontConfig cfg;
           cfg.MergeMode = first != nullptr;
-          ImFont* f = atlas_.AddFontFromFileTTF(("/usr/share/fonts/truetype/dejavu/" + file).c_str(), size, &cfg,
+          ImFont* f = atlas_.AddFontFromFileTTF((std::string(kDir) + file).c_str(), size, &cfg,
                                                 kRanges);
           if (!f) {
             ok_ = false;
@@ -81,6 +83,7 @@ class DejaVuFonts {
   }
 
  private:
+  static constexpr const char* kDir = "/usr/share/fonts/truetype/dejavu/";
   ImFontAtlas atlas_;
   std::map<std::string, std::vector<std::pair<float, ImFont*>>> fonts_;
   bool ok_ = true;

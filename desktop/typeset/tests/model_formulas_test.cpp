@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 #include "desktop/typeset/fit.hpp"
 #include "desktop/typeset/tests/measurers.hpp"
@@ -27,8 +26,7 @@ struct ModelFormulas : ::testing::Test {
 json::Value* ModelFormulas::display = nullptr;
 
 TEST_F(ModelFormulas, EveryEquationAndConditionTreeTypesets) {
-  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"))
-    GTEST_SKIP() << "DejaVu fonts not installed";
+  if (!testing::DejaVuFonts::installed()) GTEST_SKIP() << "DejaVu fonts not installed";
   testing::DejaVuFonts dejavu;
   ASSERT_TRUE(dejavu.ok());
   const ImGuiMeasurer fonts = dejavu.measurer();

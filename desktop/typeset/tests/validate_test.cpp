@@ -3,18 +3,15 @@
 #include <string>
 
 #include "desktop/typeset/formula.hpp"
+#include "desktop/typeset/tests/trees.hpp"
 
 namespace typeset {
 namespace {
 
-json::Value parse(std::string_view text) {
-  auto v = json::parse_json_text(text);
-  EXPECT_TRUE(v.has_value()) << text;
-  return v ? *v : json::Value();
-}
+using testing::parse_tree;
 
 std::string outcome(std::string_view text) {
-  Validation r = validate_formula(parse(text));
+  Validation r = validate_formula(parse_tree(text));
   return r ? std::string("valid") : r.error();
 }
 

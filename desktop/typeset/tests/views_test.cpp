@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <filesystem>
 
 #include "desktop/typeset/fit.hpp"
 #include "desktop/typeset/painter.hpp"
@@ -48,8 +47,7 @@ std::pair<float, int> draw(F&& view, float width) {
 }
 
 TEST_F(HeadlessFrame, StatementViewsOfEveryCapability) {
-  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"))
-    GTEST_SKIP() << "DejaVu fonts not installed";
+  if (!testing::DejaVuFonts::installed()) GTEST_SKIP() << "DejaVu fonts not installed";
   testing::DejaVuFonts dejavu;
   ASSERT_TRUE(dejavu.ok());
   const ImGuiMeasurer fonts = dejavu.measurer();
@@ -64,7 +62,8 @@ TEST_F(HeadlessFrame, StatementViewsOfEveryCapability) {
       runs.push_back({texts[i++], static_cast<int>(*r.as_array()[1].as_int64())});
     const json::Value broken = json::Array{"g", "not a row"};
     for (float width : {160.0f, 700.0f}) {
-      auto [typeset_height, typeset_drawn] = draw([&] { paint_formula(fonts, cap.get("math"), runs, 0xFFFFFFFFu); }, width);
+      auto [typeset_height, typeset_drawn] =
+          draw([&] { paint_formula(fonts, cap.get("math"), runs, 0xFFFFFFFFu); }, width);
       EXPECT_GT(typeset_height, 0.0f) << key;
       EXPECT_GT(typeset_drawn, 0) << key;
       // A tree that does not validate shows the plain runs.
