@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/answer.hpp"
 #include "engine/core/pack.hpp"
@@ -12,5 +13,10 @@ namespace engine {
 // Solves relation for the request; always an Answer.
 Answer solve_relation_request(const ModelPack& model, const RelationSpec& relation, const RequestInputs& inputs,
                               const std::optional<std::string>& target);
+
+// The symbol a request name stands for: its exact name; else "kind/role"; else a kind, a label
+// of the pack or a description, each only when it picks exactly one symbol.
+const RelationSymbol* resolve_relation_symbol(const RelationSpec& relation, const ModelPack& model,
+                                              std::string_view name);
 
 }  // namespace engine

@@ -19,14 +19,6 @@ constexpr std::string_view kWithheld = "I computed a value but it did not pass t
 constexpr std::string_view kNotFinite = "the result is not a finite number for these inputs";
 constexpr std::string_view kInputsNotFinite = "every input must be a finite number";
 
-std::string with_blanks(std::string_view kind) {
-  std::string out(kind);
-  for (char& c : out) {
-    if (c == '_') c = ' ';
-  }
-  return out;
-}
-
 const InputSpec* find_input(const ProcedureSpec& spec, std::string_view symbol) {
   for (const InputSpec& in : spec.inputs) {
     if (in.symbol == symbol) return &in;
@@ -104,17 +96,9 @@ std::expected<double, Answer> read_numeric_input(const ModelPack& model, const I
     if (!x) return std::unexpected(not_a_number_answer(name, value));
     return *x;
   }
-  auto read = read_number_with_unit(value, kind->unit);
-  if (!read) return std::unexpected(unit_read_answer(name, value, *kind));
-  auto unit = parse_unit(read->unit);
-  if (!unit) return std::unexpected(unit_read_answer(name, value, *kind));
-  if (unit->dims != kind->dim) {
-    return std::unexpected(error_answer(status::kInvalidInput, std::string(name) + " is a " + with_blanks(kind->name) +
-                                                                   ": its unit must be like " + kind->unit +
-                                                                   ", not '" + read->unit + "'."));
-  }
-  const double offset = kind->difference ? 0.0 : unit->offset;
-  return read->number * unit->factor + offset;
+  auto read = read_quantity(name, value, *kind);
+  if (!read) return std::unexpected(std::move(read.error()));
+  return read->si;
 }
 
 void remember_text(ReadInputs& read, const std::string& name, const std::string& text) {
@@ -225,13 +209,6 @@ Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const Input
     return solved_answer(spec, native_outputs_to_rows(spec, model, std::move(solved->outputs)), residual, read, model);
   }
   return internal_error_answer();
-}
-
-// A finite whole float in plain decimal digits, however large.
-std::string whole_number_text(double x) {
-  char buffer[400];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 0);
-  return ec == std::errc() ? std::string(buffer, end) : num::float_repr(x);
 }
 
 bool holds_non_finite_number(const json::Value& v) {
@@ -351,9 +328,38 @@ std::optional<NumberWithUnit> read_number_with_unit(const InputValue& value, std
   return NumberWithUnit{*number, rest.empty() ? std::string(default_unit) : std::string(rest)};
 }
 
+std::string kind_words(std::string_view kind) {
+  std::string out(kind);
+  for (char& c : out) {
+    if (c == '_') c = ' ';
+  }
+  return out;
+}
+
+std::string whole_number_text(double x) {
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 0);
+  return ec == std::errc() ? std::string(buffer, end) : num::float_repr(x);
+}
+
+std::expected<QuantityReading, Answer> read_quantity(std::string_view name, const InputValue& value,
+                                                     const QuantityKind& kind) {
+  auto read = read_number_with_unit(value, kind.unit);
+  if (!read) return std::unexpected(unit_read_answer(name, value, kind));
+  auto unit = parse_unit(read->unit);
+  if (!unit) return std::unexpected(unit_read_answer(name, value, kind));
+  if (unit->dims != kind.dim) {
+    return std::unexpected(error_answer(status::kInvalidInput, std::string(name) + " is a " + kind_words(kind.name) +
+                                                                   ": its unit must be like " + kind.unit + ", not '" +
+                                                                   read->unit + "'."));
+  }
+  const double offset = kind.difference ? 0.0 : unit->offset;
+  return QuantityReading{read->number, std::move(read->unit), read->number * unit->factor + offset};
+}
+
 Answer unit_read_answer(std::string_view name, const InputValue& value, const QuantityKind& kind) {
   return error_answer(status::kInvalidInput, "cannot read " + std::string(name) + "=" + input_display_text(value) +
-                                                 ": give a number and a unit of " + with_blanks(kind.name) +
+                                                 ": give a number and a unit of " + kind_words(kind.name) +
                                                  " (e.g. '3 " + kind.unit + "').");
 }
 

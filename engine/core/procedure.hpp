@@ -3,6 +3,7 @@
 // record's output expressions), and the answer assembled.
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,22 @@ struct NumberWithUnit {
   std::string unit;
 };
 std::optional<NumberWithUnit> read_number_with_unit(const InputValue& value, std::string_view default_unit);
+
+// A number read with its unit as a quantity of a kind: the number and unit text as written, and
+// the SI value (the unit's offset left out for a difference quantity).
+struct QuantityReading {
+  double number = 0.0;
+  std::string unit;
+  double si = 0.0;
+};
+// The unit-reading answer or the "its unit must be like" answer when value is no such quantity.
+std::expected<QuantityReading, Answer> read_quantity(std::string_view name, const InputValue& value,
+                                                     const QuantityKind& kind);
+
+// A kind's name as words: every "_" a blank.
+std::string kind_words(std::string_view kind);
+// A finite whole float in plain decimal digits, however large.
+std::string whole_number_text(double x);
 
 // "cannot read {}={}: give a number and a unit of {} (e.g. '3 {}')."
 Answer unit_read_answer(std::string_view name, const InputValue& value, const QuantityKind& kind);

@@ -46,15 +46,16 @@ TEST(ComputeCapability, UnknownKeyIsAPlainRefusal) {
   EXPECT_EQ(outcome_line(compute("", {})), "INVALID_INPUT unknown capability ''");
 }
 
-TEST(ComputeCapability, FormulaKeysWaitForTheFormulaPath) {
+TEST(ComputeCapability, FormulaKeysRunTheFormulaPath) {
   ModelPack pack = compute_fixture();
   RelationSpec relation;
   relation.key = "demo_formula";
   pack.relations.push_back(relation);
   relation.key = "demo_native";
   pack.relations.push_back(relation);
+  // A relation without symbols has nothing left to compute.
   EXPECT_EQ(outcome_line(compute_capability(pack, "demo_formula", {}, std::nullopt)),
-            "INVALID_INPUT unknown capability 'demo_formula'");
+            "INVALID_INPUT every quantity of demo_formula is given; leave out the one to compute (or pass target=).");
   // A key that is both a procedure and a formula runs as the procedure.
   Answer both = compute_capability(pack, "demo_native", {{"c", T("1")}}, std::string("scaled"));
   EXPECT_EQ(both.outcome, "SOLVED");
