@@ -2,6 +2,7 @@
 // and its creation when the window is ready.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,8 @@ struct AppState {
   bool dark = true;
   bool focus_search = false;  // one-shot
   bool about_open = false;
+  // Where the About window stood when last shown whole (x, y, width, height), for its shadow.
+  std::optional<std::array<float, 4>> about_rect;
   bool scroll_to_top = false;  // one-shot
 };
 

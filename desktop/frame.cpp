@@ -53,12 +53,11 @@ void handle_shortcuts(AppState& state, Ui& ui) {
 }
 
 // A drop shadow under the About window (offset 10, 20; blur about 15). It is drawn into the
-// central panel, the last region below the window, at the window's place of the last frame.
-void about_shadow(bool dark) {
-  const ImGuiWindow* about = ImGui::FindWindowByName("###about");
-  if (!about || !about->WasActive) return;
-  const ImVec2 min = about->Pos;
-  const ImVec2 max(about->Pos.x + about->Size.x, about->Pos.y + about->Size.y);
+// central panel, the last region below the window, where the window stood when last shown
+// whole: a window still measuring itself has no place yet.
+void about_shadow(const std::array<float, 4>& rect, bool dark) {
+  const ImVec2 min(rect[0], rect[1]);
+  const ImVec2 max(rect[0] + rect[2], rect[1] + rect[3]);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRectFullScreen();
   const float alpha = dark ? 96.0f : 25.0f;
@@ -146,15 +145,19 @@ void central_panel(AppState& state, Ui& ui, const Palette& palette, ImVec2 origi
   ImGui::BeginGroup();
   page_content(state, std::max(column.width, 1.0f), palette, ui);
   ImGui::EndGroup();
-  if (state.about_open) about_shadow(state.dark);
+  if (state.about_open && state.about_rect) about_shadow(*state.about_rect, state.dark);
   ImGui::End();
   ImGui::PopStyleVar();
   pop_panel_style();
 }
 
 // Floating above the panels, centred, fixed, 420 points wide; its close button clears `open`.
-void about_region(bool& open, const Palette& palette, ImVec2 origin, ImVec2 size) {
-  if (!open) return;
+void about_region(bool& open, std::optional<std::array<float, 4>>& rect, const Palette& palette, ImVec2 origin,
+                  ImVec2 size) {
+  if (!open) {
+    rect.reset();
+    return;
+  }
   const std::string title = cat("About ", window_title(), "###about");
   ImGui::SetNextWindowPos(ImVec2(origin.x + size.x * 0.5f, origin.y + size.y * 0.5f), ImGuiCond_Always,
                           ImVec2(0.5f, 0.5f));
@@ -166,6 +169,15 @@ void about_region(bool& open, const Palette& palette, ImVec2 origin, ImVec2 size
     ImGui::PushTextWrapPos(0.0f);
     about_window(palette.muted, palette.accent);
     ImGui::PopTextWrapPos();
+    const ImGuiWindow* w = ImGui::GetCurrentWindow();
+    if (!ImGui::IsWindowAppearing() && !w->Hidden && w->HiddenFramesCannotSkipItems == 0) {
+      const std::array<float, 4> now{w->Pos.x, w->Pos.y, w->Size.x, w->Size.y};
+      // The shadow is drawn below it from the next frame on.
+      if (rect != now) request_repaint();
+      rect = now;
+    } else {
+      request_repaint();
+    }
   }
   ImGui::End();
 }
@@ -189,8 +201,11 @@ void update(AppState& state, Ui& ui) {
 
   // The About button acts in the frame of its click: the flag is read after the panels.
   bool open = state.about_open;
-  about_region(open, palette, origin, size);
+  about_region(open, state.about_rect, palette, origin, size);
   state.about_open = open;
+
+  // A theme chosen during this frame applies from the next one, with no colour pushed.
+  if (current_style_dark() != state.dark) apply_theme(state.dark);
 }
 
 }  // namespace desktop

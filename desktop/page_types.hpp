@@ -6,7 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/display_data.hpp"
+#include "desktop/form.hpp"
 #include "desktop/results.hpp"
+
+namespace cmb {
+struct ModelEntry;
+}
 
 namespace desktop {
 
@@ -21,7 +27,10 @@ struct CapabilityPage {
   std::string key;
   std::string name;
   std::string topic;
+  CapabilityForm form;
   std::optional<ComputeResult> result;
+  const cmb::ModelEntry* entry = nullptr;  // the model's registry row, never freed
+  const CapData* cap_data = nullptr;       // shared display data, never freed
   std::vector<FigureTexture> textures;
   bool textures_dark = false;
   bool busy = false;

@@ -2,6 +2,8 @@
 // (many senders, one receiver), each tagged with the request number it answers.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -17,9 +19,9 @@ namespace desktop {
 struct OutputRow {
   std::string symbol;
   std::string meaning;
-  std::string value;       // shown text
-  std::string full_value;  // every digit, for the clipboard
-  std::string unit;
+  std::string shown;  // as displayed
+  std::string exact;  // every digit, for the clipboard
+  std::string unit;   // empty for a plain number
 };
 
 // The result shown under a capability's form.
@@ -30,7 +32,7 @@ struct ComputeResult {
   std::string equation;
   std::vector<std::string> assumptions;
   std::optional<std::string> explanation;
-  double elapsed_ms = 0.0;
+  double ms = 0.0;  // engine work: reading the request, computing, writing the reply
   bool solved = false;
 };
 
@@ -70,8 +72,22 @@ using ResultMessage = std::variant<Computed, Refigured>;
 class ResultsChannel {
  public:
   void send(ResultMessage message) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(message));
+      sent_ += 1;
+    }
+    sent_changed_.notify_all();
+  }
+  // Waits until `count` messages have been sent in all, or the time is up; true when they were.
+  template <typename Clock, typename Duration>
+  bool wait_until_sent(std::uint64_t count, std::chrono::time_point<Clock, Duration> deadline) {
+    std::unique_lock lock(mutex_);
+    return sent_changed_.wait_until(lock, deadline, [&] { return sent_ >= count; });
+  }
+  std::uint64_t sent() {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(message));
+    return sent_;
   }
   std::optional<ResultMessage> try_receive() {
     std::lock_guard lock(mutex_);
@@ -83,7 +99,9 @@ class ResultsChannel {
 
  private:
   std::mutex mutex_;
+  std::condition_variable sent_changed_;
   std::deque<ResultMessage> queue_;
+  std::uint64_t sent_ = 0;
 };
 
 using ResultsSender = std::shared_ptr<ResultsChannel>;

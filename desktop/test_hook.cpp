@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "desktop/app_state.hpp"
@@ -14,6 +15,7 @@
 #include "desktop/icon.hpp"
 #include "desktop/text.hpp"
 #include "desktop/theme.hpp"
+#include "desktop/widgets.hpp"
 
 namespace desktop {
 namespace {
@@ -79,6 +81,30 @@ void push_key(std::string_view name, bool down) {
   SDL_PushEvent(&e);
 }
 
+// A click as a user makes it: the pointer moves over the control, then the button goes down
+// and up a frame later. The toolkit reads the pointer from the X server, so it is really moved.
+void point_at(const std::string& name) {
+  const auto r = item_rect(name);
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  if (!r || !window) {
+    std::fprintf(stderr, "test hook: no control named %s\n", name.c_str());
+    return;
+  }
+  SDL_WarpMouseInWindow(window, static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height / 2));
+}
+
+void push_press() {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    SDL_PushEvent(&e);
+  }
+}
+
 void push_text(const std::string& text) {
   SDL_Event e;
   SDL_zero(e);
@@ -134,14 +160,19 @@ TestHook TestHook::parse(const std::string& script) {
     if (std::from_chars(number.data(), number.data() + number.size(), step.frame).ec != std::errc()) continue;
     // The toolkit reads key states once a frame: a key is released two frames after its press.
     if (step.action == "key") hook.steps_.push_back(Step{"keyup", step.frame + 2, step.argument});
+    // The pointer moves first; the button goes down and up on the next frame.
+    if (step.action == "click") hook.steps_.push_back(Step{"press", step.frame + 1, step.argument});
     hook.steps_.push_back(std::move(step));
   }
   return hook;
 }
 
 void TestHook::before_frame(std::uint64_t frame, AppState& state) {
+  if (frame == held_frame_) return;
   for (const Step& s : steps_) {
     if (s.frame != frame) continue;
+    if (s.action == "click") point_at(s.argument);
+    if (s.action == "press") push_press();
     if (s.action == "about") state.about_open = true;
     if (s.action == "theme") {
       state.dark = !state.dark;
@@ -151,24 +182,55 @@ void TestHook::before_frame(std::uint64_t frame, AppState& state) {
     if (s.action == "keyup") push_key(s.argument, false);
     if (s.action == "type") push_text(s.argument);
     if (s.action == "state") print_state(state);
-    if (s.action == "open") {
+    if (s.action == "open" || s.action == "page") {
       Ui ui;
-      open_capability(state, ui, kModelId, s.argument, true);
+      open_capability(state, ui, kModelId, s.argument, s.action == "open");
     }
   }
 }
 
+bool TestHook::holds(std::uint64_t frame, const AppState& state) {
+  bool hold = false;
+  for (const Step& s : steps_) {
+    if (s.frame != frame) continue;
+    if (s.action == "ready") {
+      const auto* page = std::get_if<CapabilityPagePtr>(&state.page);
+      hold = hold || (page && *page && (*page)->busy);
+    }
+    if (s.action == "wait") hold = hold || !std::filesystem::exists(s.argument);
+  }
+  const std::uint64_t now = SDL_GetTicks64();
+  if (hold && frame != held_frame_) hold_started_ms_ = now;
+  if (hold && now - hold_started_ms_ > 60'000) {
+    std::fprintf(stderr, "test hook: frame %llu held for a minute, going on\n", static_cast<unsigned long long>(frame));
+    hold = false;
+  }
+  if (hold) {
+    held_frame_ = frame;
+    SDL_Delay(5);  // a held frame is redrawn now and then, not in a tight loop
+  } else {
+    held_frame_ = UINT64_MAX;
+  }
+  return hold;
+}
+
 bool TestHook::after_frame(std::uint64_t frame, SDL_Window* window, int width, int height) {
   bool keep = true;
+  if (frame == held_frame_) return keep;
   for (const Step& s : steps_) {
     if (s.frame != frame) continue;
     if (s.action == "facts") print_facts(window);
+    if (s.action == "clipboard") {
+      char* text = SDL_GetClipboardText();
+      std::printf("clipboard %s\n", text ? text : "");
+      std::fflush(stdout);
+      SDL_free(text);
+    }
     if (s.action == "size") {
       int w = 0, h = 0;
       if (std::sscanf(s.argument.c_str(), "%dx%d", &w, &h) == 2) SDL_SetWindowSize(window, w, h);
     }
     if (s.action == "shot") screenshot(s.argument, width, height);
-    if (s.action == "pause") SDL_Delay(static_cast<Uint32>(std::strtoul(s.argument.c_str(), nullptr, 10)));
     if (s.action == "quit") keep = false;
   }
   return keep;

@@ -2,18 +2,23 @@
 // semicolon-separated steps, each "ACTION=FRAME" or "ACTION=FRAME:ARGUMENT":
 //   facts=N         print the window's title, size, minimum size, class and video driver
 //   about=N         open the About window        theme=N   flip the theme
-//   open=N:KEY      open a capability of the model
+//   open=N:KEY      open a capability of the model and compute it
+//   page=N:KEY      open a capability of the model without computing
 //   key=N:NAME      press a key: k, enter, escape, up, down, each optionally "ctrl+"
 //   type=N:TEXT     type text into the focused widget
 //   state=N         print the page, request number, busy flag, result, search text, About, theme
 //   size=N:WxH      ask for a new inner size of the window
 //   shot=N:PATH     write what frame N drew as a PNG
-//   pause=N:MS      hold still for MS milliseconds after frame N (for outside inspection)
+//   click=N:NAME    click a named control (Compute, Reset, Theme, Copy:SYMBOL) drawn in the last frame
+//   ready=N         hold at frame N, drawing, until no compute is running (at most a minute)
+//   wait=N:PATH     hold at frame N, drawing, until the file PATH exists (at most a minute)
+//   clipboard=N     print the clipboard's text
 //   quit=N          close the window after frame N
 // While a hook is set the window draws continuously instead of waiting for input.
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,8 @@ class TestHook {
   void before_frame(std::uint64_t frame, AppState& state);
   // False once the hook wants the window closed.
   bool after_frame(std::uint64_t frame, SDL_Window* window, int width, int height);
+  // Whether frame N is to be drawn again (a hold step waits); its other steps run once.
+  bool holds(std::uint64_t frame, const AppState& state);
 
   struct Step {
     std::string action;
@@ -42,6 +49,8 @@ class TestHook {
 
  private:
   std::vector<Step> steps_;
+  std::uint64_t held_frame_ = UINT64_MAX;  // the frame being drawn again, its steps done
+  std::uint64_t hold_started_ms_ = 0;
 };
 
 // OpenGL calls the shell makes itself, looked up through the window layer (no link to libGL).

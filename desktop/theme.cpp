@@ -7,6 +7,7 @@
 #include "desktop/app_state.hpp"
 #include "desktop/capability_page.hpp"
 #include "desktop/fonts.hpp"
+#include "desktop/widgets.hpp"
 #include "engine/base/unicode.hpp"
 
 namespace desktop {
@@ -193,12 +194,12 @@ void theme_switch(AppState& state, Ui&) {
   ImGui::PushFont(font(TextStyle::Button));
   bool clicked = ImGui::Button(label);
   ImGui::PopFont();
+  remember_item("Theme");
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Switch theme");
   if (!clicked) return;
+  // The style changes once the frame is drawn: changing it while panels hold pushed colours
+  // would let their pops bring the old theme's colours back.
   state.dark = !state.dark;
-  apply_theme(state.dark);
-  // Figures drawn for the other theme are redrawn by the figure worker, which is not part of
-  // this build yet; until then they keep the colours they were drawn with.
 }
 
 }  // namespace desktop

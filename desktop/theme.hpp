@@ -32,7 +32,7 @@ bool bold_label(Rgba color, std::string_view text);
 // "☀ Light" while dark, "☾ Dark" while light.
 const char* theme_switch_label(bool dark);
 
-// The top bar's theme button: flips the theme and has shown figures redrawn for it.
+// The top bar's theme button: flips the state's theme; the frame applies it after drawing.
 void theme_switch(AppState& state, Ui& ui);
 
 }  // namespace desktop

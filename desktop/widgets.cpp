@@ -4,7 +4,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/theme.hpp"
@@ -132,6 +134,27 @@ bool link(std::string_view text, const void* id, Rgba color) {
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   return clicked;
 }
+
+namespace {
+std::map<std::string, ItemRect, std::less<>>& item_rects() {
+  static std::map<std::string, ItemRect, std::less<>> rects;  // user-interface thread only
+  return rects;
+}
+}  // namespace
+
+void remember_item(std::string_view name) {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 size = ImGui::GetItemRectSize();
+  item_rects().insert_or_assign(std::string(name), ItemRect{min.x, min.y, size.x, size.y});
+}
+
+std::optional<ItemRect> item_rect(std::string_view name) {
+  auto it = item_rects().find(name);
+  if (it == item_rects().end()) return std::nullopt;
+  return it->second;
+}
+
+float region_width() { return std::max(ImGui::CalcItemWidth(), 1.0f); }
 
 void space(float points) { ImGui::Dummy(ImVec2(0.0f, std::max(points - ImGui::GetStyle().ItemSpacing.y, 0.0f))); }
 

@@ -1,6 +1,7 @@
 // Small drawing pieces shared by the regions and pages: cards, links and styled text.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "desktop/fonts.hpp"
@@ -27,7 +28,18 @@ void styled_text(std::string_view text, TextStyle style, Rgba color);
 // `id` makes links with equal texts distinct.
 bool link(std::string_view text, const void* id, Rgba color);
 
+// The width the current card or column lays out at (the toolkit's own region may be wider).
+float region_width();
+
 // Vertical space in points.
 void space(float points);
+
+// Where a named control was drawn in the last frame (screen rectangle: x, y, width, height), so
+// that scripted runs and tests can press it as a user would.
+struct ItemRect {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+void remember_item(std::string_view name);
+std::optional<ItemRect> item_rect(std::string_view name);
 
 }  // namespace desktop

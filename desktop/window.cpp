@@ -5,6 +5,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,12 @@ struct Shell {
   }
 };
 
+bool wayland_possible() {
+  const char* dir = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st;
+  return dir && dir[0] == '/' && stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::unexpected<std::string> sdl_failure() { return std::unexpected(std::string(SDL_GetError())); }
 
 // Takes one event: shortcuts are taken off here so that no widget sees them.
@@ -97,8 +105,10 @@ namespace {
 
 // The window with an OpenGL context: the newest context the driver gives, from a short list.
 std::expected<const GlChoice*, std::string> open_window(Shell& shell, const WindowOptions& options) {
-  // A missing display must fail, not fall back to an offscreen driver.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // A missing display must fail, not fall back to an offscreen driver. Wayland is tried only
+  // where its runtime directory exists: its client library prints its own complaint otherwise,
+  // ahead of the program's message.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible() ? "x11,wayland" : "x11");
   // An ordinary application window: leave the desktop's compositor on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 1);
@@ -182,7 +192,7 @@ void run_frames(Shell& shell, AppState& state, Ui& ui) {
     SDL_GL_SwapWindow(shell.window);
     ui.keys = FrameKeys{};
     frames_left -= 1;
-    frame += 1;
+    if (!hook.holds(frame, state)) frame += 1;
   }
 }
 

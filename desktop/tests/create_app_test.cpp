@@ -62,10 +62,10 @@ TEST_F(CreateApp, OpenOption) {
   ASSERT_TRUE(cap->reveal_in_overview);
   EXPECT_EQ(cap->reveal_in_overview->second, "cmb_tm_basic");
 
-  // Only the first slash splits.
+  // Only the first slash splits; a key the model does not declare opens nothing.
   auto nested = make("cell_molecular_biology/a/b");
-  ASSERT_NE(capability_page(*nested), nullptr);
-  EXPECT_EQ(capability_page(*nested)->key, "a/b");
+  EXPECT_TRUE(std::holds_alternative<HomePage>(nested->page));
+  EXPECT_EQ(nested->request_id, 0u);
 }
 
 TEST_F(CreateApp, AskWinsOverOpen) {

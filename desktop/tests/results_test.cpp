@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "desktop/capability_page.hpp"
 #include "desktop/compute.hpp"
@@ -79,6 +78,7 @@ TEST(Results, DroppedAwayFromACapabilityPage) {
 TEST(Results, ComputeAlwaysAnswersAndPageChangesAdvanceTheRequest) {
   AppState state;
   Ui ui;
+  const auto deadline = [] { return std::chrono::steady_clock::now() + std::chrono::minutes(1); };
   open_capability(state, ui, "cell_molecular_biology", "cmb_tm_basic", false);
   const std::uint64_t after_open = state.request_id;
   EXPECT_GE(after_open, 1u);
@@ -90,19 +90,19 @@ TEST(Results, ComputeAlwaysAnswersAndPageChangesAdvanceTheRequest) {
   start_compute(state, ui);
   EXPECT_EQ(state.request_id, after_open + 1);
   EXPECT_TRUE(page->busy);
-  for (int i = 0; i < 500 && page->busy; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    drain_results(state);
-  }
+  ASSERT_TRUE(state.results_tx->wait_until_sent(1, deadline()));
+  drain_results(state);
   EXPECT_FALSE(page->busy);
   ASSERT_TRUE(page->result);
-  EXPECT_EQ(page->result->outcome, "INTERNAL_ERROR");
+  EXPECT_EQ(page->result->outcome, "SOLVED");
 
-  // A compute in flight for one page is dropped when another page opens.
+  // A compute in flight for one page is dropped when another page opens: once its message has
+  // arrived, the new page still shows no result.
   start_compute(state, ui);
   open_capability(state, ui, "cell_molecular_biology", "cmb_tm_wallace", false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(state.results_tx->wait_until_sent(2, deadline()));
   drain_results(state);
+  EXPECT_FALSE(state.results_rx->try_receive());
   EXPECT_FALSE(capability_page(state)->result);
   EXPECT_FALSE(capability_page(state)->busy);
 
@@ -111,6 +111,7 @@ TEST(Results, ComputeAlwaysAnswersAndPageChangesAdvanceTheRequest) {
   const std::uint64_t before = state.request_id;
   start_compute(state, ui);
   EXPECT_EQ(state.request_id, before);
+  EXPECT_EQ(state.results_tx->sent(), 2u);
 }
 
 }  // namespace

@@ -13,14 +13,16 @@ trap 'rm -rf "$work"' EXIT
 
 cat >"$work/inside.sh" <<INSIDE
 set -u
-TAVREL_TEST_HOOK="facts=3;shot=6:$work/dark.png;about=7;shot=12:$work/about.png;theme=13;shot=18:$work/light.png;pause=19:2500;quit=20" \
+TAVREL_TEST_HOOK="facts=3;shot=6:$work/dark.png;about=7;shot=12:$work/about.png;click=13:Theme;shot=18:$work/light.png;wait=19:$work/looked;quit=20" \
   "$bin" >"$work/out.txt" 2>"$work/err.txt" &
 pid=\$!
-for _ in \$(seq 100); do grep -q '^window title=' "$work/out.txt" 2>/dev/null && break; sleep 0.05; done
+# The window holds at frame 19 until it has been looked at from outside.
+for _ in \$(seq 1200); do grep -q '^window title=' "$work/out.txt" 2>/dev/null && break; sleep 0.05; done
 name="TAVREL Cell and Molecular Biology"
 xprop -name "\$name" WM_CLASS WM_NORMAL_HINTS _NET_WM_NAME >"$work/xprop.txt" 2>&1
 xwininfo -name "\$name" >"$work/xwininfo.txt" 2>&1
 xprop -name "\$name" -len 16 -f _NET_WM_ICON 32c ' = \$0 x \$1\n' _NET_WM_ICON >"$work/icon.txt" 2>&1
+touch "$work/looked"
 wait \$pid
 echo \$? >"$work/rc.txt"
 INSIDE
@@ -46,8 +48,8 @@ check "inner height seen by X" grep -Eq 'Height: 860' "$work/xwininfo.txt"
 
 # Keyboard: Ctrl+K focuses the search box in the same frame, Escape empties it, Ctrl+Enter and a
 # plain Enter (no widget focused) compute on a capability page, Enter in the search box does not.
-keys="key=3:ctrl+k;type=6:zz;state=9;key=10:escape;state=14;open=15:cmb_tm_basic;pause=16:300;state=20"
-keys+=";key=21:ctrl+enter;pause=23:300;state=26;key=27:enter;pause=29:300;state=32"
+keys="key=3:ctrl+k;type=6:zz;state=9;key=10:escape;state=14;open=15:cmb_tm_basic;ready=16;state=20"
+keys+=";key=21:ctrl+enter;ready=23;state=26;key=27:enter;ready=29;state=32"
 keys+=";key=33:ctrl+k;type=36:q;key=38:enter;state=41;theme=42;about=42;state=44"
 keys+=";size=45:500x400;facts=50;quit=51"
 TAVREL_TEST_HOOK="$keys" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" >"$work/keys.txt" 2>&1
@@ -57,12 +59,33 @@ expect_state() {  # expect_state LINE_NUMBER TEXT
 }
 expect_state 1 "page=home request=0 busy=0 result= search=zz about=0 dark=1"
 expect_state 2 "page=home request=0 busy=0 result= search= about=0 dark=1"
-expect_state 3 "page=capability:cmb_tm_basic request=2 busy=0 result=INTERNAL_ERROR search= about=0 dark=1"
-expect_state 4 "page=capability:cmb_tm_basic request=3 busy=0 result=INTERNAL_ERROR search= about=0 dark=1"
-expect_state 5 "page=capability:cmb_tm_basic request=4 busy=0 result=INTERNAL_ERROR search= about=0 dark=1"
-expect_state 6 "page=capability:cmb_tm_basic request=4 busy=0 result=INTERNAL_ERROR search=q about=0 dark=1"
-expect_state 7 "page=capability:cmb_tm_basic request=4 busy=0 result=INTERNAL_ERROR search=q about=1 dark=0"
+expect_state 3 "page=capability:cmb_tm_basic request=2 busy=0 result=SOLVED search= about=0 dark=1"
+expect_state 4 "page=capability:cmb_tm_basic request=3 busy=0 result=SOLVED search= about=0 dark=1"
+expect_state 5 "page=capability:cmb_tm_basic request=4 busy=0 result=SOLVED search= about=0 dark=1"
+expect_state 6 "page=capability:cmb_tm_basic request=4 busy=0 result=SOLVED search=q about=0 dark=1"
+expect_state 7 "page=capability:cmb_tm_basic request=4 busy=0 result=SOLVED search=q about=1 dark=0"
 check "never smaller than the minimum" grep -qx 'window size=760x520' "$work/keys.txt"
+
+# Copy on an answer row puts every digit on the X clipboard, read back by another X client.
+cat >"$work/copy.sh" <<COPY
+set -u
+TAVREL_TEST_HOOK="open=3:cmb_gc_content;ready=4;click=8:Copy:gc_fraction;wait=14:$work/copied;quit=15" \
+  "$bin" >"$work/copy-out.txt" 2>&1 &
+pid=\$!
+for _ in \$(seq 1200); do
+  xclip -o -selection clipboard -t UTF8_STRING >"$work/clipboard.txt" 2>/dev/null && [ -s "$work/clipboard.txt" ] && break
+  sleep 0.05
+done
+touch "$work/copied"
+wait \$pid
+COPY
+if command -v xclip >/dev/null; then
+  xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/copy.sh"
+  echo "--- clipboard"; cat "$work/clipboard.txt"; echo
+  check "Copy puts every digit on the clipboard" test "$(cat "$work/clipboard.txt")" = "0.571428571429"
+else
+  echo "skipped: the clipboard check needs xclip"
+fi
 
 probe() { python3 "$here/../tools/png_probe.py" "$@"; }
 # A point of the central panel's background below the topic cards, and the About window's middle.
@@ -77,5 +100,11 @@ if [[ $fail -eq 0 ]]; then
   check "dark background" grep -qx '1310,850 18 17 23 255' "$work/dark.txt"
   check "light background" grep -qx '1310,850 245 244 248 255' "$work/light.txt"
   check "About window drawn over the page" bash -c "! cmp -s '$work/dark.png' '$work/about.png'"
+  # The About window's fill follows a theme switch (its right margin, beside the text).
+  probe "$work/about.png" 862,380 >"$work/about-fill-dark.txt"
+  probe "$work/light.png" 862,380 >"$work/about-fill-light.txt"
+  cat "$work/about-fill-dark.txt" "$work/about-fill-light.txt"
+  check "About fill dark in the dark theme" awk '$1 == "862,380" { ok = $2 < 80 && $3 < 80 && $4 < 80 } END { exit !ok }' "$work/about-fill-dark.txt"
+  check "About fill light after the switch" awk '$1 == "862,380" { ok = $2 > 200 && $3 > 200 && $4 > 200 } END { exit !ok }' "$work/about-fill-light.txt"
 fi
 exit $fail

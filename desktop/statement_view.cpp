@@ -1,0 +1,90 @@
+#include "desktop/statement_view.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "desktop/catalogue.hpp"
+#include "desktop/text.hpp"
+#include "desktop/theme.hpp"
+#include "desktop/widgets.hpp"
+
+namespace desktop {
+namespace {
+
+constexpr float kEquationSize = 20.0f;
+constexpr float kScriptSize = 13.2f;
+
+// A frame filled with `inset`, stroked in `border`, radius 8, margins 14 by 10.
+template <typename Fn>
+void equation_frame(const Palette& palette, Fn draw) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  ImDrawListSplitter splitter;
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  const float width = region_width();
+  splitter.Split(dl, 2);
+  splitter.SetCurrentChannel(dl, 1);
+  ImGui::SetCursorScreenPos(ImVec2(start.x + 14.0f, start.y + 10.0f));
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(std::max(width - 28.0f, 1.0f), 0.0f));
+  draw();
+  ImGui::EndGroup();
+  const ImVec2 end(start.x + width, ImGui::GetItemRectMax().y + 10.0f);
+  splitter.SetCurrentChannel(dl, 0);
+  dl->AddRectFilled(start, end, to_imu32(palette.inset), 8.0f);
+  dl->AddRect(start, end, to_imu32(palette.border), 8.0f, 0, 1.0f);
+  splitter.Merge(dl);
+  ImGui::SetCursorScreenPos(start);
+  ImGui::Dummy(ImVec2(width, end.y - start.y));
+}
+
+}  // namespace
+
+void draw_statement_formula(const CapData& cap, const Palette& palette) {
+  ImFont* base = font(Family::Math, kEquationSize);
+  ImFont* script = font(Family::Math, kScriptSize);
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const ImU32 color = to_imu32(palette.text);
+  float x = origin.x;
+  const float line = kEquationSize * 1.3f;
+  const float baseline = origin.y + kEquationSize * 0.35f;
+  for (const EqRun& run : cap.eq) {
+    const bool small = run.style == 1 || run.style == 2;
+    const float size = small ? kScriptSize : kEquationSize;
+    ImFont* f = small ? script : base;
+    float y = baseline;
+    if (run.style == 1) y -= kEquationSize * 0.3f;
+    if (run.style == 2) y += kEquationSize * 0.45f;
+    dl->AddText(f, size, ImVec2(x, y), color, run.text.c_str(), run.text.c_str() + run.text.size());
+    x += f->CalcTextSizeA(size, FLT_MAX, 0.0f, run.text.c_str(), run.text.c_str() + run.text.size()).x;
+  }
+  ImGui::Dummy(ImVec2(std::max(x - origin.x, 1.0f), line + kEquationSize * 0.35f));
+}
+
+void statement_view(std::string_view model_id, const CapData* cap, std::string_view name, std::string_view topic,
+                    const Palette& palette) {
+  const IndexModel* entry = find_entry(model_id);
+  const std::string_view display = entry ? std::string_view(entry->display) : model_id;
+  styled_text(cat(display, " \u00b7 ", topic), Family::Bold, 11.5f, palette.muted);
+  styled_text(name, Family::Bold, 24.0f);
+  if (!cap) return;
+  if (!cap->eq.empty() || cap->math) {
+    space(4.0f);
+    equation_frame(palette, [&] { draw_statement_formula(*cap, palette); });
+  }
+  if (!cap->purpose.empty()) {
+    space(4.0f);
+    styled_text(cap->purpose, TextStyle::Body);
+  }
+  if (!cap->conditions.empty()) {
+    space(4.0f);
+    bold_label(palette.muted, "Holds when");
+    for (const json::Value& c : cap->conditions) {
+      const std::string text = c.is_string() ? c.as_string() : json::to_json(c);
+      styled_text(cat("\u2022 ", text), TextStyle::Body, palette.text);
+    }
+  }
+}
+
+}  // namespace desktop
