@@ -1,0 +1,35 @@
+// The figure kinds: each decides for itself whether it applies and returns a draft or nothing.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "engine/figures/budget.hpp"
+#include "engine/figures/context.hpp"
+#include "engine/figures/document.hpp"
+#include "engine/figures/sweep_values.hpp"
+
+namespace figures {
+
+// How the answer changes while one input runs over a range.
+std::optional<FigureDraft> sweep_figure(SampleBudget& budget, const FigureContext& ctx, const SweepCandidate& c,
+                                        std::size_t n);
+// The answer for every choice of a boolean or choice input.
+std::optional<FigureDraft> choice_bars_figure(SampleBudget& budget, const FigureContext& ctx);
+// List outputs against another list output, or by entry number.
+std::optional<FigureDraft> plotted_values_figure(const FigureContext& ctx);
+// An output that maps names to numbers, one bar per name.
+std::optional<FigureDraft> answer_bars_figure(const FigureContext& ctx, std::size_t minimum);
+// Number outputs that share a unit, side by side.
+std::optional<FigureDraft> side_by_side_figure(const FigureContext& ctx, std::size_t minimum);
+// How far each letter of a text input moved in a text output.
+std::optional<FigureDraft> letter_shift_figure(const FigureContext& ctx);
+// The first plotted quantity for growing prefixes of one or two text inputs.
+std::optional<FigureDraft> prefix_figure(SampleBudget& budget, const FigureContext& ctx);
+
+}  // namespace figures
+
+namespace figures {
+// At most k prefix lengths spread over 1..a, ascending, the last one a.
+std::vector<std::size_t> spread_indices(std::size_t a, std::size_t k);
+}  // namespace figures
