@@ -350,7 +350,9 @@ std::vector<Figure> build_figures(const engine::ModelPack& model, FigureRequest 
   // 5. The shape figures: at most two of them.
   {
     std::vector<std::optional<FigureDraft>> shapes;
+    shapes.push_back(complex_roots_figure(budget, ctx, candidates.empty() ? nullptr : &candidates.front()));
     shapes.push_back(plotted_values_figure(ctx));
+    shapes.push_back(matrix_heat_map_figure(ctx));
     shapes.push_back(answer_bars_figure(ctx, 2));
     shapes.push_back(letter_shift_figure(ctx));
     int handed = 0;

@@ -16,6 +16,13 @@ std::optional<FigureDraft> sweep_figure(SampleBudget& budget, const FigureContex
                                         std::size_t n);
 // The answer for every choice of a boolean or choice input.
 std::optional<FigureDraft> choice_bars_figure(SampleBudget& budget, const FigureContext& ctx);
+// Complex-valued outputs in the complex plane, traced as the first candidate (if any) varies.
+std::optional<FigureDraft> complex_roots_figure(SampleBudget& budget, const FigureContext& ctx,
+                                                const SweepCandidate* candidate);
+// An output holding a table of numbers as a heat map.
+std::optional<FigureDraft> matrix_heat_map_figure(const FigureContext& ctx);
+// A list of 1 to 40 rows of 1 to 40 finite numbers each, all rows of one length.
+std::optional<std::vector<std::vector<double>>> points_from_rows(const json::Value& value);
 // List outputs against another list output, or by entry number.
 std::optional<FigureDraft> plotted_values_figure(const FigureContext& ctx);
 // An output that maps names to numbers, one bar per name.

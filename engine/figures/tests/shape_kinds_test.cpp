@@ -1,0 +1,102 @@
+// The figure kinds for answers this model does not give, on fixture answers.
+#include <gtest/gtest.h>
+
+#include "engine/figures/kinds.hpp"
+#include "engine/figures/tests/fake_capability.hpp"
+#include "engine/figures/tests/svg_check.hpp"
+
+namespace figures {
+namespace {
+
+using test::FakeCapability;
+using test::num;
+using test::row;
+
+json::Value rows(std::initializer_list<std::initializer_list<double>> table) {
+  json::Array out;
+  for (const auto& r : table) {
+    json::Array items;
+    for (double x : r) items.push_back(num(x));
+    out.push_back(json::Value(std::move(items)));
+  }
+  return out;
+}
+
+json::Value complex(double re, double im) {
+  json::Object o;
+  o.insert("re", num(re));
+  o.insert("im", num(im));
+  return o;
+}
+
+int count(const std::string& body, std::string_view what) {
+  int n = 0;
+  for (std::size_t p = body.find(what); p != std::string::npos; p = body.find(what, p + 1)) ++n;
+  return n;
+}
+
+// The draft wrapped as a document and checked.
+void expect_valid(const std::optional<FigureDraft>& draft) {
+  ASSERT_TRUE(draft);
+  std::vector<Figure> list;
+  push_figure("", "cmb-fake", list, draft);
+  for (const std::string& problem : test::check_svg(list.front().svg)) ADD_FAILURE() << problem;
+}
+
+TEST(PointsFromRows, Shapes) {
+  EXPECT_TRUE(points_from_rows(rows({{1, 2}, {3, 4}})));
+  EXPECT_FALSE(points_from_rows(rows({{1, 2}, {3}})));
+  EXPECT_FALSE(points_from_rows(rows({{}})));
+  json::Array many;
+  for (int i = 0; i < 41; ++i) many.push_back(rows({{1}}).as_array().front());
+  EXPECT_FALSE(points_from_rows(json::Value(many)));
+  EXPECT_FALSE(points_from_rows(json::Value(json::Array{json::Array{num(1), "x"}})));
+}
+
+TEST(MatrixHeatMap, FirstTableOfTwoCellsOrMore) {
+  FakeCapability f;
+  f.output("m", "");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("edges", rows({{1, 2}})), row("one", rows({{5}})), row("m", rows({{1, 2, 3}})),
+                                          row("q", rows({{1, 2}, {3, 4}}))};
+  };
+  const auto d = matrix_heat_map_figure(f.context({}));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The computed m (1 x 3)");
+  EXPECT_EQ(d->caption, "Each cell is one entry of m for your inputs (row by row; shade by size and sign).");
+  EXPECT_EQ(count(d->body, "class=\"ovp-hp\""), 3);
+}
+
+TEST(ComplexRoots, PointsTracesAndUnitCircle) {
+  FakeCapability f;
+  f.input("a", "number");
+  f.output("r", "radius of the circle");
+  f.body = [](const engine::RequestInputs& in) {
+    const double a = test::number_input(in, "a");
+    return std::vector<engine::OutputRow>{row("z1", complex(a, 1)), row("z2", complex(a, -1)), row("r", num(1))};
+  };
+  const engine::RequestInputs inputs = {{"a", engine::InputValue::real(2)}};
+  const FigureContext ctx = f.context(inputs);
+  SampleBudget budget = f.budget();
+  SweepCandidate c;
+  c.symbol = "a";
+  c.value = 2;
+  const auto d = complex_roots_figure(budget, ctx, &c);
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The roots in the complex plane as a varies");
+  EXPECT_EQ(d->caption,
+            "Your inputs give z1 = 2 + 1i, z2 = 2 - 1i. The lines trace each root as a runs from 0.5 to 3.5 (the other "
+            "inputs as entered). Dashed: the unit circle.");
+  EXPECT_EQ(count(d->body, "<path class=\"ovp-c\""), 1);
+  EXPECT_EQ(count(d->body, "<path class=\"ovp-c2\""), 1);
+  EXPECT_EQ(count(d->body, "stroke-dasharray=\"5 4\""), 1);
+  const auto still = complex_roots_figure(budget, ctx, nullptr);
+  expect_valid(still);
+  EXPECT_EQ(still->title, "The roots in the complex plane");
+  // All roots at the origin stay drawable.
+  f.body = [](const engine::RequestInputs&) { return std::vector<engine::OutputRow>{row("z", complex(0, 0))}; };
+  expect_valid(complex_roots_figure(budget, f.context({}), nullptr));
+}
+
+}  // namespace
+}  // namespace figures
