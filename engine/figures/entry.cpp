@@ -218,6 +218,10 @@ std::size_t first_sweep_points(std::uint64_t left) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(p, 41));
 }
 
+bool is_scalar(const SweepCandidate& c) {
+  return c.kind == SweepCandidate::Kind::Whole && !c.number_in_text;
+}
+
 std::optional<std::size_t> later_sweep_points(std::uint64_t left) {
   const std::uint64_t p = std::max(std::min<std::uint64_t>(left, 9), static_cast<std::uint64_t>(0.6 * static_cast<double>(left)));
   if (p < 5) return std::nullopt;
@@ -361,6 +365,10 @@ std::vector<Figure> build_figures(const engine::ModelPack& model, FigureRequest 
       push(std::move(draft));
       ++handed;
     }
+  }
+  // 6. The two-input map over the first two candidates when both are whole inputs.
+  if (candidates.size() >= 2 && is_scalar(candidates[0]) && is_scalar(candidates[1]) && candidates[0].label_output) {
+    push(map2d_figure(budget, ctx, candidates[0], candidates[1]));
   }
   // 7 and 8. Further sweeps.
   if (figures.size() >= 3) return figures;

@@ -14,6 +14,9 @@ namespace figures {
 // How the answer changes while one input runs over a range.
 std::optional<FigureDraft> sweep_figure(SampleBudget& budget, const FigureContext& ctx, const SweepCandidate& c,
                                         std::size_t n);
+// A yes/no or short-text answer over a grid of two inputs (c1 along x, c2 along y).
+std::optional<FigureDraft> map2d_figure(SampleBudget& budget, const FigureContext& ctx, const SweepCandidate& c1,
+                                        const SweepCandidate& c2);
 // The answer for every choice of a boolean or choice input.
 std::optional<FigureDraft> choice_bars_figure(SampleBudget& budget, const FigureContext& ctx);
 // Complex-valued outputs in the complex plane, traced as the first candidate (if any) varies.

@@ -98,5 +98,40 @@ TEST(ComplexRoots, PointsTracesAndUnitCircle) {
   expect_valid(complex_roots_figure(budget, f.context({}), nullptr));
 }
 
+TEST(Map2d, LabelsOverTwoInputs) {
+  FakeCapability f;
+  f.input("x", "number", "temperature");
+  f.input("y", "number", "pressure");
+  f.output("phase", "Phase of the sample");
+  f.body = [](const engine::RequestInputs& in) {
+    const double s = test::number_input(in, "x") + test::number_input(in, "y");
+    return std::vector<engine::OutputRow>{row("phase", s > 4 ? "gas" : "liquid")};
+  };
+  const FigureContext ctx = f.context({{"x", engine::InputValue::real(2)}, {"y", engine::InputValue::real(2)}});
+  SweepCandidate c1;
+  c1.symbol = "x";
+  c1.label = "temperature";
+  c1.value = 2;
+  c1.label_output = "phase";
+  SweepCandidate c2 = c1;
+  c2.symbol = "y";
+  c2.label = "pressure";
+  SampleBudget budget = f.budget();  // 400 left: an 11 x 11 grid
+  const auto d = map2d_figure(budget, ctx, c1, c2);
+  expect_valid(d);
+  EXPECT_EQ(f.runs, 121);
+  EXPECT_EQ(d->title, "Phase of the sample over x and y");
+  EXPECT_EQ(d->caption,
+            "Phase of the sample for 121 11 x 11 combinations of x and y around your inputs (the other inputs as "
+            "entered); the ring marks your inputs, which give liquid. Blank cells admit no answer.");
+  EXPECT_EQ(count(d->body, "class=\"ovp-k\""), 1);
+  SampleBudget low = f.budget(24);
+  EXPECT_FALSE(map2d_figure(low, ctx, c1, c2));
+  // One label everywhere: nothing.
+  f.body = [](const engine::RequestInputs&) { return std::vector<engine::OutputRow>{row("phase", "solid")}; };
+  SampleBudget again = f.budget();
+  EXPECT_FALSE(map2d_figure(again, ctx, c1, c2));
+}
+
 }  // namespace
 }  // namespace figures
