@@ -349,8 +349,10 @@ std::vector<Figure> build_figures(const engine::ModelPack& model, FigureRequest 
       candidates.clear();
     }
   }
-  // 2. Choice bars; 3 and 4 belong to boolean and genotype inputs.
+  // 2. Choice bars.
   if (!ctx.series.empty()) push(choice_bars_figure(budget, ctx));
+  // 3. Boolean values written in text inputs.
+  push(truth_table_figure(ctx, budget));
   // 5. The shape figures: at most two of them.
   {
     std::vector<std::optional<FigureDraft>> shapes;

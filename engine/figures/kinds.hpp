@@ -17,6 +17,22 @@ std::optional<FigureDraft> sweep_figure(SampleBudget& budget, const FigureContex
 // A yes/no or short-text answer over a grid of two inputs (c1 along x, c2 along y).
 std::optional<FigureDraft> map2d_figure(SampleBudget& budget, const FigureContext& ctx, const SweepCandidate& c1,
                                         const SweepCandidate& c2);
+// How the answer depends on boolean values written in text inputs.
+std::optional<FigureDraft> truth_table_figure(const FigureContext& ctx, SampleBudget& budget);
+
+struct RowValue {
+  bool computed = false;
+  double value = 0;
+};
+struct TruthColumn {
+  std::string name;
+  std::vector<RowValue> values;
+};
+std::string draw_truth_table(const std::vector<std::string>& variables, const std::vector<TruthColumn>& columns,
+                             std::optional<std::size_t> ring_row, std::string_view heading);
+std::string draw_karnaugh_map(const std::vector<std::string>& variables, const std::vector<RowValue>& values,
+                              std::optional<std::size_t> ring_row, std::string_view heading);
+
 // The answer for every choice of a boolean or choice input.
 std::optional<FigureDraft> choice_bars_figure(SampleBudget& budget, const FigureContext& ctx);
 // Complex-valued outputs in the complex plane, traced as the first candidate (if any) varies.

@@ -98,6 +98,81 @@ TEST(ComplexRoots, PointsTracesAndUnitCircle) {
   expect_valid(complex_roots_figure(budget, f.context({}), nullptr));
 }
 
+TEST(TruthTable, AssignmentMode) {
+  FakeCapability f;
+  f.input("expr", "text");
+  f.output("out", "Whether both hold");
+  std::vector<std::string> texts;
+  f.body = [&texts](const engine::RequestInputs& in) {
+    const std::string t = test::text_input(in, "expr");
+    texts.push_back(t);
+    return std::vector<engine::OutputRow>{row("out", t == "a = 1, b = 1" || t == "a = 1, b = 0")};
+  };
+  const FigureContext ctx = f.context({{"expr", engine::InputValue::text("a = 1, b = 0")}});
+  texts.clear();
+  SampleBudget budget = f.budget();
+  const auto d = truth_table_figure(ctx, budget);
+  expect_valid(d);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a = 0, b = 0", "a = 0, b = 1", "a = 1, b = 1"}));
+  EXPECT_EQ(d->title, "Truth table: out for every value of a, b");
+  EXPECT_EQ(d->caption,
+            "Whether both hold for each of the 4 assignments of 0 and 1 to a, b, each computed with that assignment as "
+            "expr and your other inputs as entered; 2 of 4 give a nonzero value. Ringed row: your expr (a = 1, b = 0) "
+            "gives out = 1.");
+  // 2 variables and one column: h 24, w 72, top 124, left 152; the ring around row 2.
+  EXPECT_NE(d->body.find("<text class=\"ovp-bt\" x=\"188.0\" y=\"141.3\" text-anchor=\"middle\" font-size=\"14\">a</text>"),
+            std::string::npos);
+  EXPECT_NE(d->body.find("<rect class=\"ovp-k\" x=\"150.0\" y=\"196.0\" width=\"220.0\" height=\"24.0\"/>"),
+            std::string::npos);
+  // Three names need 7 samples besides the user's row.
+  const FigureContext three = f.context({{"expr", engine::InputValue::text("a=1 b=0 c=1")}});
+  SampleBudget six = f.budget(6);
+  EXPECT_FALSE(truth_table_figure(three, six));
+}
+
+TEST(TruthTable, KarnaughMapAndGeometry) {
+  std::vector<RowValue> values(32, RowValue{true, 1});
+  const std::string map = draw_karnaugh_map({"a", "b", "c", "d", "e"}, values, 5, "");
+  for (const char* label : {">00<", ">01<", ">11<", ">10<", ">000<", ">001<", ">011<", ">010<", ">110<", ">111<", ">101<", ">100<"}) {
+    EXPECT_NE(map.find(label), std::string::npos) << label;
+  }
+  const std::string six = draw_karnaugh_map({"a", "b", "c", "d", "e", "f"}, std::vector<RowValue>(64), std::nullopt, "");
+  EXPECT_NE(six.find("<rect class=\"ovp-f\" x=\"190.0\" y=\"74.0\" width=\"28.0\" height=\"28.0\"/>"),
+            std::string::npos);
+  const std::string four = draw_truth_table({"a", "b", "c", "d"}, {TruthColumn{"q", std::vector<RowValue>(16)}}, std::nullopt, "");
+  EXPECT_NE(four.find("font-size=\"12.705882352941178\""), std::string::npos);
+  EXPECT_NE(four.find("<line class=\"ovp-g\" x1=\"368.0\" y1=\"34.0\" x2=\"368.0\""), std::string::npos) << four.substr(0, 400);
+}
+
+TEST(TruthTable, FormulaMode) {
+  FakeCapability f;
+  f.input("p", "text");
+  f.input("q", "text");
+  f.output("sat", "Satisfiable");
+  // The answer: p and q both true, with formulas written as 1/0 texts after substitution.
+  f.body = [](const engine::RequestInputs& in) {
+    auto truth = [](const std::string& t) { return t.find('0') == std::string::npos; };
+    return std::vector<engine::OutputRow>{row("sat", truth(test::text_input(in, "p")) && truth(test::text_input(in, "q"))),
+                                          [] {
+                                            json::Object o;
+                                            o.insert("a", true);
+                                            o.insert("c", num(1));
+                                            return row("model", json::Value(std::move(o)));
+                                          }()};
+  };
+  const FigureContext ctx = f.context({{"p", engine::InputValue::text("a and b")}, {"q", engine::InputValue::text("b or c")}});
+  SampleBudget budget = f.budget();
+  const auto d = truth_table_figure(ctx, budget);
+  expect_valid(d);
+  EXPECT_EQ(d->title, "Truth table of p and q over a, b, c");
+  EXPECT_NE(d->caption.find("Every assignment of true (1) and false (0) to a, b, c (8 rows), each computed with the "
+                            "variables of p and q replaced by those values. Columns p, q: each formula's value in that "
+                            "row; column sat (satisfiable): the answer for that row's values alone;"),
+            std::string::npos)
+      << d->caption;
+  EXPECT_NE(d->caption.find(" Ringed: model (a = 1, b = 0, c = 1)."), std::string::npos) << d->caption;
+}
+
 TEST(Map2d, LabelsOverTwoInputs) {
   FakeCapability f;
   f.input("x", "number", "temperature");
