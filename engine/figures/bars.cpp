@@ -1,0 +1,191 @@
+#include "engine/figures/bars.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/num_text.hpp"
+#include "engine/figures/plot.hpp"
+#include "engine/figures/svg.hpp"
+#include "engine/figures/text_rules.hpp"
+
+namespace figures {
+namespace {
+
+constexpr double kGridLeft = 110;
+constexpr double kGridWidth = 394;
+constexpr double kGridTop = 52;
+
+Axis value_axis(double lo, double hi) {
+  if (lo > 0 && hi / lo > 10000) return vertical_axis(lo / 1.3, 1.3 * (hi > lo ? hi : 10 * lo), true);
+  double top = std::max(hi, 0.0);
+  double bottom = std::min(lo, 0.0);
+  if (!(top > bottom) || !std::isfinite(top - bottom)) {
+    const double d = bottom == 0 ? 1.0 : 0.1 * std::fabs(lo);
+    bottom -= d;
+    top += d;
+  }
+  const double pad = 0.06 * (top - bottom);
+  return vertical_axis(bottom - pad, top + pad, false);
+}
+
+}  // namespace
+
+std::string bar_chart(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
+                      const std::vector<std::size_t>& highlighted, std::string_view x_title, std::string_view y_title,
+                      std::string_view heading) {
+  const std::size_t c = categories.size();
+  double lo = INFINITY;
+  double hi = -INFINITY;
+  bool any = false;
+  for (const BarSeries& s : series) {
+    for (std::size_t k = 0; k < s.values.size() && k < c; ++k) {
+      if (!s.values[k]) continue;
+      any = true;
+      if (std::isnan(*s.values[k])) continue;
+      lo = std::min(lo, *s.values[k]);
+      hi = std::max(hi, *s.values[k]);
+    }
+  }
+  std::string body;
+  if (c == 0 || !any) return body;
+  const Axis axis = value_axis(lo, hi);
+  plot_frame(body, std::nullopt, axis, x_title, y_title, heading);
+
+  const double s_count = static_cast<double>(std::max<std::size_t>(series.size(), 1));
+  const double slot = kPlotWidth / static_cast<double>(c);
+  const double bw = std::min(60.0, 0.78 * slot / s_count);
+  const double drawn = std::max(1.0, bw - 1);
+  const double base = axis.log ? kPlotBottom : axis_position(axis, 0);
+  const std::size_t every = std::max<std::size_t>(1, (c + 13) / 14);
+  const std::size_t label_cut = c < 9 ? 12 : 6;
+  const bool value_labels = series.size() * c <= 16;
+  const bool highlight = !highlighted.empty() && series.size() < 2;
+
+  for (std::size_t k = 0; k < c; ++k) {
+    const double cx = kPlotLeft + (static_cast<double>(k) + 0.5) * slot;
+    for (std::size_t s = 0; s < series.size(); ++s) {
+      if (k >= series[s].values.size() || !series[s].values[k]) continue;
+      const double v = *series[s].values[k];
+      if (axis.log && v <= 0) continue;
+      const double x = cx - s_count * bw / 2 + static_cast<double>(s) * bw;
+      const double yv = axis_position(axis, v);
+      if (!std::isfinite(yv)) continue;
+      const double top = std::min(yv, base);
+      const double h = std::fabs(yv - base);
+      std::string cls;
+      if (highlight) {
+        cls = std::find(highlighted.begin(), highlighted.end(), k) != highlighted.end() ? "ovp-b" : "ovp-b4";
+      } else {
+        cls = family_class("ovp-b", s);
+      }
+      Tag(body, "rect").attr("class", cls).one("x", x).one("y", top).one("width", drawn).one("height", std::max(0.5, h)).end();
+      if (value_labels) {
+        const double ly = (v < 0 && !axis.log) ? top + h + 13 : top - 4;
+        Tag(body, "text")
+            .attr("class", "ovp-bt")
+            .one("x", x + bw / 2)
+            .one("y", std::max(55.0, ly))
+            .attr("text-anchor", "middle")
+            .text(num::format_significant(v, 4));
+      }
+    }
+    if (k % every == 0) {
+      Tag(body, "text").attr("class", "ovp-t").one("x", cx).attr("y", "298").attr("text-anchor", "middle").text(
+          ellipsize(categories[k], label_cut));
+    }
+  }
+  if (series.size() >= 2) {
+    std::vector<LegendEntry> entries;
+    for (std::size_t s = 0; s < series.size(); ++s) entries.push_back({series[s].label, family_class("ovp-b", s)});
+    legend(body, entries);
+  }
+  return body;
+}
+
+std::string bar_chart_with_highlight(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
+                                     std::optional<std::size_t> highlighted, std::string_view x_title,
+                                     std::string_view y_title, std::string_view heading) {
+  std::vector<std::size_t> positions;
+  if (highlighted) positions.push_back(*highlighted);
+  return bar_chart(categories, series, positions, x_title, y_title, heading);
+}
+
+std::string heat_map_cells(const std::vector<std::vector<double>>& rows, const std::vector<std::string>& row_labels,
+                           const std::vector<std::string>& column_labels, std::string_view heading) {
+  std::string body;
+  figure_heading(body, heading);
+  if (rows.empty()) return body;
+  const double c = static_cast<double>(rows.front().size());
+  const double r = static_cast<double>(rows.size());
+  const double h = std::min({kGridWidth / c, 254.0 / r, 70.0});
+  double m = 0;
+  for (const auto& row : rows) {
+    for (double v : row) {
+      if (std::isfinite(v)) m = std::max(m, std::fabs(v));
+    }
+  }
+  const double x0 = kGridLeft + (kGridWidth - h * c) / 2;
+  const double fs = std::clamp(0.32 * h, 8.0, 14.0);
+  const bool write_values = c * r <= 144;
+  for (std::size_t ri = 0; ri < rows.size(); ++ri) {
+    for (std::size_t k = 0; k < rows[ri].size(); ++k) {
+      const double v = rows[ri][k];
+      const double x = x0 + static_cast<double>(k) * h;
+      const double y = kGridTop + static_cast<double>(ri) * h;
+      if (!std::isfinite(v)) {
+        Tag(body, "rect").attr("class", "ovp-f").one("x", x).one("y", y).one("width", h).one("height", h).end();
+        continue;
+      }
+      std::string opacity;
+      append_two_decimals(opacity, m == 0 ? 0.12 : 0.12 + 0.78 * std::fabs(v) / m);
+      Tag(body, "rect")
+          .attr("class", v < 0 ? "ovp-hn" : "ovp-hp")
+          .one("x", x)
+          .one("y", y)
+          .one("width", h - 1)
+          .one("height", h - 1)
+          .attr("fill-opacity", opacity)
+          .end();
+      if (write_values) {
+        Tag(body, "text")
+            .attr("class", "ovp-ht")
+            .one("x", x + h / 2)
+            .one("y", y + h / 2 + 0.35 * fs)
+            .attr("text-anchor", "middle")
+            .plain("font-size", fs)
+            .text(num::format_significant(v, 3));
+      }
+    }
+  }
+  const double lfs = std::clamp(0.6 * h, 8.0, 12.0);
+  if (!row_labels.empty()) {
+    const std::size_t step = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(r / 16)));
+    for (std::size_t p = 0; p < row_labels.size(); p += step) {
+      Tag(body, "text")
+          .attr("class", "ovp-lt")
+          .one("x", x0 - 5)
+          .one("y", kGridTop + (static_cast<double>(p) + 0.5) * h + 4)
+          .attr("text-anchor", "end")
+          .plain("font-size", lfs)
+          .text(ellipsize(row_labels[p], 10));
+    }
+  }
+  if (!column_labels.empty()) {
+    const std::size_t step = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(c / 16)));
+    double limit = std::floor(h * static_cast<double>(step) / 7.5);
+    if (limit < 3) limit = 2;
+    if (limit > 8) limit = 8;
+    for (std::size_t p = 0; p < column_labels.size(); p += step) {
+      Tag(body, "text")
+          .attr("class", "ovp-lt")
+          .one("x", x0 + (static_cast<double>(p) + 0.5) * h)
+          .one("y", kGridTop + r * h + 15)
+          .attr("text-anchor", "middle")
+          .plain("font-size", lfs)
+          .text(ellipsize_front(column_labels[p], static_cast<std::size_t>(limit)));
+    }
+  }
+  return body;
+}
+
+}  // namespace figures

@@ -1,0 +1,61 @@
+// The figure kinds: each decides for itself whether it applies and returns a draft or nothing.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "engine/figures/budget.hpp"
+#include "engine/figures/context.hpp"
+#include "engine/figures/document.hpp"
+#include "engine/figures/sweep_values.hpp"
+
+namespace figures {
+
+// How the answer changes while one input runs over a range.
+std::optional<FigureDraft> sweep_figure(SampleBudget& budget, const FigureContext& ctx, const SweepCandidate& c,
+                                        std::size_t n);
+// A yes/no or short-text answer over a grid of two inputs (c1 along x, c2 along y).
+std::optional<FigureDraft> map2d_figure(SampleBudget& budget, const FigureContext& ctx, const SweepCandidate& c1,
+                                        const SweepCandidate& c2);
+// How the answer depends on boolean values written in text inputs.
+std::optional<FigureDraft> truth_table_figure(const FigureContext& ctx, SampleBudget& budget);
+
+struct RowValue {
+  bool computed = false;
+  double value = 0;
+};
+struct TruthColumn {
+  std::string name;
+  std::vector<RowValue> values;
+};
+std::string draw_truth_table(const std::vector<std::string>& variables, const std::vector<TruthColumn>& columns,
+                             std::optional<std::size_t> ring_row, std::string_view heading);
+std::string draw_karnaugh_map(const std::vector<std::string>& variables, const std::vector<RowValue>& values,
+                              std::optional<std::size_t> ring_row, std::string_view heading);
+
+// The answer for every choice of a boolean or choice input.
+std::optional<FigureDraft> choice_bars_figure(SampleBudget& budget, const FigureContext& ctx);
+// Complex-valued outputs in the complex plane, traced as the first candidate (if any) varies.
+std::optional<FigureDraft> complex_roots_figure(SampleBudget& budget, const FigureContext& ctx,
+                                                const SweepCandidate* candidate);
+// An output holding a table of numbers as a heat map.
+std::optional<FigureDraft> matrix_heat_map_figure(const FigureContext& ctx);
+// A list of 1 to 40 rows of 1 to 40 finite numbers each, all rows of one length.
+std::optional<std::vector<std::vector<double>>> points_from_rows(const json::Value& value);
+// List outputs against another list output, or by entry number.
+std::optional<FigureDraft> plotted_values_figure(const FigureContext& ctx);
+// An output that maps names to numbers, one bar per name.
+std::optional<FigureDraft> answer_bars_figure(const FigureContext& ctx, std::size_t minimum);
+// Number outputs that share a unit, side by side.
+std::optional<FigureDraft> side_by_side_figure(const FigureContext& ctx, std::size_t minimum);
+// How far each letter of a text input moved in a text output.
+std::optional<FigureDraft> letter_shift_figure(const FigureContext& ctx);
+// The first plotted quantity for growing prefixes of one or two text inputs.
+std::optional<FigureDraft> prefix_figure(SampleBudget& budget, const FigureContext& ctx);
+
+}  // namespace figures
+
+namespace figures {
+// At most k prefix lengths spread over 1..a, ascending, the last one a.
+std::vector<std::size_t> spread_indices(std::size_t a, std::size_t k);
+}  // namespace figures

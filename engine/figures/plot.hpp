@@ -1,0 +1,61 @@
+// The geometry every plot shares: the fixed plot area, data-to-pixel axes (linear or
+// logarithmic), tick values, the frame with grid, tick labels and titles, the heading, the
+// legend row and the path data of a line with gaps.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace figures {
+
+inline constexpr double kPlotLeft = 96;
+inline constexpr double kPlotRight = 504;
+inline constexpr double kPlotTop = 44;
+inline constexpr double kPlotBottom = 278;
+inline constexpr double kPlotWidth = 408;
+inline constexpr double kPlotHeight = 234;
+
+struct Axis {
+  double min = 0;
+  double max = 1;
+  double from = 0;  // pixel of min
+  double to = 1;    // pixel of max
+  bool log = false;
+};
+
+inline Axis horizontal_axis(double min, double max, bool log = false) {
+  return Axis{min, max, kPlotLeft, kPlotRight, log};
+}
+inline Axis vertical_axis(double min, double max, bool log = false) {
+  return Axis{min, max, kPlotBottom, kPlotTop, log};
+}
+
+struct LegendEntry {
+  std::string label;
+  std::string css_class;
+};
+
+using DataPoint = std::optional<std::pair<double, double>>;
+
+double axis_position(const Axis& axis, double value);
+std::vector<double> axis_ticks(const Axis& axis);
+
+// Grid and tick labels of the given axes, the frame, the titles and the heading.
+void plot_frame(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y,
+                std::string_view x_title, std::string_view y_title, std::string_view heading);
+void figure_heading(std::string& body, std::string_view heading);
+void legend(std::string& body, const std::vector<LegendEntry>& entries);
+// "M96.0,278.0 L300.0,161.0 ..."; a gap, a non-positive value on a log axis or a jump across
+// a pole starts a new "M".
+std::string path_data(const std::vector<DataPoint>& points, const Axis& x, const Axis& y);
+
+// Both ends of a range moved out when it is empty or not finite, then by 6 %.
+std::pair<double, double> widened_range(double lo, double hi);
+
+// "ovp-c", "ovp-c2", ... by series position modulo 4.
+std::string family_class(std::string_view family, std::size_t position);
+
+}  // namespace figures

@@ -1,0 +1,183 @@
+#include "engine/figures/series_plot.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/unicode.hpp"
+#include "engine/figures/svg.hpp"
+#include "engine/figures/text_rules.hpp"
+
+namespace figures {
+namespace {
+
+constexpr std::size_t kMaxDots = 64;
+
+Axis x_axis_of(const XyPlot& p) {
+  double lo = p.x_min;
+  double hi = p.x_max;
+  const bool log = p.log_x && lo > 0 && hi > lo;
+  const bool pad = p.points || p.x_min == p.x_max;
+  if (log) {
+    if (pad) {
+      lo /= 1.3;
+      hi *= 1.3;
+    }
+    return horizontal_axis(lo, hi, true);
+  }
+  if (!(lo < hi) || !std::isfinite(hi - lo)) {
+    const double d = lo == 0 ? 1.0 : 0.1 * std::fabs(lo);
+    lo -= d;
+    hi += d;
+  }
+  if (pad) {
+    const double w = 0.06 * (hi - lo);
+    lo -= w;
+    hi += w;
+  }
+  return horizontal_axis(lo, hi, false);
+}
+
+std::optional<Axis> y_axis_of(const XyPlot& p) {
+  std::vector<double> ys;
+  for (const PlotSeries& s : p.series) {
+    for (const DataPoint& pt : s.points) {
+      if (pt) ys.push_back(pt->second);
+    }
+  }
+  if (p.marker) ys.push_back(p.marker->second);
+  if (ys.empty()) return std::nullopt;
+  double lo = INFINITY;
+  double hi = -INFINITY;
+  for (double y : ys) {
+    if (std::isnan(y)) continue;
+    lo = std::min(lo, y);
+    hi = std::max(hi, y);
+  }
+  if (lo > 0 && hi / lo > 1000) {
+    const double top = 1.3 * (hi > lo ? hi : 10 * lo);
+    return vertical_axis(lo / 1.3, top, true);
+  }
+  if (ys.size() > 9) {
+    std::vector<double> sorted = ys;
+    std::stable_sort(sorted.begin(), sorted.end(), [](double a, double b) { return a < b; });
+    const std::size_t n = sorted.size();
+    const double a = sorted[n / 10];
+    const double b = sorted[9 * n / 10];
+    if (a < b && hi - lo > 8 * (b - a)) {
+      lo = std::max(lo, a - (b - a));
+      hi = std::min(hi, b + (b - a));
+      if (p.marker) {
+        lo = std::min(lo, p.marker->second);
+        hi = std::max(hi, p.marker->second);
+      }
+    }
+  }
+  const auto [ymin, ymax] = widened_range(lo, hi);
+  return vertical_axis(ymin, ymax, false);
+}
+
+void draw_shading(std::string& body, const std::vector<ShadePoint>& shading, const Axis& x) {
+  std::vector<std::string> labels;
+  for (const ShadePoint& s : shading) {
+    if (s.label && std::find(labels.begin(), labels.end(), *s.label) == labels.end()) labels.push_back(*s.label);
+  }
+  const std::size_t n = shading.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (!shading[i].label) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j + 1 < n && shading[j + 1].label && *shading[j + 1].label == *shading[i].label) ++j;
+    const double left_x = i == 0 ? shading[i].x : (shading[i - 1].x + shading[i].x) / 2;
+    const double right_x = j + 1 == n ? shading[j].x : (shading[j].x + shading[j + 1].x) / 2;
+    const double left = std::max(kPlotLeft, axis_position(x, left_x));
+    const double right = std::min(kPlotRight, axis_position(x, right_x));
+    if (left < right) {
+      const std::size_t k = static_cast<std::size_t>(
+          std::find(labels.begin(), labels.end(), *shading[i].label) - labels.begin());
+      Tag(body, "rect")
+          .attr("class", family_class("ovp-s", k))
+          .one("x", left)
+          .attr("y", "44")
+          .one("width", right - left)
+          .attr("height", "234")
+          .end();
+    }
+    i = j + 1;
+  }
+  const std::size_t m = std::min<std::size_t>(4, labels.size());
+  for (std::size_t k = 0; k < m; ++k) {
+    const double baseline = 270.0 - 16.0 * static_cast<double>(m - 1) + 16.0 * static_cast<double>(k);
+    Tag(body, "rect").attr("class", family_class("ovp-s", k)).attr("x", "104").one("y", baseline - 9).attr(
+        "width", "12").attr("height", "10").end();
+    Tag(body, "text").attr("class", "ovp-lt").attr("x", "120").one("y", baseline).text(ellipsize(labels[k], 40));
+  }
+}
+
+void draw_marker(std::string& body, const XyPlot& p, const Axis& x, const Axis& y) {
+  const auto [mx, my] = *p.marker;
+  if (y.log && my <= 0) return;
+  const double px = axis_position(x, mx);
+  const double py = axis_position(y, my);
+  if (!std::isfinite(px) || !std::isfinite(py)) return;
+  const std::string label = ellipsize(p.marker_label, 40);
+  const double w = 9.0 * static_cast<double>(uni::code_point_count(label));
+  std::string_view anchor;
+  double lx;
+  if (px + 10 + w <= kPlotRight) {
+    anchor = "start";
+    lx = px + 10;
+  } else if (px - 10 - w >= kPlotLeft) {
+    anchor = "end";
+    lx = px - 10;
+  } else {
+    anchor = "middle";
+    lx = std::min(std::max(300.0, kPlotLeft + w / 2), kPlotRight - w / 2);
+  }
+  const double ly = py < 74 ? py + 22 : py - 10;
+  Tag(body, "circle").attr("class", "ovp-m").one("cx", px).one("cy", py).attr("r", "6").end();
+  Tag(body, "text").attr("class", "ovp-mt").one("x", lx).one("y", ly).attr("text-anchor", anchor).text(label);
+}
+
+}  // namespace
+
+std::string xy_plot(const XyPlot& p) {
+  std::string body;
+  const Axis x = x_axis_of(p);
+  const std::optional<Axis> y = y_axis_of(p);
+  if (!p.shading.empty()) draw_shading(body, p.shading, x);
+  plot_frame(body, x, y, p.x_title, p.y_title, p.heading);
+  if (!y) return body;
+  body += "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
+          "<g clip-path=\"url(#CLIPID)\">";
+  for (std::size_t i = 0; i < p.series.size(); ++i) {
+    const PlotSeries& s = p.series[i];
+    const std::string d = path_data(s.points, x, *y);
+    if (!d.empty()) Tag(body, "path").attr("class", family_class("ovp-c", i)).attr("d", d).end();
+    const std::size_t present =
+        static_cast<std::size_t>(std::count_if(s.points.begin(), s.points.end(), [](const DataPoint& q) { return q.has_value(); }));
+    if (!p.points && present > 12) continue;
+    std::size_t dots = 0;
+    for (const DataPoint& pt : s.points) {
+      if (!pt) continue;
+      if (dots++ >= kMaxDots) break;
+      if (y->log && pt->second <= 0) continue;
+      const double cx = axis_position(x, pt->first);
+      const double cy = axis_position(*y, pt->second);
+      if (!std::isfinite(cx) || !std::isfinite(cy)) continue;
+      Tag(body, "circle").attr("class", family_class("ovp-d", i)).one("cx", cx).one("cy", cy).attr("r", "3").end();
+    }
+  }
+  body += "</g>";
+  if (p.series.size() >= 2) {
+    std::vector<LegendEntry> entries;
+    for (std::size_t i = 0; i < p.series.size(); ++i) entries.push_back({p.series[i].label, family_class("ovp-b", i)});
+    legend(body, entries);
+  }
+  if (p.marker) draw_marker(body, p, x, *y);
+  return body;
+}
+
+}  // namespace figures

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "engine/figures/entry.hpp"
+#include "engine/figures/tests/fake_capability.hpp"
+
+namespace figures {
+namespace {
+
+using test::FakeCapability;
+using test::num;
+using test::row;
+
+// y = 2x, with a unit.
+FakeCapability linear() {
+  FakeCapability f;
+  f.input("x", "number", "amount");
+  f.output("y", "the doubled amount");
+  f.spec().primary = "y";
+  f.body = [](const engine::RequestInputs& in) {
+    return std::vector<engine::OutputRow>{row("y", num(2 * test::number_input(in, "x")), "mol")};
+  };
+  return f;
+}
+
+TEST(FiguresEntry, BudgetMemberCountsRuns) {
+  const std::pair<std::string, int> cases[] = {
+      {"0", 1}, {"1", 1}, {"3", 3}, {"\"5\"", -1}, {"-2", -1}, {"2.0", -1}, {"1e1", -1}, {"1000", -1},
+  };
+  for (const auto& [budget, runs] : cases) {
+    FakeCapability f = linear();
+    const std::string request =
+        "{\"key\":\"cmb_fake_thing\",\"inputs\":{\"x\":3},\"budget\":" + budget + "}";
+    const auto figures = request_figures(f.model, request, &f.services);
+    if (runs > 0) {
+      EXPECT_EQ(f.runs, runs) << budget;
+    } else {
+      EXPECT_GT(f.runs, 5) << budget;  // absent or past 400: the full budget
+      EXPECT_LE(f.runs, 400) << budget;
+    }
+    EXPECT_FALSE(figures.empty()) << budget;
+  }
+}
+
+TEST(FiguresEntry, UnreadableOrUnsolvedRequestsGiveNothing) {
+  FakeCapability f = linear();
+  EXPECT_TRUE(request_figures(f.model, "{not json", &f.services).empty());
+  f.body = nullptr;
+  EXPECT_TRUE(request_figures(f.model, "{\"key\":\"cmb_fake_thing\",\"inputs\":{}}", &f.services).empty());
+  EXPECT_EQ(f.runs, 1);
+}
+
+TEST(FiguresEntry, SolvedAnswerSlot) {
+  FakeCapability f = linear();
+  const auto request = json::parse_json_text("{\"key\":\"cmb_fake_thing\",\"inputs\":{\"x\":3},\"budget\":1}");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request_json_text(*request), "[\"cmb_fake_thing\",{\"x\":3},null]");
+  engine::Answer kept;
+  kept.outcome = "SOLVED";
+  kept.values = {row("y", num(999), "mol")};
+  keep_solved_answer(*request, kept, 150);
+  // Same key, inputs and target, other budget: the kept answer is the first sample.
+  auto figures =
+      request_figures(f.model, "{\"key\":\"cmb_fake_thing\",\"inputs\":{\"x\":3},\"budget\":2,\"ms\":5}", &f.services);
+  ASSERT_FALSE(figures.empty());
+  EXPECT_NE(figures.front().svg.find("y = 999 mol"), std::string::npos);
+  // Another target misses.
+  figures = request_figures(f.model, "{\"key\":\"cmb_fake_thing\",\"inputs\":{\"x\":3},\"target\":\"y\",\"budget\":1}",
+                            &f.services);
+  ASSERT_FALSE(figures.empty());
+  EXPECT_EQ(figures.front().svg.find("999"), std::string::npos);
+  // An unsolved compute empties the slot.
+  keep_solved_answer(*request, engine::error_answer("INVALID_INPUT", "no"), 10);
+  figures = request_figures(f.model, "{\"key\":\"cmb_fake_thing\",\"inputs\":{\"x\":3},\"budget\":1}", &f.services);
+  ASSERT_FALSE(figures.empty());
+  EXPECT_EQ(figures.front().svg.find("999"), std::string::npos);
+}
+
+TEST(FigureContext, PlottedOutputs) {
+  FakeCapability f;
+  f.input("x", "number");
+  f.spec().primary = "x";
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("x", num(2), "mol/L"), row("y", num(50), "mol/L"),
+                                          row("z", num(70), "mol/L")};
+  };
+  FigureContext ctx = f.context({});
+  ASSERT_EQ(ctx.series.size(), 2u);
+  EXPECT_EQ(ctx.series[1].symbol, "y");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("x", num(2), "1"), row("y", num(3), "1")};
+  };
+  EXPECT_EQ(f.context({}).series.size(), 1u);
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("t", "text"), row("v", json::Array{num(1), num(2), num(3)})};
+  };
+  ctx = f.context({});
+  ASSERT_EQ(ctx.series.size(), 3u);
+  EXPECT_EQ(ctx.series[2].entry, 2u);
+  f.body = [](const engine::RequestInputs&) {
+    json::Array seven;
+    for (int i = 0; i < 7; ++i) seven.push_back(num(i));
+    return std::vector<engine::OutputRow>{row("v", seven)};
+  };
+  EXPECT_TRUE(f.context({}).series.empty());
+}
+
+TEST(FigureContext, LabelOutputHeadingAndSuffix) {
+  FakeCapability f;
+  f.input("x", "number");
+  f.spec().primary = "Tm";
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("transformation_ok", true), row("seq_exact", "ACGT"),
+                                          row("ok", false), row("Tm", num(53.97), "degC"), row("gc", num(41.666), "1")};
+  };
+  const FigureContext ctx = f.context({});
+  EXPECT_EQ(ctx.label_output, "ok");
+  EXPECT_EQ(ctx.heading, "Tm = 53.97 degC;  transformation_ok = yes");
+  // A primary output that is no number is followed by the first number.
+  f.spec().primary = "seq";
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("seq", "AUG"), row("n", "x"), row("len", num(3), "1")};
+  };
+  EXPECT_EQ(f.context({}).heading, "seq = AUG;  len = 3");
+
+  engine::RequestInputs nine;
+  for (int i = 1; i <= 9; ++i) nine.emplace_back("i" + std::to_string(i), engine::InputValue::integer(i));
+  nine[1].second = engine::InputValue::json(json::Array{num(1)});
+  EXPECT_EQ(caption_suffix(nine), " Your inputs: i1 = 1, i2 = (list), i3 = 3, i4 = 4, i5 = 5, i6 = 6, i7 = 7, i8 = 8.");
+  EXPECT_EQ(caption_suffix({}), "");
+}
+
+TEST(FiguresEntry, SlugAndFallbacks) {
+  // A single map output of one number still gets a figure (answer bars with minimum 1).
+  FakeCapability f;
+  f.body = [](const engine::RequestInputs&) {
+    json::Object map;
+    map.insert("only", num(4));
+    return std::vector<engine::OutputRow>{row("m", json::Value(std::move(map)))};
+  };
+  const auto figures = request_figures(f.model, "{\"key\":\"cmb_fake_thing\",\"inputs\":{}}", &f.services);
+  ASSERT_EQ(figures.size(), 1u);
+  EXPECT_EQ(figures[0].slug, "cmb-fake-thing-live-1");
+  EXPECT_EQ(figures[0].caption, "M for your inputs: only 4.");
+}
+
+}  // namespace
+}  // namespace figures

@@ -1,0 +1,183 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/figures/bars.hpp"
+#include "engine/figures/plot.hpp"
+#include "engine/figures/series_plot.hpp"
+
+namespace figures {
+namespace {
+
+int count(const std::string& body, std::string_view what) {
+  int n = 0;
+  for (std::size_t p = body.find(what); p != std::string::npos; p = body.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(AxisTicks, LinearAndLogarithmic) {
+  const std::pair<Axis, std::vector<double>> cases[] = {
+      {horizontal_axis(0, 10), {0, 2, 4, 6, 8, 10}},
+      {horizontal_axis(0, 1), {0, 0.2, 0.4, 0.6000000000000001, 0.8, 1}},
+      {horizontal_axis(5, 5), {5}},
+      {horizontal_axis(-INFINITY, 5), {-INFINITY}},
+      {horizontal_axis(1, 1000, true), {1, 10, 100, 1000}},
+      {horizontal_axis(1e-6, 1e6, true), {1e-6, 1e-3, 1, 1e3, 1e6}},
+      {horizontal_axis(2, 8, true), {4}},
+  };
+  for (const auto& [axis, expected] : cases) {
+    const std::vector<double> ticks = axis_ticks(axis);
+    ASSERT_EQ(ticks.size(), expected.size()) << axis.min << " " << axis.max;
+    for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_DOUBLE_EQ(ticks[i], expected[i]);
+  }
+  const std::vector<double> around_zero = axis_ticks(horizontal_axis(-0.3, 0.3));
+  EXPECT_NE(std::find(around_zero.begin(), around_zero.end(), 0.0), around_zero.end());
+  for (double t : around_zero) EXPECT_FALSE(t == 0 && std::signbit(t));
+}
+
+TEST(PlotFrame, PiecesInOrder) {
+  std::string body;
+  plot_frame(body, std::nullopt, std::nullopt, "", "", "");
+  EXPECT_EQ(body, "<rect class=\"ovp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>");
+  body.clear();
+  plot_frame(body, horizontal_axis(0, 10), std::nullopt, "Time (s)", std::string(40, 'y'), "H <1>");
+  EXPECT_TRUE(body.starts_with("<line class=\"ovp-g\" x1=\"96.0\" y1=\"44\" x2=\"96.0\" y2=\"278\"/>"
+                               "<text class=\"ovp-t\" x=\"96.0\" y=\"298\" text-anchor=\"middle\">0</text>"));
+  EXPECT_NE(body.find("<text class=\"ovp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">Time (s)</text>"),
+            std::string::npos);
+  EXPECT_NE(body.find("transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">" + std::string(31, 'y') +
+                      "...</text>"),
+            std::string::npos);
+  EXPECT_TRUE(body.ends_with("<text class=\"ovp-mt\" x=\"96\" y=\"20\">H &lt;1&gt;</text>"));
+}
+
+TEST(Legend, LastFourFromTheRight) {
+  std::string body;
+  legend(body, {{"a", "ovp-b"}, {"b", "ovp-b2"}, {"", "ovp-b3"}, {"c", "ovp-b4"}, {"d", "ovp-b"}, {"e", "ovp-b2"},
+                {"f", "ovp-b3"}});
+  EXPECT_EQ(count(body, "<rect"), 4);
+  EXPECT_EQ(body.find(">a<"), std::string::npos);
+  EXPECT_EQ(body.find(">b<"), std::string::npos);
+  // The last entry ends at 504: x = 504 - (7 + 22).
+  EXPECT_TRUE(body.starts_with("<rect class=\"ovp-b3\" x=\"475.0\" y=\"28\" width=\"12\" height=\"10\"/>"
+                               "<text class=\"ovp-lt\" x=\"491.0\" y=\"37\">f</text>"));
+}
+
+TEST(PathData, GapsAndPoles) {
+  const Axis x = horizontal_axis(0, 2);
+  const Axis y = vertical_axis(0, 1);
+  EXPECT_EQ(path_data({{{0, 0}}, {{1, 0.5}}, {{2, 1}}}, x, y), "M96.0,278.0 L300.0,161.0 L504.0,44.0");
+  EXPECT_EQ(path_data({std::nullopt, std::nullopt}, x, y), "");
+  EXPECT_EQ(path_data({{{0, 0}}, std::nullopt, {{2, 1}}}, x, y), "M96.0,278.0 M504.0,44.0");
+  const Axis wide = vertical_axis(-10, 10);
+  const Axis near = horizontal_axis(0, 2.04);  // neighbouring points 200 pixels apart
+  EXPECT_EQ(path_data({{{0, 10}}, {{1, -10}}}, near, wide), "M96.0,44.0 M296.0,278.0");
+  EXPECT_EQ(path_data({{{0, 10}}, {{1, 5}}}, near, wide), "M96.0,44.0 L296.0,102.5");
+  EXPECT_EQ(path_data({{{0, 1}}, {{1, -1}}, {{2, 4}}}, x, vertical_axis(1, 10, true)), "M96.0,278.0 M504.0,137.1");
+}
+
+TEST(XyPlot, Axes) {
+  // No points and no marker: the frame with x ticks only, no clip group.
+  XyPlot empty;
+  empty.x_min = 0;
+  empty.x_max = 10;
+  const std::string e = xy_plot(empty);
+  EXPECT_EQ(e.find("clipPath"), std::string::npos);
+  EXPECT_EQ(e.find("x=\"90\""), std::string::npos);
+  // 1, 2, 3, 5000 make a logarithmic y axis from 1/1.3 to 6500.
+  XyPlot log;
+  log.x_max = 3;
+  log.series.push_back({"s", {{{0, 1}}, {{1, 2}}, {{2, 3}}, {{3, 5000}}}});
+  const std::string l = xy_plot(log);
+  EXPECT_NE(l.find(">1000</text>"), std::string::npos);
+  EXPECT_NE(l.find("<circle class=\"ovp-d\""), std::string::npos);
+  EXPECT_NE(l.find("<g clip-path=\"url(#CLIPID)\">"), std::string::npos);
+}
+
+TEST(XyPlot, DotsMarkerAndShading) {
+  XyPlot p;
+  p.x_max = 100;
+  PlotSeries s{"s", {}};
+  for (int i = 0; i < 100; ++i) s.points.emplace_back(std::pair{double(i), double(i % 7)});
+  p.series.push_back(s);
+  EXPECT_EQ(count(xy_plot(p), "<circle"), 0);  // 100 points, no flag
+  p.points = true;
+  EXPECT_EQ(count(xy_plot(p), "<circle class=\"ovp-d\""), 64);
+  // Marker placement.
+  XyPlot m;
+  m.x_min = 96;
+  m.x_max = 504;
+  m.marker = std::pair{480.0, 50.0};
+  m.marker_label = std::string(40, 'a');
+  const std::string right = xy_plot(m);
+  EXPECT_NE(right.find("x=\"470.0\" y=\"151.0\" text-anchor=\"end\""), std::string::npos) << right;
+  m.marker = std::pair{300.0, 50.0};
+  EXPECT_NE(xy_plot(m).find("x=\"300.0\" y=\"151.0\" text-anchor=\"middle\""), std::string::npos);
+  m.marker = std::pair{100.0, 50.0};
+  m.marker_label = "me";
+  EXPECT_NE(xy_plot(m).find("x=\"110.0\" y=\"151.0\" text-anchor=\"start\""), std::string::npos);
+  // Shading A, A, none, A, B: three bands, legend A then B.
+  XyPlot sh;
+  sh.x_max = 4;
+  sh.shading = {{0, "A"}, {1, "A"}, {2, std::nullopt}, {3, "A"}, {4, "B"}};
+  const std::string b = xy_plot(sh);
+  EXPECT_EQ(count(b, "class=\"ovp-s\" x="), 3);  // two A bands and A's legend swatch
+  EXPECT_EQ(count(b, "class=\"ovp-s2\" x="), 2);
+  EXPECT_LT(b.find(">A</text>"), b.find(">B</text>"));
+}
+
+TEST(BarChart, AxesAndLabels) {
+  EXPECT_EQ(bar_chart({}, {{"", {1.0}}}, {}, "", "", "H"), "");
+  EXPECT_EQ(bar_chart({"a"}, {{"", {std::nullopt}}}, {}, "", "", "H"), "");
+  // 2, 5, 8: linear axis from -0.48 to 8.48, bars from 0.
+  const std::string lin = bar_chart({"a", "b", "c"}, {{"", {2.0, 5.0, 8.0}}}, {}, "", "", "");
+  EXPECT_NE(lin.find(">8</text>"), std::string::npos);
+  // -3 hangs below 0 with its label 13 below its lower end.
+  const std::string neg = bar_chart({"a", "b"}, {{"", {-3.0, 4.0}}}, {}, "", "", "");
+  EXPECT_NE(neg.find(">-3</text>"), std::string::npos);
+  // All zeros: minimum height 0.5.
+  EXPECT_EQ(count(bar_chart({"a", "b"}, {{"", {0.0, 0.0}}}, {}, "", "", ""), "height=\"0.5\""), 2);
+  // 18 bars: no value labels; 16 bars: value labels.
+  std::vector<BarSeries> six(6, BarSeries{"s", {1.0, 2.0, 3.0}});
+  EXPECT_EQ(count(bar_chart({"a", "b", "c"}, six, {}, "", "", ""), "ovp-bt"), 0);
+  std::vector<BarSeries> four(4, BarSeries{"s", {1.0, 2.0, 3.0, 4.0}});
+  EXPECT_EQ(count(bar_chart({"a", "b", "c", "d"}, four, {}, "", "", ""), "ovp-bt"), 16);
+  // 30 categories: labels under every third, cut to 6.
+  std::vector<std::string> cats;
+  std::vector<std::optional<double>> vals;
+  for (int i = 0; i < 30; ++i) {
+    cats.push_back("category" + std::to_string(i));
+    vals.push_back(i + 1.0);
+  }
+  const std::string many = bar_chart(cats, {{"", vals}}, {}, "", "", "");
+  EXPECT_EQ(count(many, "class=\"ovp-t\" x="), 10 + count(many, "class=\"ovp-t\" x=\"90\""));
+  EXPECT_NE(many.find(">cat...</text>"), std::string::npos);
+}
+
+TEST(BarChart, HighlightAndLogAxis) {
+  const std::string one = bar_chart_with_highlight({"a", "b", "c"}, {{"", {1.0, 2.0, 3.0}}}, 2, "", "", "");
+  EXPECT_EQ(count(one, "class=\"ovp-b4\""), 2);
+  EXPECT_EQ(count(one, "class=\"ovp-b\""), 1);
+  const std::string two =
+      bar_chart_with_highlight({"a", "b", "c"}, {{"p", {1.0, 2.0, 3.0}}, {"q", {1.0, 2.0, 3.0}}}, 2, "", "", "");
+  EXPECT_EQ(count(two, "class=\"ovp-b4\""), 0);
+  const std::string log = bar_chart({"a", "b"}, {{"", {1.0, 20000.0}}}, {}, "", "", "");
+  EXPECT_NE(log.find(">1e+04</text>"), std::string::npos);
+}
+
+TEST(HeatMap, CellsAndLabels) {
+  const std::string small = heat_map_cells({{1, -2, 3}, {4, 5, NAN}}, {"r1", "r2"}, {"c1", "c2", "c3"}, "");
+  EXPECT_EQ(count(small, "class=\"ovp-ht\""), 5);
+  EXPECT_NE(small.find("font-size=\"14\""), std::string::npos);
+  EXPECT_NE(small.find("<rect class=\"ovp-hn\""), std::string::npos);
+  EXPECT_NE(small.find("<rect class=\"ovp-f\" x=\"342.0\" y=\"122.0\" width=\"70.0\" height=\"70.0\"/>"),
+            std::string::npos) << small;
+  std::vector<std::vector<double>> big(13, std::vector<double>(13, 1.0));
+  EXPECT_EQ(count(heat_map_cells(big, {}, {}, ""), "ovp-ht"), 0);
+  std::vector<std::vector<double>> tall(20, std::vector<double>(2, 1.0));
+  std::vector<std::string> rows(20, "r");
+  EXPECT_EQ(count(heat_map_cells(tall, rows, {}, ""), "text-anchor=\"end\""), 10);
+}
+
+}  // namespace
+}  // namespace figures

@@ -1,0 +1,212 @@
+// The figure kinds for answers this model does not give, on fixture answers.
+#include <gtest/gtest.h>
+
+#include "engine/figures/kinds.hpp"
+#include "engine/figures/tests/fake_capability.hpp"
+#include "engine/figures/tests/svg_check.hpp"
+
+namespace figures {
+namespace {
+
+using test::FakeCapability;
+using test::num;
+using test::row;
+
+json::Value rows(std::initializer_list<std::initializer_list<double>> table) {
+  json::Array out;
+  for (const auto& r : table) {
+    json::Array items;
+    for (double x : r) items.push_back(num(x));
+    out.push_back(json::Value(std::move(items)));
+  }
+  return out;
+}
+
+json::Value complex(double re, double im) {
+  json::Object o;
+  o.insert("re", num(re));
+  o.insert("im", num(im));
+  return o;
+}
+
+int count(const std::string& body, std::string_view what) {
+  int n = 0;
+  for (std::size_t p = body.find(what); p != std::string::npos; p = body.find(what, p + 1)) ++n;
+  return n;
+}
+
+// The draft wrapped as a document and checked.
+void expect_valid(const std::optional<FigureDraft>& draft) {
+  ASSERT_TRUE(draft);
+  std::vector<Figure> list;
+  push_figure("", "cmb-fake", list, draft);
+  for (const std::string& problem : test::check_svg(list.front().svg)) ADD_FAILURE() << problem;
+}
+
+TEST(PointsFromRows, Shapes) {
+  EXPECT_TRUE(points_from_rows(rows({{1, 2}, {3, 4}})));
+  EXPECT_FALSE(points_from_rows(rows({{1, 2}, {3}})));
+  EXPECT_FALSE(points_from_rows(rows({{}})));
+  json::Array many;
+  for (int i = 0; i < 41; ++i) many.push_back(rows({{1}}).as_array().front());
+  EXPECT_FALSE(points_from_rows(json::Value(many)));
+  EXPECT_FALSE(points_from_rows(json::Value(json::Array{json::Array{num(1), "x"}})));
+}
+
+TEST(MatrixHeatMap, FirstTableOfTwoCellsOrMore) {
+  FakeCapability f;
+  f.output("m", "");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("edges", rows({{1, 2}})), row("one", rows({{5}})), row("m", rows({{1, 2, 3}})),
+                                          row("q", rows({{1, 2}, {3, 4}}))};
+  };
+  const auto d = matrix_heat_map_figure(f.context({}));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The computed m (1 x 3)");
+  EXPECT_EQ(d->caption, "Each cell is one entry of m for your inputs (row by row; shade by size and sign).");
+  EXPECT_EQ(count(d->body, "class=\"ovp-hp\""), 3);
+}
+
+TEST(ComplexRoots, PointsTracesAndUnitCircle) {
+  FakeCapability f;
+  f.input("a", "number");
+  f.output("r", "radius of the circle");
+  f.body = [](const engine::RequestInputs& in) {
+    const double a = test::number_input(in, "a");
+    return std::vector<engine::OutputRow>{row("z1", complex(a, 1)), row("z2", complex(a, -1)), row("r", num(1))};
+  };
+  const engine::RequestInputs inputs = {{"a", engine::InputValue::real(2)}};
+  const FigureContext ctx = f.context(inputs);
+  SampleBudget budget = f.budget();
+  SweepCandidate c;
+  c.symbol = "a";
+  c.value = 2;
+  const auto d = complex_roots_figure(budget, ctx, &c);
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The roots in the complex plane as a varies");
+  EXPECT_EQ(d->caption,
+            "Your inputs give z1 = 2 + 1i, z2 = 2 - 1i. The lines trace each root as a runs from 0.5 to 3.5 (the other "
+            "inputs as entered). Dashed: the unit circle.");
+  EXPECT_EQ(count(d->body, "<path class=\"ovp-c\""), 1);
+  EXPECT_EQ(count(d->body, "<path class=\"ovp-c2\""), 1);
+  EXPECT_EQ(count(d->body, "stroke-dasharray=\"5 4\""), 1);
+  const auto still = complex_roots_figure(budget, ctx, nullptr);
+  expect_valid(still);
+  EXPECT_EQ(still->title, "The roots in the complex plane");
+  // All roots at the origin stay drawable.
+  f.body = [](const engine::RequestInputs&) { return std::vector<engine::OutputRow>{row("z", complex(0, 0))}; };
+  expect_valid(complex_roots_figure(budget, f.context({}), nullptr));
+}
+
+TEST(TruthTable, AssignmentMode) {
+  FakeCapability f;
+  f.input("expr", "text");
+  f.output("out", "Whether both hold");
+  std::vector<std::string> texts;
+  f.body = [&texts](const engine::RequestInputs& in) {
+    const std::string t = test::text_input(in, "expr");
+    texts.push_back(t);
+    return std::vector<engine::OutputRow>{row("out", t == "a = 1, b = 1" || t == "a = 1, b = 0")};
+  };
+  const FigureContext ctx = f.context({{"expr", engine::InputValue::text("a = 1, b = 0")}});
+  texts.clear();
+  SampleBudget budget = f.budget();
+  const auto d = truth_table_figure(ctx, budget);
+  expect_valid(d);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a = 0, b = 0", "a = 0, b = 1", "a = 1, b = 1"}));
+  EXPECT_EQ(d->title, "Truth table: out for every value of a, b");
+  EXPECT_EQ(d->caption,
+            "Whether both hold for each of the 4 assignments of 0 and 1 to a, b, each computed with that assignment as "
+            "expr and your other inputs as entered; 2 of 4 give a nonzero value. Ringed row: your expr (a = 1, b = 0) "
+            "gives out = 1.");
+  // 2 variables and one column: h 24, w 72, top 124, left 152; the ring around row 2.
+  EXPECT_NE(d->body.find("<text class=\"ovp-bt\" x=\"188.0\" y=\"141.3\" text-anchor=\"middle\" font-size=\"14\">a</text>"),
+            std::string::npos);
+  EXPECT_NE(d->body.find("<rect class=\"ovp-k\" x=\"150.0\" y=\"196.0\" width=\"220.0\" height=\"24.0\"/>"),
+            std::string::npos);
+  // Three names need 7 samples besides the user's row.
+  const FigureContext three = f.context({{"expr", engine::InputValue::text("a=1 b=0 c=1")}});
+  SampleBudget six = f.budget(6);
+  EXPECT_FALSE(truth_table_figure(three, six));
+}
+
+TEST(TruthTable, KarnaughMapAndGeometry) {
+  std::vector<RowValue> values(32, RowValue{true, 1});
+  const std::string map = draw_karnaugh_map({"a", "b", "c", "d", "e"}, values, 5, "");
+  for (const char* label : {">00<", ">01<", ">11<", ">10<", ">000<", ">001<", ">011<", ">010<", ">110<", ">111<", ">101<", ">100<"}) {
+    EXPECT_NE(map.find(label), std::string::npos) << label;
+  }
+  const std::string six = draw_karnaugh_map({"a", "b", "c", "d", "e", "f"}, std::vector<RowValue>(64), std::nullopt, "");
+  EXPECT_NE(six.find("<rect class=\"ovp-f\" x=\"190.0\" y=\"74.0\" width=\"28.0\" height=\"28.0\"/>"),
+            std::string::npos);
+  const std::string four = draw_truth_table({"a", "b", "c", "d"}, {TruthColumn{"q", std::vector<RowValue>(16)}}, std::nullopt, "");
+  EXPECT_NE(four.find("font-size=\"12.705882352941178\""), std::string::npos);
+  EXPECT_NE(four.find("<line class=\"ovp-g\" x1=\"368.0\" y1=\"34.0\" x2=\"368.0\""), std::string::npos) << four.substr(0, 400);
+}
+
+TEST(TruthTable, FormulaMode) {
+  FakeCapability f;
+  f.input("p", "text");
+  f.input("q", "text");
+  f.output("sat", "Satisfiable");
+  // The answer: p and q both true, with formulas written as 1/0 texts after substitution.
+  f.body = [](const engine::RequestInputs& in) {
+    auto truth = [](const std::string& t) { return t.find('0') == std::string::npos; };
+    return std::vector<engine::OutputRow>{row("sat", truth(test::text_input(in, "p")) && truth(test::text_input(in, "q"))),
+                                          [] {
+                                            json::Object o;
+                                            o.insert("a", true);
+                                            o.insert("c", num(1));
+                                            return row("model", json::Value(std::move(o)));
+                                          }()};
+  };
+  const FigureContext ctx = f.context({{"p", engine::InputValue::text("a and b")}, {"q", engine::InputValue::text("b or c")}});
+  SampleBudget budget = f.budget();
+  const auto d = truth_table_figure(ctx, budget);
+  expect_valid(d);
+  EXPECT_EQ(d->title, "Truth table of p and q over a, b, c");
+  EXPECT_NE(d->caption.find("Every assignment of true (1) and false (0) to a, b, c (8 rows), each computed with the "
+                            "variables of p and q replaced by those values. Columns p, q: each formula's value in that "
+                            "row; column sat (satisfiable): the answer for that row's values alone;"),
+            std::string::npos)
+      << d->caption;
+  EXPECT_NE(d->caption.find(" Ringed: model (a = 1, b = 0, c = 1)."), std::string::npos) << d->caption;
+}
+
+TEST(Map2d, LabelsOverTwoInputs) {
+  FakeCapability f;
+  f.input("x", "number", "temperature");
+  f.input("y", "number", "pressure");
+  f.output("phase", "Phase of the sample");
+  f.body = [](const engine::RequestInputs& in) {
+    const double s = test::number_input(in, "x") + test::number_input(in, "y");
+    return std::vector<engine::OutputRow>{row("phase", s > 4 ? "gas" : "liquid")};
+  };
+  const FigureContext ctx = f.context({{"x", engine::InputValue::real(2)}, {"y", engine::InputValue::real(2)}});
+  SweepCandidate c1;
+  c1.symbol = "x";
+  c1.label = "temperature";
+  c1.value = 2;
+  c1.label_output = "phase";
+  SweepCandidate c2 = c1;
+  c2.symbol = "y";
+  c2.label = "pressure";
+  SampleBudget budget = f.budget();  // 400 left: an 11 x 11 grid
+  const auto d = map2d_figure(budget, ctx, c1, c2);
+  expect_valid(d);
+  EXPECT_EQ(f.runs, 121);
+  EXPECT_EQ(d->title, "Phase of the sample over x and y");
+  EXPECT_EQ(d->caption,
+            "Phase of the sample for 121 11 x 11 combinations of x and y around your inputs (the other inputs as "
+            "entered); the ring marks your inputs, which give liquid. Blank cells admit no answer.");
+  EXPECT_EQ(count(d->body, "class=\"ovp-k\""), 1);
+  SampleBudget low = f.budget(24);
+  EXPECT_FALSE(map2d_figure(low, ctx, c1, c2));
+  // One label everywhere: nothing.
+  f.body = [](const engine::RequestInputs&) { return std::vector<engine::OutputRow>{row("phase", "solid")}; };
+  SampleBudget again = f.budget();
+  EXPECT_FALSE(map2d_figure(again, ctx, c1, c2));
+}
+
+}  // namespace
+}  // namespace figures
