@@ -66,8 +66,9 @@ void paint_plain(const ImGuiMeasurer& fonts, std::span<const PlainRun> runs, std
       start = end;
     }
   }
+  if (pieces.empty()) return;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  ImGui::Dummy({std::min(widest, available), pieces.empty() ? kLine : line_top + kLine});
+  ImGui::Dummy({std::min(widest, available), line_top + kLine});
   if (!ImGui::IsItemVisible()) return;
   ImDrawList& list = *ImGui::GetWindowDrawList();
   for (const Piece& p : pieces)
