@@ -14,7 +14,8 @@ LayoutBox layout_accent(const LayoutContext& ctx, std::string_view name, const j
   LayoutBox box = layout_formula(ctx, body, size);
   const float c = box.width / 2.0f + (box.slanted ? 0.08f * S : 0.0f);
   const float F = box.ascent + 0.1f * S;
-  const float h = std::clamp(0.45f * box.width, 0.18f * S, 2.0f * S);
+  // Not std::clamp: its range must not be empty, and a caller may pass any size.
+  const float h = std::min(std::max(0.45f * box.width, 0.18f * S), 2.0f * S);
   const float s = std::max(0.05f * S, 1.0f);
   std::vector<FormulaShape>& shapes = box.shapes;
   if (name == "hat") {

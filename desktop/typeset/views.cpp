@@ -66,8 +66,9 @@ void paint_plain(const ImGuiMeasurer& fonts, std::span<const PlainRun> runs, std
       start = end;
     }
   }
+  if (pieces.empty()) return;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  ImGui::Dummy({std::min(widest, available), pieces.empty() ? kLine : line_top + kLine});
+  ImGui::Dummy({std::min(widest, available), line_top + kLine});
   if (!ImGui::IsItemVisible()) return;
   ImDrawList& list = *ImGui::GetWindowDrawList();
   for (const Piece& p : pieces)
@@ -102,6 +103,14 @@ void formula_view(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std:
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
+}
+
+void condition_lines(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std::uint32_t bullet_colour,
+                     const json::Value& conditions, const json::Value* cond_math) {
+  if (!conditions.is_array()) return;
+  std::size_t index = 0;
+  for (const json::Value& condition : conditions.as_array())
+    formula_view(fonts, formula_colour, bullet_colour, condition_tree(cond_math, index++), condition);
 }
 
 }  // namespace typeset

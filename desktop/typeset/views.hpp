@@ -24,4 +24,9 @@ void paint_formula(const ImGuiMeasurer& fonts, const json::Value* math, std::spa
 void formula_view(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std::uint32_t bullet_colour,
                   const json::Value* tree, const json::Value& condition);
 
+// Every condition on its own line, with the tree of the same position in `cond_math` where it
+// has a valid one.
+void condition_lines(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std::uint32_t bullet_colour,
+                     const json::Value& conditions, const json::Value* cond_math);
+
 }  // namespace typeset

@@ -535,6 +535,10 @@ TEST(MeasureFormula, SizesAndRefusals) {
   auto bad = measure_formula(fonts, json::Value(json::Array{"i"}), 21.0f);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error(), "i: text");
+  // A negative size lays out without fault and is refused for its width.
+  auto negative = measure_formula(fonts, parse_tree(R"j(["a", "hat", ["i", "x"]])j"), -20.0f);
+  ASSERT_FALSE(negative);
+  EXPECT_EQ(negative.error(), "empty or not finite: -10 x -10.8+-0.39999998");
   // A space too wide for a float: refused, printed as infinite.
   auto huge = measure_formula(fonts, json::Value(json::Array{"s", json::Value::from_number_text("1e300")}), 21.0f);
   ASSERT_FALSE(huge);

@@ -74,12 +74,7 @@ TEST_F(HeadlessFrame, StatementViewsOfEveryCapability) {
     const json::Value* conditions = cap.get("conditions");
     if (!conditions) continue;
     auto [height, drawn] = draw(
-        [&] {
-          std::size_t n = 0;
-          for (const json::Value& c : conditions->as_array())
-            formula_view(fonts, 0xFFFFFFFFu, 0xFF0000FFu, condition_tree(cap.get("cond_math"), n++), c);
-        },
-        300.0f);
+        [&] { condition_lines(fonts, 0xFFFFFFFFu, 0xFF0000FFu, *conditions, cap.get("cond_math")); }, 300.0f);
     if (!conditions->as_array().empty()) {
       EXPECT_GT(height, 0.0f) << key;
       EXPECT_GT(drawn, 0) << key;
