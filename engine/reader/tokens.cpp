@@ -263,7 +263,13 @@ std::u32string decode_lenient(std::string_view text, std::size_t limit) {
 std::string encode_utf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char32_t c : text) uni::append_utf8(out, c);
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      uni::append_utf8(out, c);
+    }
+  }
   return out;
 }
 
