@@ -17,29 +17,52 @@ namespace {
 constexpr std::size_t kCacheRows = 64;
 constexpr std::size_t kFuzzyChars = 40;
 
+// The index words of the texts met while one index is built: a capability's questions repeat
+// its templates, and the snippets repeat the example and method fields.
+class WordMemo {
+ public:
+  const std::vector<std::string>& operator()(const std::string& text) {
+    auto it = words_.find(text);
+    if (it == words_.end()) it = words_.emplace(text, normalised_words(text)).first;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<std::string>> words_;
+};
+
+void add_field(std::vector<WeightedField>& fields, const std::vector<std::string>& texts, float weight, WordMemo& memo) {
+  WeightedField f;
+  f.weight = weight;
+  for (const std::string& text : texts) {
+    for (const std::string& w : memo(text)) f.words.insert(w);
+  }
+  fields.push_back(std::move(f));
+}
+
 std::string spaced(std::string_view text) {
   std::string out(text);
   std::replace(out.begin(), out.end(), '_', ' ');
   return out;
 }
 
-IndexEntry procedure_entry(const engine::ProcedureSpec& p) {
+IndexEntry procedure_entry(const engine::ProcedureSpec& p, WordMemo& memo) {
   IndexEntry e;
   e.key = p.key;
   e.name = p.name;
   e.topic = p.topic.empty() ? "other" : spaced(p.topic);
-  add_weighted_field(e.fields, {p.name}, 4.0f);
-  add_weighted_field(e.fields, {spaced(p.key)}, 3.5f);
-  add_weighted_field(e.fields, p.keywords, 3.0f);
-  add_weighted_field(e.fields, {spaced(p.topic)}, 2.0f);
+  add_field(e.fields, {p.name}, 4.0f, memo);
+  add_field(e.fields, {spaced(p.key)}, 3.5f, memo);
+  add_field(e.fields, p.keywords, 3.0f, memo);
+  add_field(e.fields, {spaced(p.topic)}, 2.0f, memo);
   std::vector<std::string> meanings;
   for (const engine::InputSpec& in : p.inputs) meanings.push_back(in.meaning);
   for (const engine::OutputSpec& out : p.outputs) meanings.push_back(out.meaning);
-  add_weighted_field(e.fields, meanings, 1.5f);
+  add_field(e.fields, meanings, 1.5f, memo);
   std::vector<std::string> examples = p.templates;
   examples.insert(examples.end(), p.questions.begin(), p.questions.end());
-  add_weighted_field(e.fields, examples, 1.0f);
-  add_weighted_field(e.fields, {p.method}, 0.7f);
+  add_field(e.fields, examples, 1.0f, memo);
+  add_field(e.fields, {p.method}, 0.7f, memo);
   e.snippets = std::move(examples);
   e.snippets.push_back(p.method);
   e.fallback = p.method;
@@ -47,19 +70,19 @@ IndexEntry procedure_entry(const engine::ProcedureSpec& p) {
   return e;
 }
 
-IndexEntry relation_entry(const engine::RelationSpec& r) {
+IndexEntry relation_entry(const engine::RelationSpec& r, WordMemo& memo) {
   IndexEntry e;
   e.key = r.key;
   e.name = r.name;
   e.topic = r.family.empty() ? "formulas" : spaced(r.family);
-  add_weighted_field(e.fields, {r.name}, 4.0f);
-  add_weighted_field(e.fields, {spaced(r.key)}, 3.5f);
-  add_weighted_field(e.fields, {spaced(r.family)}, 2.0f);
+  add_field(e.fields, {r.name}, 4.0f, memo);
+  add_field(e.fields, {spaced(r.key)}, 3.5f, memo);
+  add_field(e.fields, {spaced(r.family)}, 2.0f, memo);
   std::vector<std::string> symbols;
   for (const engine::RelationSymbol& s : r.symbols) symbols.push_back(s.desc + " " + spaced(s.kind));
-  add_weighted_field(e.fields, symbols, 1.5f);
-  add_weighted_field(e.fields, r.examples, 1.0f);
-  add_weighted_field(e.fields, r.assumptions, 0.7f);
+  add_field(e.fields, symbols, 1.5f, memo);
+  add_field(e.fields, r.examples, 1.0f, memo);
+  add_field(e.fields, r.assumptions, 0.7f, memo);
   e.snippets = r.examples;
   e.snippets.push_back(r.equation);
   e.fallback = r.equation;
@@ -68,7 +91,7 @@ IndexEntry relation_entry(const engine::RelationSpec& r) {
 }
 
 // The search's view of the index: word positions, postings and fuzzy forms.
-void derive_search_tables(QuestionIndex& index) {
+void derive_search_tables(QuestionIndex& index, WordMemo& memo) {
   const std::size_t words = index.vocabulary.size();
   index.word_ids.reserve(words);
   index.id_weights.resize(words);
@@ -95,7 +118,7 @@ void derive_search_tables(QuestionIndex& index) {
     auto& rows = index.snippet_words.emplace_back();
     for (const std::string& text : e.snippets) {
       auto& ids = rows.emplace_back();
-      for (const std::string& w : normalised_words(text)) {
+      for (const std::string& w : memo(text)) {
         if (const auto it = index.word_ids.find(w); it != index.word_ids.end()) ids.push_back(it->second);
       }
       std::sort(ids.begin(), ids.end());
@@ -192,12 +215,8 @@ std::uint64_t siphash13(std::string_view bytes) {
 }
 
 void add_weighted_field(std::vector<WeightedField>& fields, const std::vector<std::string>& texts, float weight) {
-  WeightedField f;
-  f.weight = weight;
-  for (const std::string& text : texts) {
-    for (std::string& w : normalised_words(text)) f.words.insert(std::move(w));
-  }
-  fields.push_back(std::move(f));
+  WordMemo memo;
+  add_field(fields, texts, weight, memo);
 }
 
 InputSignature input_kind_signature(const std::vector<engine::InputSpec>& inputs, bool required_only) {
@@ -212,8 +231,9 @@ InputSignature input_kind_signature(const std::vector<engine::InputSpec>& inputs
 
 QuestionIndex build_question_index(const engine::ModelPack& pack) {
   QuestionIndex index;
-  for (const engine::RelationSpec& r : pack.relations) index.entries.push_back(relation_entry(r));
-  for (const engine::ProcedureSpec& p : pack.procedures) index.entries.push_back(procedure_entry(p));
+  WordMemo memo;
+  for (const engine::RelationSpec& r : pack.relations) index.entries.push_back(relation_entry(r, memo));
+  for (const engine::ProcedureSpec& p : pack.procedures) index.entries.push_back(procedure_entry(p, memo));
 
   std::unordered_map<std::string, std::uint32_t> df;
   for (const IndexEntry& e : index.entries) {
@@ -244,7 +264,7 @@ QuestionIndex build_question_index(const engine::ModelPack& pack) {
 
   for (const IndexEntry& e : index.entries) {
     NameWords row;
-    row.words = normalised_words(e.name);
+    row.words = memo(e.name);
     std::sort(row.words.begin(), row.words.end());
     row.words.erase(std::unique(row.words.begin(), row.words.end()), row.words.end());
     for (const std::string& w : row.words) {
@@ -261,7 +281,7 @@ QuestionIndex build_question_index(const engine::ModelPack& pack) {
     index.signatures[std::move(all)].push_back(p.key);
   }
 
-  derive_search_tables(index);
+  derive_search_tables(index, memo);
   return index;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/answer.hpp"
 #include "engine/reader/asked.hpp"
 #include "engine/reader/assignment.hpp"
+#include "engine/reader/relations.hpp"
 #include "engine/reader/values.hpp"
 #include "engine/reader/words.hpp"
 
@@ -121,10 +122,13 @@ ReaderReply read_question(const engine::ModelPack& pack, std::string_view questi
                       "No capability of this model matches these words. Search the capabilities or use one of the "
                       "documented examples.");
   }
-  // Formula capabilities are not read from free text by this reader; their documented
-  // questions above still answer them.
   std::vector<Reading> readings;
-  const std::vector<std::string> relation_issues;
+  std::vector<std::string> relation_issues;
+  if (!pack.relations.empty()) {
+    RelationReadings relation = read_relation_candidates(pack, *index, tokens, hits);
+    readings = std::move(relation.readings);
+    relation_issues = std::move(relation.issues);
+  }
   const float threshold = hits.front().score * kCandidateShare;
   for (std::size_t k = 0; k < hits.size() && k < kMaxCandidates; ++k) {
     if (hits[k].score < threshold) break;
@@ -132,6 +136,9 @@ ReaderReply read_question(const engine::ModelPack& pack, std::string_view questi
     if (p == nullptr) continue;
     Reading reading = read_with_capability(*index, pack, *p, tokens);
     reading.score = hits[k].score + reading.reader_score;
+    for (const std::string& issue : relation_issues) {
+      if (issue.starts_with("the wording")) reading.doubt.push_back(issue);
+    }
     readings.push_back(std::move(reading));
   }
   return rank_and_decide(pack, *index, std::move(readings), hits, relation_issues, tokens);

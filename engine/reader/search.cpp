@@ -1,6 +1,7 @@
 #include "engine/reader/search.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -33,20 +34,27 @@ bool starts_with(std::string_view s, std::string_view prefix) {
   return s.size() > prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
-// The Levenshtein distance of a and b when it is at most limit; a larger value otherwise.
+// The Levenshtein distance of a and b (each at most 40 characters) when it is at most limit;
+// a larger value otherwise. Only the band |i - j| <= limit can hold such values, so the rows
+// are computed there alone, on the stack: this runs once per vocabulary word.
 std::size_t bounded_distance(std::u32string_view a, std::u32string_view b, std::size_t limit) {
-  std::vector<std::size_t> row(b.size() + 1);
-  std::vector<std::size_t> next(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  const std::size_t over = limit + 1;
+  std::array<std::size_t, kFuzzyChars + 1> row;
+  std::array<std::size_t, kFuzzyChars + 1> next;
+  for (std::size_t j = 0; j <= b.size() && j <= limit + 1; ++j) row[j] = j <= limit ? j : over;
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    next[0] = i;
+    const std::size_t from = i > limit ? i - limit : 1;
+    const std::size_t to = std::min(b.size(), i + limit);
+    next[0] = i <= limit ? i : over;
+    if (from > 1) next[from - 1] = over;
     bool within = next[0] <= limit;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
+    for (std::size_t j = from; j <= to; ++j) {
       const std::size_t substitution = row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-      next[j] = std::min({row[j] + 1, next[j - 1] + 1, substitution});
+      next[j] = std::min({row[j] + 1, next[j - 1] + 1, substitution, over});
       within = within || next[j] <= limit;
     }
-    if (!within) return limit + 1;
+    if (to + 1 <= b.size()) next[to + 1] = over;
+    if (!within) return over;
     row.swap(next);
   }
   return row[b.size()];

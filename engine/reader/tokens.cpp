@@ -84,6 +84,7 @@ class Scanner {
   // The closing bracket of every "[" that has one, found once so that a run of unclosed
   // brackets costs one pass, not one walk each.
   void match_brackets() {
+    if (c_.find(U'[') == std::u32string::npos) return;
     close_.assign(n_, SIZE_MAX);
     std::vector<std::size_t> open;
     for (std::size_t j = 0; j < n_; ++j) {
@@ -101,7 +102,7 @@ class Scanner {
     if (ch == U'(' && i + 1 < n_) {
       if (const std::size_t end = number_list(i, t); end != 0) return end;
     }
-    if (ch == U'[' && close_[i] != SIZE_MAX) {
+    if (ch == U'[' && !close_.empty() && close_[i] != SIZE_MAX) {
       t.kind = TokenKind::Group;
       t.text = slice(i, close_[i] + 1);
       t.lower = uni::to_lower(t.text);
@@ -263,7 +264,13 @@ std::u32string decode_lenient(std::string_view text, std::size_t limit) {
 std::string encode_utf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char32_t c : text) uni::append_utf8(out, c);
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      uni::append_utf8(out, c);
+    }
+  }
   return out;
 }
 
@@ -299,18 +306,29 @@ bool is_decimal_number_text(std::string_view s) {
 }
 
 Tokens tokenize_question(std::string_view text) {
-  const std::u32string raw = decode_lenient(text, kMaxQuestionChars);
-  std::u32string chars;
-  chars.reserve(raw.size() + 8);
-  for (const char32_t c : raw) {
+  std::u32string chars = decode_lenient(text, kMaxQuestionChars);
+  std::size_t doubled = 0;
+  for (char32_t& c : chars) {
+    if (c < 0xA0) continue;
     if (c == 0x2264 || c == 0x2265) {
-      chars.push_back(c == 0x2264 ? U'<' : U'>');
-      chars.push_back(U'=');
+      ++doubled;
     } else if (const char32_t a = ascii_form(c); a != 0) {
-      chars.push_back(a);
-    } else {
-      chars.push_back(c);
+      c = a;
     }
+  }
+  if (doubled > 0) {
+    // "≤" and "≥" become two characters each.
+    std::u32string wide;
+    wide.reserve(chars.size() + doubled);
+    for (const char32_t c : chars) {
+      if (c == 0x2264 || c == 0x2265) {
+        wide.push_back(c == 0x2264 ? U'<' : U'>');
+        wide.push_back(U'=');
+      } else {
+        wide.push_back(c);
+      }
+    }
+    chars = std::move(wide);
   }
   return Scanner(std::move(chars)).run();
 }

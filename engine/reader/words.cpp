@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "engine/base/unicode.hpp"
 
@@ -40,7 +41,8 @@ bool ends_with(std::string_view s, std::string_view tail) {
 }  // namespace
 
 bool is_stop_word(std::string_view word) {
-  return std::find(kStopWords.begin(), kStopWords.end(), word) != kStopWords.end();
+  static const std::unordered_set<std::string_view> table(kStopWords.begin(), kStopWords.end());
+  return word.size() <= 9 && table.count(word) > 0;
 }
 
 std::string without_apostrophes(std::string_view text) {

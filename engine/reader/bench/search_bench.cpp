@@ -2,6 +2,7 @@
 // one-time build of the question index.
 #include <benchmark/benchmark.h>
 
+#include "engine/reader/form_index.hpp"
 #include "engine/reader/index.hpp"
 #include "engine/reader/search.hpp"
 #include "model/core/model.hpp"
@@ -30,8 +31,17 @@ void BM_BuildQuestionIndex(benchmark::State& state) {
   state.SetLabel("94 capabilities, " + std::to_string(p.forms.size()) + " documented questions");
 }
 
+// The documented questions' share of the build.
+void BM_IndexDocumentedQuestions(benchmark::State& state) {
+  const engine::ModelPack& p = pack();
+  for (auto _ : state) {
+    for (const json::Value& form : p.forms) benchmark::DoNotOptimize(reader::index_documented_questions(p, form));
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_IndexDocumentedQuestions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchThreeWords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchThreeWordsTyping)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchMisspelt)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/reader/documented.hpp"
+#include "engine/reader/question.hpp"
 #include "engine/reader/search.hpp"
 #include "engine/reader/tests/reader_support.hpp"
 #include "engine/reader/values.hpp"
@@ -70,6 +71,27 @@ TEST(Hostile, TokensWordsListsUnitsAndMatching) {
     for (const DocumentedQuestion& d : index->documented) (void)match_documented_question(d, trimmed);
     const std::string answer = search_json(*index, text, 60);
     EXPECT_TRUE(json::parse_json_text(answer).has_value()) << answer.substr(0, 200);
+  }
+}
+
+TEST(Hostile, QuestionsOfEveryShape) {
+  const engine::ModelPack& pack = testing::shipped_pack();
+  std::vector<std::string> texts = hostile_texts();
+  const auto repeat = [](std::string_view piece, std::size_t chars) {
+    std::string out;
+    while (out.size() + piece.size() <= chars) out += piece;
+    return out;
+  };
+  for (const char* piece : {"1, ", "1 and ", "x = 1, ", "Km = 2 mmol/L, ", "(1, 2) ", "[1, 2] ", "what is the ", "not ",
+                            "10^5 ", "5 m/s^2/kg ", "A260 = 0.9, ", "seq = ACGT ", "- ", "1e999 ", "% ", "ATP GTP "}) {
+    texts.push_back(repeat(piece, 1990));
+  }
+  for (const std::string& text : texts) {
+    const ReaderReply reply = read_question(pack, text);
+    ASSERT_TRUE(reply.is_object());
+    const json::Value* outcome = reply.get("outcome");
+    ASSERT_TRUE(outcome != nullptr && outcome->is_string()) << text.substr(0, 80);
+    EXPECT_NE(outcome->as_string(), "INTERNAL_ERROR") << text.substr(0, 80);
   }
 }
 
