@@ -112,7 +112,7 @@ void check_answer(const Answer& a, const RelationSpec* r, const std::string& con
     bind_value(env, *a.target, *a.value);
     auto rr = relation_residual(*r, env);
     ASSERT_TRUE(rr) << context;
-    EXPECT_TRUE(rr->r <= 1e-9 || rr->r <= 4 * rr->t) << context;
+    EXPECT_TRUE(residual_check_passes(*rr)) << context;
   } else {
     EXPECT_FALSE(a.message.empty()) << context;
     EXPECT_FALSE(a.value) << context;
