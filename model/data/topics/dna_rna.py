@@ -488,7 +488,7 @@ CAPABILITIES = [
         title="Warburg-Christian protein",
         q1="A280 = 0.8, A260 = 0.5",
         q2="A280 = 1.2, A260 = 0.9",
-        extra=[ask("A280 = 0.49, A260 = 1.0", outcome="INVALID_INPUT")],
+        extra=[ask("A260 = 1.0, A280 = 0.49", outcome="INVALID_INPUT")],
     ),
 
     # ------------------------------------------------------------------ copy number and cloning
