@@ -18,7 +18,6 @@ namespace engine {
 
 namespace {
 
-constexpr double kResidualLimit = 1e-9;
 // Relative uncertainty above which cancellation has eaten the answer's digits.
 constexpr double kCancellationLimit = 1e-5;
 constexpr std::string_view kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
@@ -159,10 +158,7 @@ void bind_defaults(const RelationSpec& relation, const std::optional<std::string
 const RelationSymbol* resolve_relation_symbol(const RelationSpec& relation, const ModelPack& model,
                                               std::string_view name) {
   if (const RelationSymbol* exact = find_relation_symbol(relation.symbols, name)) return exact;
-  std::string normal = uni::to_lower(uni::trim_white_space(name));
-  for (char& c : normal) {
-    if (c == '_') c = ' ';
-  }
+  const std::string normal = kind_words(uni::to_lower(uni::trim_white_space(name)));
   if (const std::size_t slash = name.find('/'); slash != std::string_view::npos) {
     const std::string_view kind = name.substr(0, slash);
     const std::string_view role = slash + 1 < name.size() ? name.substr(slash + 1) : std::string_view("plain");
@@ -250,7 +246,7 @@ Answer solve_relation_request(const ModelPack& model, const RelationSpec& relati
                           si, *target);
   }
   const double u = v == 0.0 ? 0.0 : solved->bound / std::fabs(v);
-  const bool checked = residual->r <= 4 * residual->t || residual->r <= kResidualLimit;
+  const bool checked = residual_check_passes(*residual);
   if (checked && relation.dimensions_consistent && u > kCancellationLimit) {
     return cancellation_answer(relation, model, *symbol, v, u, si);
   }

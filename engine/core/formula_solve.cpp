@@ -29,10 +29,6 @@ bool violates_sign(std::string_view sign, double v) {
   return (sign == "nonnegative" && !(v >= 0)) || (sign == "positive" && !(v > 0));
 }
 
-bool accepted_residual(const std::optional<RelativeResidual>& rr) {
-  return rr && (rr->r <= kResidualLimit || rr->r <= 4 * rr->t);
-}
-
 // What the variants that gave no solution left behind, for the decision after all of them.
 struct SolveFlags {
   std::optional<double> out_of_range;                   // exponent
@@ -203,7 +199,8 @@ void solve_one_form(const RelationSpec& relation, std::string_view target, std::
   }
   ValueEnv trial = env;
   bind_value(trial, std::string(target), x);
-  if (!accepted_residual(relation_residual(relation, trial))) return;
+  auto rr = relation_residual(relation, trial);
+  if (!rr || !residual_check_passes(*rr)) return;
   for (const FormulaSolution& s : solutions) {
     if (std::fabs(x - s.value) <= std::max(std::fabs(s.value), 1.0) * 1e-6) return;
   }
@@ -295,6 +292,8 @@ std::optional<RelativeResidual> relation_residual(const RelationSpec& relation, 
   if (!(scale > 0)) return RelativeResidual{0.0, 0.0};
   return RelativeResidual{modulus(sum) / scale, bounds / scale};
 }
+
+bool residual_check_passes(const RelativeResidual& rr) { return rr.r <= kResidualLimit || rr.r <= 4 * rr.t; }
 
 void record_given_text(GivenTexts& texts, std::string_view name, std::string text) {
   for (auto& entry : texts) {

@@ -52,6 +52,9 @@ struct RelativeResidual {
   double t = 0.0;
 };
 std::optional<RelativeResidual> relation_residual(const RelationSpec& relation, const ValueEnv& env);
+// A value is one of the relation's when its relative residual is at most 1e-9 or within four
+// times its bound.
+bool residual_check_passes(const RelativeResidual& rr);
 
 // The residual sum with the target bound to x, and the sum of its terms' bounds; none when a
 // term fails, is not finite or is complex.

@@ -302,5 +302,19 @@ TEST(FormulaCompute, AProcedureOfTheSameKeyWins) {
   EXPECT_EQ(a.values.size(), 1u);
 }
 
+TEST(FormulaCompute, PacksThatBreakTheirOwnRules) {
+  ModelPack pack = testing::formula_fixture();
+  RelationSpec renamed = testing::fixture_relation("demo_dilution");
+  renamed.key = "o'dilution";
+  pack.relations.push_back(renamed);
+  // The key is quoted as the runtime quotes it.
+  EXPECT_EQ(answer_line(compute_capability(pack, "o'dilution", {{"C1", I(1)}}, std::nullopt)),
+            "NEEDS_INPUT o'dilution needs V1 (stock volume, m^3). Example: solve(\"o'dilution\", C1='... mol/m^3', "
+            "V1='... m^3', V2='... m^3').");
+  // A symbol whose kind the pack lacks is the engine's defect, not the user's.
+  pack.kinds.erase("volume");
+  EXPECT_EQ(compute_capability(pack, "demo_dilution", {{"V1", I(1)}}, std::nullopt).outcome, "INTERNAL_ERROR");
+}
+
 }  // namespace
 }  // namespace engine
