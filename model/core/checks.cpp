@@ -1,6 +1,9 @@
 // Shared input checks and output rounding of the procedure bodies.
 #include "model/core/checks.hpp"
 
+#include <charconv>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -177,6 +180,19 @@ PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_
                         PyValue::boolean(exclusive_high));
 }
 
+std::optional<double> round_to_12_digits(double x) {
+  // The twelve significant digits of format(x, ".12g"), correctly rounded as Python rounds
+  // them, read back as float() reads them; nothing where the reading falls out of the normal
+  // range (the caller then goes through the texts themselves).
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 11);
+  if (written.ec != std::errc()) return std::nullopt;
+  double y = 0.0;
+  const auto read = std::from_chars(text, written.ptr, y);
+  if (read.ec != std::errc() || read.ptr != written.ptr) return std::nullopt;
+  return y;
+}
+
 PyResult round_value(const PyValue& v) {
   switch (v.tag()) {
     case Tag::Bool:
@@ -200,6 +216,12 @@ PyResult round_value(const PyValue& v) {
     default:
       break;
   }
+  if (v.is_float()) {
+    const double x = v.float_value();
+    if (x == 0.0) return PyValue::from_float(0.0);
+    if (!std::isfinite(x)) return v;
+    if (auto y = round_to_12_digits(x)) return PyValue::from_float(*y);
+  }
   if (py::value_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
   PyResult fin = svc::math_isfinite(v);
   if (!fin) return fin;
@@ -210,6 +232,20 @@ PyResult round_value(const PyValue& v) {
 }
 
 PyResult round_outputs(const PyValue& d) {
+  if (d.is_dict()) {
+    // The pairs of items() are the dictionary's own, in its order.
+    std::vector<py::PyPair> pairs;
+    {
+      py::ReadBorrow borrow(d.dict().borrow);
+      pairs = d.dict().items;
+    }
+    for (auto& [key, value] : pairs) {
+      PyResult r = round_value(value);
+      if (!r) return r;
+      value = std::move(*r);
+    }
+    return py::make_dict(std::move(pairs));
+  }
   PyResult pairs = py::call_method(d, "items", {});
   if (!pairs) return pairs;
   auto items = py::iterate_values(*pairs);
