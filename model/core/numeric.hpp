@@ -39,6 +39,18 @@ inline Real charged_again(Real x, std::uint64_t steps) {
   t_real_tally.steps += steps;
   return x;
 }
+// A value that depends on no input, computed on a thread's first call and kept: every later
+// call is charged the steps of the computation, as if it ran again. A failure is not kept.
+template <class F>
+Val computed_once(F&& compute) {
+  thread_local std::optional<std::pair<py::PyValue, std::uint64_t>> kept;
+  if (kept) return charged_again(Val(kept->first), kept->second);
+  const std::uint64_t before = py::step_budget().steps;
+  Val v = compute();
+  if (v.ok()) kept.emplace(v.value(), py::step_budget().steps - before);
+  return v;
+}
+
 // The steps counted so far on the path of the number kind Num.
 template <class Num>
 std::uint64_t steps_so_far() {

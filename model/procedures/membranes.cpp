@@ -73,9 +73,9 @@ PyResult cmb_stokes_einstein_body(PyValue T, PyValue eta, PyValue r) {
 
 PyResult cmb_frap_diffusion_body(PyValue w, PyValue t_half) {
   OV_TRY(check_positive("the bleach radius w and the half-time t_half", {w, t_half}));
-  // The root of the half-recovery equation does not depend on the inputs; it is searched
-  // afresh on every call all the same, over a bracket that always holds it.
-  const Val x = bisect_root(frap_half_time_equation, 0.1, 10.0, 400);
+  // The root of the half-recovery equation does not depend on the inputs: the search over a
+  // bracket that always holds it runs once per thread and is charged on every call.
+  const Val x = computed_once([] { return bisect_root(frap_half_time_equation, 0.1, 10.0, 400); });
   const Val tauD = x * t_half / 2.0;
   const Val D = w * w / (4.0 * tauD);
   return round_outputs(dict_of({
