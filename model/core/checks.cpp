@@ -58,16 +58,25 @@ PyResult check_sign(const PyValue& name, const PyValue& values, bool allow_zero,
   return PyValue::none();
 }
 
-PyValue list_from(std::initializer_list<Val> values, py::PyError* error) {
-  std::vector<PyValue> items;
+// The first error among the values of a check written in a body, which Python meets while
+// building the tuple of values, before the check looks at any of them.
+std::optional<py::PyError> first_error(std::initializer_list<Val> values) {
   for (const Val& v : values) {
-    if (!v.ok()) {
-      *error = v.error();
-      return PyValue::none();
-    }
-    items.push_back(v.value());
+    if (!v.ok()) return v.error();
   }
-  return py::make_list(std::move(items));
+  return std::nullopt;
+}
+
+// check_positive / check_nonnegative over the values a body wrote.
+PyResult check_sign(std::string_view name, std::initializer_list<Val> values, bool allow_zero,
+                    std::string_view ending) {
+  if (auto e = first_error(values)) return py::fail(std::move(*e));
+  for (const Val& v : values) {
+    auto ok = finite_above_zero(v.value(), allow_zero);
+    if (!ok) return py::fail(std::move(ok.error()));
+    if (!*ok) return py::value_error(std::string(name) + std::string(ending));
+  }
+  return PyValue::none();
 }
 
 }  // namespace
@@ -100,14 +109,19 @@ PyResult check_nonnegative(const PyValue& name, const PyValue& values) {
   return check_sign(name, values, true, " must be zero or positive");
 }
 
+namespace {
+PyResult require_finite_input(const PyValue& v) {
+  PyResult fin = is_finite_number(v);
+  if (!fin) return fin;
+  if (!py::truthy(*fin)) return py::value_error("every input must be a finite number");
+  return PyValue::none();
+}
+}  // namespace
+
 PyResult check_all_finite(const PyValue& values) {
   auto items = elements(values);
   if (!items) return py::fail(std::move(items.error()));
-  for (const PyValue& v : *items) {
-    PyResult fin = is_finite_number(v);
-    if (!fin) return fin;
-    if (!py::truthy(*fin)) return py::value_error("every input must be a finite number");
-  }
+  for (const PyValue& v : *items) OV_TRY(require_finite_input(v));
   return PyValue::none();
 }
 
@@ -156,24 +170,17 @@ PyResult check_phase_fractions(const PyValue& fractions) {
 }
 
 PyResult check_positive(std::string_view name, std::initializer_list<Val> values) {
-  py::PyError error;
-  PyValue list = list_from(values, &error);
-  if (list.is_none()) return py::fail(std::move(error));
-  return check_positive(py::make_str(name), list);
+  return check_sign(name, values, false, " must be a positive number");
 }
 
 PyResult check_nonnegative(std::string_view name, std::initializer_list<Val> values) {
-  py::PyError error;
-  PyValue list = list_from(values, &error);
-  if (list.is_none()) return py::fail(std::move(error));
-  return check_nonnegative(py::make_str(name), list);
+  return check_sign(name, values, true, " must be zero or positive");
 }
 
 PyResult check_all_finite(std::initializer_list<Val> values) {
-  py::PyError error;
-  PyValue list = list_from(values, &error);
-  if (list.is_none()) return py::fail(std::move(error));
-  return check_all_finite(list);
+  if (auto e = first_error(values)) return py::fail(std::move(*e));
+  for (const Val& v : values) OV_TRY(require_finite_input(v.value()));
+  return PyValue::none();
 }
 
 PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_low,

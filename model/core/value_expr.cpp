@@ -47,10 +47,18 @@ Val from_bool(py::Expected<bool> r) {
 }  // namespace
 
 namespace detail {
-Val add(const Val& a, const Val& b) { return counted(a, b, py::op_add); }
-Val sub(const Val& a, const Val& b) { return counted(a, b, py::op_sub); }
-Val mul(const Val& a, const Val& b) { return counted(a, b, py::op_mul); }
-Val truediv(const Val& a, const Val& b) { return counted(a, b, py::op_truediv); }
+Val add(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_add(x, y); });
+}
+Val sub(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_sub(x, y); });
+}
+Val mul(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_mul(x, y); });
+}
+Val truediv(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_truediv(x, y); });
+}
 Val less(const Val& a, const Val& b) {
   return counted(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_lt(x, y)).result(); });
 }

@@ -103,14 +103,27 @@ inline bool float_operands(const Val& a, const Val& b, double& x, double& y) {
   y = q.is_float() ? q.float_value() : static_cast<double>(q.int_value());
   return true;
 }
+// Both operands are Ints (not Bools, whose sums are Ints all the same but rarer).
+inline bool int_operands(const Val& a, const Val& b, std::int64_t& x, std::int64_t& y) {
+  if (!a.ok() || !b.ok() || !a.value().is_int() || !b.value().is_int()) return false;
+  x = a.value().int_value();
+  y = b.value().int_value();
+  return true;
+}
 }  // namespace detail
 
-// a op b with the left error first. Floats take an inline path (one step, no allocation).
+// a op b with the left error first. Floats, and Ints whose result fits, take an inline path
+// (one step, no allocation).
 inline Val operator+(const Val& a, const Val& b) {
   double x, y;
   if (detail::float_operands(a, b, x, y)) {
     if (!detail::take_step()) [[unlikely]] return py::work_limit();
     return x + y;
+  }
+  std::int64_t i, j, r;
+  if (detail::int_operands(a, b, i, j) && !__builtin_add_overflow(i, j, &r)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::from_int(r);
   }
   return detail::add(a, b);
 }
@@ -120,6 +133,11 @@ inline Val operator-(const Val& a, const Val& b) {
     if (!detail::take_step()) [[unlikely]] return py::work_limit();
     return x - y;
   }
+  std::int64_t i, j, r;
+  if (detail::int_operands(a, b, i, j) && !__builtin_sub_overflow(i, j, &r)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::from_int(r);
+  }
   return detail::sub(a, b);
 }
 inline Val operator*(const Val& a, const Val& b) {
@@ -127,6 +145,11 @@ inline Val operator*(const Val& a, const Val& b) {
   if (detail::float_operands(a, b, x, y)) {
     if (!detail::take_step()) [[unlikely]] return py::work_limit();
     return x * y;
+  }
+  std::int64_t i, j, r;
+  if (detail::int_operands(a, b, i, j) && !__builtin_mul_overflow(i, j, &r)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::from_int(r);
   }
   return detail::mul(a, b);
 }
