@@ -58,6 +58,8 @@ function(ov_library name)
     if(benches)
       add_executable(${name}_bench ${benches})
       target_compile_options(${name}_bench PRIVATE ${OV_WARNINGS})
+      target_compile_definitions(${name}_bench PRIVATE
+        OV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" OV_BINARY_DIR="${PROJECT_BINARY_DIR}")
       target_link_libraries(${name}_bench PRIVATE ${name} benchmark::benchmark benchmark::benchmark_main)
     endif()
   endif()

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
@@ -85,6 +87,17 @@ std::optional<double> read_plain_number(const InputValue& value) {
 Answer not_a_number_answer(std::string_view name, const InputValue& value) {
   return error_answer(status::kInvalidInput,
                       std::string(name) + "=" + input_display_text(value) + " is not a number.");
+}
+
+// The parse of a unit text. The same few texts come back request after request (mostly the
+// kind's own unit), and parsing is the dearest part of reading a number, so each thread keeps
+// what it parsed; the table starts afresh past a few hundred texts.
+const std::expected<ParsedUnit, std::string>& parse_unit_kept(const std::string& text) {
+  thread_local std::unordered_map<std::string, std::expected<ParsedUnit, std::string>> kept;
+  auto it = kept.find(text);
+  if (it != kept.end()) return it->second;
+  if (kept.size() >= 512) kept.clear();
+  return kept.emplace(text, parse_unit(text)).first->second;
 }
 
 // The numeric reading of one input: its SI value, or the answer that refuses it.
@@ -346,7 +359,7 @@ std::expected<QuantityReading, Answer> read_quantity(std::string_view name, cons
                                                      const QuantityKind& kind) {
   auto read = read_number_with_unit(value, kind.unit);
   if (!read) return std::unexpected(unit_read_answer(name, value, kind));
-  auto unit = parse_unit(read->unit);
+  const auto& unit = parse_unit_kept(read->unit);
   if (!unit) return std::unexpected(unit_read_answer(name, value, kind));
   if (unit->dims != kind.dim) {
     return std::unexpected(error_answer(status::kInvalidInput, std::string(name) + " is a " + kind_words(kind.name) +

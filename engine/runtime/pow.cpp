@@ -5,6 +5,7 @@
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/ext.hpp"
+#include "engine/runtime/float_pow.hpp"
 
 namespace py {
 namespace {
@@ -180,18 +181,16 @@ Expected<Parts> complex_power(Parts a, Parts b) {
 }
 
 PyResult float_power(double x, double y) {
-  if (y == 0.0) return PyValue::from_float(1.0);
-  if (std::isnan(x)) return PyValue::from_float(x);
-  if (std::isnan(y)) return PyValue::from_float(x == 1.0 ? 1.0 : NAN);
-  if (x == 0.0 && y < 0.0 && std::isfinite(y)) return zero_division();
-  if (x < 0.0 && std::isfinite(y) && std::trunc(y) != y) {
-    auto c = complex_power({x, 0.0}, {y, 0.0});
-    if (!c) return Fail(c.error());
-    return make_complex(c->first, c->second);
+  double r = 0.0;
+  switch (float_power_value(x, y, r)) {
+    case FloatPower::Value: return PyValue::from_float(r);
+    case FloatPower::ZeroDivision: return zero_division();
+    case FloatPower::Overflow: return overflow_error();
+    case FloatPower::Complex: break;
   }
-  double r = std::pow(x, y);
-  if (std::isfinite(x) && std::isfinite(y) && std::isinf(r)) return overflow_error();
-  return PyValue::from_float(r);
+  auto c = complex_power({x, 0.0}, {y, 0.0});
+  if (!c) return Fail(c.error());
+  return make_complex(c->first, c->second);
 }
 
 PyResult op_pow(const PyValue& a, const PyValue& b) {

@@ -1,6 +1,12 @@
 // Shared input checks and output rounding of the procedure bodies.
 #include "model/core/checks.hpp"
 
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -52,16 +58,25 @@ PyResult check_sign(const PyValue& name, const PyValue& values, bool allow_zero,
   return PyValue::none();
 }
 
-PyValue list_from(std::initializer_list<Val> values, py::PyError* error) {
-  std::vector<PyValue> items;
+// The first error among the values of a check written in a body, which Python meets while
+// building the tuple of values, before the check looks at any of them.
+std::optional<py::PyError> first_error(std::initializer_list<Val> values) {
   for (const Val& v : values) {
-    if (!v.ok()) {
-      *error = v.error();
-      return PyValue::none();
-    }
-    items.push_back(v.value());
+    if (!v.ok()) return v.error();
   }
-  return py::make_list(std::move(items));
+  return std::nullopt;
+}
+
+// check_positive / check_nonnegative over the values a body wrote.
+PyResult check_sign(std::string_view name, std::initializer_list<Val> values, bool allow_zero,
+                    std::string_view ending) {
+  if (auto e = first_error(values)) return py::fail(std::move(*e));
+  for (const Val& v : values) {
+    auto ok = finite_above_zero(v.value(), allow_zero);
+    if (!ok) return py::fail(std::move(ok.error()));
+    if (!*ok) return py::value_error(std::string(name) + std::string(ending));
+  }
+  return PyValue::none();
 }
 
 }  // namespace
@@ -94,14 +109,19 @@ PyResult check_nonnegative(const PyValue& name, const PyValue& values) {
   return check_sign(name, values, true, " must be zero or positive");
 }
 
+namespace {
+PyResult require_finite_input(const PyValue& v) {
+  PyResult fin = is_finite_number(v);
+  if (!fin) return fin;
+  if (!py::truthy(*fin)) return py::value_error("every input must be a finite number");
+  return PyValue::none();
+}
+}  // namespace
+
 PyResult check_all_finite(const PyValue& values) {
   auto items = elements(values);
   if (!items) return py::fail(std::move(items.error()));
-  for (const PyValue& v : *items) {
-    PyResult fin = is_finite_number(v);
-    if (!fin) return fin;
-    if (!py::truthy(*fin)) return py::value_error("every input must be a finite number");
-  }
+  for (const PyValue& v : *items) OV_TRY(require_finite_input(v));
   return PyValue::none();
 }
 
@@ -150,24 +170,17 @@ PyResult check_phase_fractions(const PyValue& fractions) {
 }
 
 PyResult check_positive(std::string_view name, std::initializer_list<Val> values) {
-  py::PyError error;
-  PyValue list = list_from(values, &error);
-  if (list.is_none()) return py::fail(std::move(error));
-  return check_positive(py::make_str(name), list);
+  return check_sign(name, values, false, " must be a positive number");
 }
 
 PyResult check_nonnegative(std::string_view name, std::initializer_list<Val> values) {
-  py::PyError error;
-  PyValue list = list_from(values, &error);
-  if (list.is_none()) return py::fail(std::move(error));
-  return check_nonnegative(py::make_str(name), list);
+  return check_sign(name, values, true, " must be zero or positive");
 }
 
 PyResult check_all_finite(std::initializer_list<Val> values) {
-  py::PyError error;
-  PyValue list = list_from(values, &error);
-  if (list.is_none()) return py::fail(std::move(error));
-  return check_all_finite(list);
+  if (auto e = first_error(values)) return py::fail(std::move(*e));
+  for (const Val& v : values) OV_TRY(require_finite_input(v.value()));
+  return PyValue::none();
 }
 
 PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_low,
@@ -175,6 +188,19 @@ PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_
   if (!value.ok()) return value.result();
   return check_fraction(py::make_str(name), value.value(), PyValue::boolean(exclusive_low),
                         PyValue::boolean(exclusive_high));
+}
+
+std::optional<double> round_to_12_digits(double x) {
+  // The twelve significant digits of format(x, ".12g"), correctly rounded as Python rounds
+  // them, read back as float() reads them; nothing where the reading falls out of the normal
+  // range (the caller then goes through the texts themselves).
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 11);
+  if (written.ec != std::errc()) return std::nullopt;
+  double y = 0.0;
+  const auto read = std::from_chars(text, written.ptr, y);
+  if (read.ec != std::errc() || read.ptr != written.ptr) return std::nullopt;
+  return y;
 }
 
 PyResult round_value(const PyValue& v) {
@@ -200,6 +226,25 @@ PyResult round_value(const PyValue& v) {
     default:
       break;
   }
+  if (v.is_float()) {
+    const double x = v.float_value();
+    if (x == 0.0) return PyValue::from_float(0.0);
+    if (!std::isfinite(x)) return v;
+    // The self-check's second run rounds the very numbers of the first: a few recent ones are
+    // kept by their bits.
+    struct Recent {
+      std::uint64_t bits = 0;  // 0 is never kept (zero returns above)
+      double rounded = 0.0;
+    };
+    thread_local std::array<Recent, 16> recent{};
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    Recent& slot = recent[(bits ^ (bits >> 17) ^ (bits >> 41)) & 15];
+    if (slot.bits == bits) return PyValue::from_float(slot.rounded);
+    if (auto y = round_to_12_digits(x)) {
+      slot = {bits, *y};
+      return PyValue::from_float(*y);
+    }
+  }
   if (py::value_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
   PyResult fin = svc::math_isfinite(v);
   if (!fin) return fin;
@@ -210,6 +255,20 @@ PyResult round_value(const PyValue& v) {
 }
 
 PyResult round_outputs(const PyValue& d) {
+  if (d.is_dict()) {
+    // The pairs of items() are the dictionary's own, in its order.
+    std::vector<py::PyPair> pairs;
+    {
+      py::ReadBorrow borrow(d.dict().borrow);
+      pairs = d.dict().items;
+    }
+    for (auto& [key, value] : pairs) {
+      PyResult r = round_value(value);
+      if (!r) return r;
+      value = std::move(*r);
+    }
+    return py::make_dict(std::move(pairs));
+  }
   PyResult pairs = py::call_method(d, "items", {});
   if (!pairs) return pairs;
   auto items = py::iterate_values(*pairs);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 
 #include "engine/runtime/value.hpp"
 #include "model/core/value_expr.hpp"
@@ -44,6 +45,9 @@ namespace cmb {
 // BigInt unchanged; a List or Tuple element by element into a List; zero (either sign) as 0.0;
 // infinities and NaN unchanged.
 [[nodiscard]] py::PyResult round_value(const py::PyValue& v);
+// A finite double cut to 12 significant digits: the value of float(format(x, ".12g")), or
+// nothing where the plain reading declines (results below the normal range).
+std::optional<double> round_to_12_digits(double x);
 // A new Dict with every value of d rounded, keys and order kept.
 [[nodiscard]] py::PyResult round_outputs(const py::PyValue& d);
 [[nodiscard]] py::PyResult round_outputs(const Val& d);

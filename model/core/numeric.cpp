@@ -1,102 +1,67 @@
-// Bisection, the FRAP equation, line fit, mean and the Michaelis-Menten fit helpers.
+// The entry points of the shared numeric routines on runtime values: each tries the plain
+// double path first when its numbers are Floats, and otherwise runs on Val.
 #include "model/core/numeric.hpp"
 
 #include <vector>
 
-#include "engine/runtime/arith.hpp"
 #include "engine/runtime/builtins.hpp"
 #include "engine/runtime/compare.hpp"
 #include "engine/runtime/subscript.hpp"
-#include "model/core/checks.hpp"
-#include "model/core/services.hpp"
-#include "model/core/value_expr.hpp"
 
 namespace cmb {
 
 using py::PyResult;
 using py::PyValue;
 
+bool is_zero(const Val& x) { return py::value_eq(x.value(), PyValue::from_int(0)); }
+bool same_number(const Val& a, const Val& b) { return py::value_eq(a.value(), b.value()); }
+Val math_exp(const Val& x) { return math("exp", x); }
+
+py::Expected<std::int64_t> count_of(const PyValue& x) {
+  PyResult n = py::builtin_len(x);
+  if (!n) return py::fail(std::move(n.error()));
+  return py::require_int(*n);
+}
+
+std::optional<RealSeq> real_items(const PyValue& seq) {
+  if (!seq.is_list() && !seq.is_tuple()) return std::nullopt;
+  const std::vector<PyValue>& items = seq.is_list() ? seq.list().items : seq.tuple().items;
+  std::vector<double> xs;
+  xs.reserve(items.size());
+  for (const PyValue& x : items) {
+    if (!x.is_float()) return std::nullopt;
+    xs.push_back(x.float_value());
+  }
+  return RealSeq(std::move(xs));
+}
+
 namespace {
 
 PyValue first_arg(std::span<const PyValue> args) { return args.empty() ? PyValue::none() : args[0]; }
 
-bool is_zero(const PyValue& v) { return py::value_eq(v, PyValue::from_int(0)); }
-
 }  // namespace
 
-PyResult bisect_root(const PyValue& f, const PyValue& lo_in, const PyValue& hi_in, const PyValue& n) {
-  PyValue lo = lo_in;
-  PyValue hi = hi_in;
-  OV_LET(flo_v, py::call_function(f, lo));
-  OV_LET(fhi, py::call_function(f, hi));
-  PyValue flo = std::move(flo_v);
-  if (is_zero(flo)) return lo;
-  if (is_zero(fhi)) return hi;
-  const PyValue zero = PyValue::from_int(0);
-  OV_LET(lo_positive, py::op_lt(zero, flo));
-  OV_LET(hi_positive, py::op_lt(zero, fhi));
-  OV_TRY(require(lo_positive != hi_positive, "no root in the interval"));
-  OV_LET(count, py::require_int(n));
-  for (std::int64_t k = 0; k < count; ++k) {
-    OV_LET(mid, 0.5 * (Val(lo) + hi));
-    if (py::value_eq(mid, lo) || py::value_eq(mid, hi)) break;
-    OV_LET(fm, py::call_function(f, mid));
-    if (is_zero(fm)) return mid;
-    OV_LET(fm_positive, py::op_lt(zero, fm));
-    OV_LET(flo_positive, py::op_lt(zero, flo));
-    if (fm_positive == flo_positive) {
-      lo = std::move(mid);
-      flo = std::move(fm);
-    } else {
-      hi = std::move(mid);
-    }
-  }
-  return (0.5 * (Val(lo) + hi)).result();
+PyResult bisect_root(const PyValue& f, const PyValue& lo, const PyValue& hi, const PyValue& n) {
+  const auto call_f = [&f](const Val& x) { return call(f, x); };
+  return bisect_root(call_f, lo, hi, n).result();
 }
 
-PyResult frap_half_time_equation(const PyValue& z) {
-  PyValue t0 = PyValue::from_float(1.0);
-  OV_LET(t1_v, Val(z) / 2.0);
-  PyValue t1 = std::move(t1_v);
-  PyValue s0 = t0;
-  PyValue s1 = t1;
-  PyValue k = PyValue::from_int(0);
-  while (true) {
-    OV_LET(k_next, py::op_iadd(k, PyValue::from_int(1)));
-    k = std::move(k_next);
-    OV_LET(t0_next, t0 * (power(Val(z) / 2.0, 2) / (Val(k) * k)));
-    t0 = std::move(t0_next);
-    OV_LET(t1_next, t1 * (power(Val(z) / 2.0, 2) / (Val(k) * (Val(k) + 1))));
-    t1 = std::move(t1_next);
-    OV_LET(s0_next, py::op_iadd(s0, t0));
-    s0 = std::move(s0_next);
-    OV_LET(s1_next, py::op_iadd(s1, t1));
-    s1 = std::move(s1_next);
-    // t0 < 1e-18 * s0 and t1 < 1e-18 * s1, or else 500 < k.
-    OV_LET(small0, Val(t0) < 1e-18 * Val(s0));
-    bool converged = false;
-    if (py::truthy(small0)) {
-      OV_LET(small1, Val(t1) < 1e-18 * Val(s1));
-      converged = py::truthy(small1);
-    }
-    if (converged) break;
-    OV_LET(too_many, Val(500) < k);
-    if (py::truthy(too_many)) break;
+Val FrapHalfTimeEquation::operator()(const Val& z) const {
+  if (z.ok() && z.value().is_float()) {
+    const Real x = z.value().float_value();
+    if (auto r = run_real([&] { return of(x); })) return std::move(*r);
   }
-  OV_LET(neg_z, py::op_neg(z));
-  OV_LET(e, svc::math_exp(neg_z));
-  return (Val(e) * (Val(s0) + s1) - 0.5).result();
+  return of(z);
 }
 
 PyValue frap_closure() {
-  return py::make_function([](std::span<const PyValue> args) {
-    return frap_half_time_equation(first_arg(args));
-  });
+  return py::make_function([](std::span<const PyValue> args) { return frap_half_time_equation(first_arg(args)); });
 }
 
 PyResult mean_of(const PyValue& values) {
-  PyValue total = PyValue::from_float(0.0);
+  Val total = 0.0;
   if (values.is_list()) {
+    // Walked by position over the current elements, each read under a shared borrow.
     py::ListBox& list = values.list();
     for (std::size_t i = 0; i < list.items.size(); ++i) {
       PyValue element;
@@ -104,18 +69,17 @@ PyResult mean_of(const PyValue& values) {
         py::ReadBorrow borrow(list.borrow);
         element = list.items[i];
       }
-      OV_LET(sum, py::op_iadd(total, element));
-      total = std::move(sum);
+      total += element;
+      if (failed(total)) return total.result();
     }
   } else {
     OV_LET(items, py::iterate_values(values));
     for (const PyValue& element : items) {
-      OV_LET(sum, py::op_iadd(total, element));
-      total = std::move(sum);
+      total += element;
+      if (failed(total)) return total.result();
     }
   }
-  OV_LET(n, py::builtin_len(values));
-  return py::op_truediv(total, n);
+  return (total / len_(values)).result();
 }
 
 namespace {
@@ -132,91 +96,70 @@ bool all_items_equal(const PyValue& values) {
 
 }  // namespace
 
-PyResult fit_line(const PyValue& x, const PyValue& y) {
-  OV_LET(n_value, py::builtin_len(x));
-  OV_LET(mx, mean_of(x));
-  OV_LET(my, mean_of(y));
-  PyValue sxx = PyValue::from_float(0.0);
-  PyValue sxy = PyValue::from_float(0.0);
-  PyValue syy = PyValue::from_float(0.0);
-  OV_LET(n, py::require_int(n_value));
+PyResult fit_line(const PyValue& x_in, const PyValue& y_in) {
+  const Val x = x_in;
+  const Val y = y_in;
+  OV_LET(n, count_of(x_in));
+  const Val mx = mean_of(x_in);
+  if (failed(mx)) return mx.result();
+  const Val my = mean_of(y_in);
+  if (failed(my)) return my.result();
+  Val sxx = 0.0;
+  Val sxy = 0.0;
+  Val syy = 0.0;
   for (std::int64_t i = 0; i < n; ++i) {
-    OV_LET(dx, item(x, i) - mx);
-    OV_LET(dy, item(y, i) - my);
-    OV_LET(sxx_next, Val(sxx) + Val(dx) * dx);
-    sxx = std::move(sxx_next);
-    OV_LET(sxy_next, Val(sxy) + Val(dx) * dy);
-    sxy = std::move(sxy_next);
-    OV_LET(syy_next, Val(syy) + Val(dy) * dy);
-    syy = std::move(syy_next);
+    const Val dx = x[i] - mx;
+    if (failed(dx)) return dx.result();
+    const Val dy = y[i] - my;
+    if (failed(dy)) return dy.result();
+    sxx = sxx + dx * dx;
+    sxy = sxy + dx * dy;
+    syy = syy + dy * dy;
+    for (const Val* sum : {&sxx, &sxy, &syy}) {
+      if (failed(*sum)) return sum->result();
+    }
   }
-  OV_LET(spread, py::op_lt(PyValue::from_int(0), sxx));
+  OV_LET(spread, truth(0 < sxx));
   // Equal x values whose mean is not exact leave a sum of squares of rounding noise, which
   // would give a slope made of noise instead of this refusal.
-  OV_TRY(require(spread && !all_items_equal(x), "the x values must not all be equal"));
-  OV_LET(slope, Val(sxy) / sxx);
-  OV_LET(intercept, Val(my) - Val(slope) * mx);
-  Val r2 = 1.0;
-  if (!is_zero(syy)) r2 = (Val(sxy) * sxy) / (Val(sxx) * syy);
+  OV_TRY(require(spread && !all_items_equal(x_in), "the x values must not all be equal"));
+  const Val slope = sxy / sxx;
+  const Val intercept = my - slope * mx;
+  const Val r2 = is_zero(syy) ? Val(1.0) : sxy * sxy / (sxx * syy);
   return tuple_of({slope, intercept, r2}).result();
 }
 
-namespace {
-
-// x = S[i] / (Km + S[i]), S[i] read once for each use.
-Val shape_at(const PyValue& S, std::int64_t i, const PyValue& Km) {
-  Val numerator = item(S, i);
-  return numerator / (Val(Km) + item(S, i));
-}
-
-py::Expected<std::int64_t> count_of(const PyValue& S) {
-  PyResult n = py::builtin_len(S);
-  if (!n) return py::fail(std::move(n.error()));
-  return py::require_int(*n);
-}
-
-}  // namespace
-
 PyResult mm_fit_sums(const PyValue& S, const PyValue& v, const PyValue& Km) {
-  PyValue A = PyValue::from_float(0.0);
-  PyValue B = PyValue::from_float(0.0);
   OV_LET(n, count_of(S));
-  for (std::int64_t i = 0; i < n; ++i) {
-    OV_LET(x, shape_at(S, i, Km));
-    OV_LET(a_next, Val(A) + item(v, i) * x);
-    A = std::move(a_next);
-    OV_LET(b_next, Val(B) + Val(x) * x);
-    B = std::move(b_next);
+  if (Km.is_float()) {
+    if (auto s = real_items(S), w = real_items(v); s && w && w->size() >= n) {
+      std::pair<Real, Real> sums{0.0, 0.0};
+      auto A = run_real([&] {
+        sums = mm_fit_sums(*s, *w, Real(Km.float_value()), n);
+        return sums.first;
+      });
+      if (A) {
+        if (!*A) return std::move(*A);  // the budget ran out
+        return py::make_tuple({PyValue::from_float(sums.first.value()), PyValue::from_float(sums.second.value())});
+      }
+    }
   }
-  return py::make_tuple({A, B});
+  const auto [A, B] = mm_fit_sums(ValSeq{S}, ValSeq{v}, Val(Km), n);
+  return tuple_of({A, B}).result();
 }
 
 PyResult mm_fit_objective(const PyValue& S, const PyValue& v, const PyValue& Km) {
-  PyValue A = PyValue::from_float(0.0);
-  PyValue B = PyValue::from_float(0.0);
-  PyValue C = PyValue::from_float(0.0);
-  PyValue D = PyValue::from_float(0.0);
   OV_LET(n, count_of(S));
-  for (std::int64_t i = 0; i < n; ++i) {
-    OV_LET(x, shape_at(S, i, Km));
-    OV_LET(neg_s, -item(S, i));
-    OV_LET(dx, Val(neg_s) / power(Val(Km) + item(S, i), 2));
-    OV_LET(a_next, Val(A) + item(v, i) * x);
-    A = std::move(a_next);
-    OV_LET(b_next, Val(B) + Val(x) * x);
-    B = std::move(b_next);
-    OV_LET(c_next, Val(C) + item(v, i) * dx);
-    C = std::move(c_next);
-    OV_LET(d_next, Val(D) + (2.0 * Val(x)) * dx);
-    D = std::move(d_next);
+  if (Km.is_float()) {
+    if (auto s = real_items(S), w = real_items(v); s && w && w->size() >= n) {
+      if (auto r = run_real([&] { return mm_fit_objective(*s, *w, Real(Km.float_value()), n); })) return std::move(*r);
+    }
   }
-  return ((-Val(A)) * ((2.0 * Val(C)) * B - Val(A) * D)).result();
+  return mm_fit_objective(ValSeq{S}, ValSeq{v}, Val(Km), n).result();
 }
 
 PyValue mm_objective_closure(const PyValue& S, const PyValue& v) {
-  return py::make_function([S, v](std::span<const PyValue> args) {
-    return mm_fit_objective(S, v, first_arg(args));
-  });
+  return py::make_function([S, v](std::span<const PyValue> args) { return mm_fit_objective(S, v, first_arg(args)); });
 }
 
 }  // namespace cmb

@@ -30,6 +30,15 @@ Val binary(const Val& a, const Val& b, Op op) {
   return op(a.value(), b.value());
 }
 
+// The same for an operation that counts a step.
+template <class Op>
+Val counted(const Val& a, const Val& b, Op op) {
+  if (!a.ok()) return a;
+  if (!b.ok()) return b;
+  if (detail::budget_spent()) return py::work_limit();
+  return op(a.value(), b.value());
+}
+
 Val from_bool(py::Expected<bool> r) {
   if (!r) return py::fail(std::move(r.error()));
   return PyValue::boolean(*r);
@@ -37,10 +46,39 @@ Val from_bool(py::Expected<bool> r) {
 
 }  // namespace
 
-Val operator+(const Val& a, const Val& b) { return binary(a, b, py::op_add); }
-Val operator-(const Val& a, const Val& b) { return binary(a, b, py::op_sub); }
-Val operator*(const Val& a, const Val& b) { return binary(a, b, py::op_mul); }
-Val operator/(const Val& a, const Val& b) { return binary(a, b, py::op_truediv); }
+namespace detail {
+Val add(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_add(x, y); });
+}
+Val sub(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_sub(x, y); });
+}
+Val mul(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_mul(x, y); });
+}
+Val truediv(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_truediv(x, y); });
+}
+Val less(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_lt(x, y)).result(); });
+}
+Val less_equal(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_le(x, y)).result(); });
+}
+Val greater(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_lt(y, x)).result(); });
+}
+Val greater_equal(const Val& a, const Val& b) {
+  return counted(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_le(y, x)).result(); });
+}
+}  // namespace detail
+
+Val& operator+=(Val& a, const Val& b) {
+  double x, y;
+  if (detail::float_operands(a, b, x, y)) return a = a + b;
+  return a = counted(a, b, py::op_iadd);
+}
+
 Val power(const Val& a, const Val& b) { return binary(a, b, py::op_pow); }
 Val floordiv(const Val& a, const Val& b) { return binary(a, b, py::op_floordiv); }
 
@@ -49,18 +87,6 @@ Val operator-(const Val& a) {
   return py::op_neg(a.value());
 }
 
-Val operator<(const Val& a, const Val& b) {
-  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_lt(x, y)).result(); });
-}
-Val operator<=(const Val& a, const Val& b) {
-  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_le(x, y)).result(); });
-}
-Val operator>(const Val& a, const Val& b) {
-  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_lt(y, x)).result(); });
-}
-Val operator>=(const Val& a, const Val& b) {
-  return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult { return from_bool(py::op_le(y, x)).result(); });
-}
 Val eq(const Val& a, const Val& b) {
   return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
     return PyValue::boolean(py::value_eq(x, y));

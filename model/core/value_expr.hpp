@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/runtime/budget.hpp"
 #include "engine/runtime/value.hpp"
 
 namespace cmb {
@@ -35,9 +36,24 @@ class Val {
   const py::PyResult& result() const& { return r_; }
   py::PyResult result() && { return std::move(r_); }
 
+  // self[i] and self[key]; a List read in range takes an inline path.
+  Val operator[](std::int64_t i) const;
+  Val operator[](const Val& key) const;
+
  private:
   py::PyResult r_;
 };
+
+Val item(const Val& container, const Val& key);  // container[key]
+
+inline Val Val::operator[](std::int64_t i) const {
+  if (ok() && value().is_list()) {
+    const auto& items = value().list().items;
+    if (i >= 0 && static_cast<std::uint64_t>(i) < items.size()) return items[static_cast<std::size_t>(i)];
+  }
+  return item(*this, i);
+}
+inline Val Val::operator[](const Val& key) const { return item(*this, key); }
 
 // The uniform view of any fallible result, for OV_TRY and OV_LET.
 inline py::PyResult as_expected(Val&& v) { return std::move(v).result(); }
@@ -47,20 +63,147 @@ py::Expected<T> as_expected(py::Expected<T>&& e) {
   return std::move(e);
 }
 
-// a op b with the left error first.
-Val operator+(const Val& a, const Val& b);
-Val operator-(const Val& a, const Val& b);
-Val operator*(const Val& a, const Val& b);
-Val operator/(const Val& a, const Val& b);
+namespace detail {
+// Whether the thread's budget failed already. A Val operation after that fails at once and
+// counts nothing: in Python the first failure ended the run, and a Val only carries it on to
+// the end of its formula.
+inline bool budget_spent() {
+  py::StepBudget& b = py::step_budget();
+  if (b.steps <= b.step_limit) [[likely]] return false;
+  b.interrupted = true;
+  return true;
+}
+// One step of an operation on the inline path.
+inline bool take_step() { return !budget_spent() && py::take_step(); }
+
+// The general rules behind the operators below, for the operands the inline path declines.
+Val add(const Val& a, const Val& b);
+Val sub(const Val& a, const Val& b);
+Val mul(const Val& a, const Val& b);
+Val truediv(const Val& a, const Val& b);
+Val less(const Val& a, const Val& b);
+Val less_equal(const Val& a, const Val& b);
+Val greater(const Val& a, const Val& b);        // b < a, the left error first
+Val greater_equal(const Val& a, const Val& b);  // b <= a, the left error first
+
+// Both operands hold numbers the runtime combines as doubles at once: a Float with a Float,
+// or a Float with a Bool or an Int (converted as the runtime converts them).
+inline bool float_operands(const Val& a, const Val& b, double& x, double& y) {
+  if (!a.ok() || !b.ok()) return false;
+  const py::PyValue& p = a.value();
+  const py::PyValue& q = b.value();
+  if (p.is_float() && q.is_float()) [[likely]] {
+    x = p.float_value();
+    y = q.float_value();
+    return true;
+  }
+  if (!(p.is_float() || p.is_small_int()) || !(q.is_float() || q.is_small_int())) return false;
+  if (!p.is_float() && !q.is_float()) return false;
+  x = p.is_float() ? p.float_value() : static_cast<double>(p.int_value());
+  y = q.is_float() ? q.float_value() : static_cast<double>(q.int_value());
+  return true;
+}
+// Both operands are Ints (not Bools, whose sums are Ints all the same but rarer).
+inline bool int_operands(const Val& a, const Val& b, std::int64_t& x, std::int64_t& y) {
+  if (!a.ok() || !b.ok() || !a.value().is_int() || !b.value().is_int()) return false;
+  x = a.value().int_value();
+  y = b.value().int_value();
+  return true;
+}
+}  // namespace detail
+
+// a op b with the left error first. Floats, and Ints whose result fits, take an inline path
+// (one step, no allocation).
+inline Val operator+(const Val& a, const Val& b) {
+  double x, y;
+  if (detail::float_operands(a, b, x, y)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return x + y;
+  }
+  std::int64_t i, j, r;
+  if (detail::int_operands(a, b, i, j) && !__builtin_add_overflow(i, j, &r)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::from_int(r);
+  }
+  return detail::add(a, b);
+}
+inline Val operator-(const Val& a, const Val& b) {
+  double x, y;
+  if (detail::float_operands(a, b, x, y)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return x - y;
+  }
+  std::int64_t i, j, r;
+  if (detail::int_operands(a, b, i, j) && !__builtin_sub_overflow(i, j, &r)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::from_int(r);
+  }
+  return detail::sub(a, b);
+}
+inline Val operator*(const Val& a, const Val& b) {
+  double x, y;
+  if (detail::float_operands(a, b, x, y)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return x * y;
+  }
+  std::int64_t i, j, r;
+  if (detail::int_operands(a, b, i, j) && !__builtin_mul_overflow(i, j, &r)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::from_int(r);
+  }
+  return detail::mul(a, b);
+}
+inline Val operator/(const Val& a, const Val& b) {
+  double x, y;
+  if (detail::float_operands(a, b, x, y) && y != 0.0) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return x / y;
+  }
+  return detail::truediv(a, b);
+}
 Val operator-(const Val& a);
 Val power(const Val& base, const Val& exponent);  // base ** exponent
 Val floordiv(const Val& a, const Val& b);         // a // b
 
+// a += b: the runtime's in-place add (a List grows in place); the left error first.
+Val& operator+=(Val& a, const Val& b);
+inline Val& operator-=(Val& a, const Val& b) { return a = a - b; }
+inline Val& operator*=(Val& a, const Val& b) { return a = a * b; }
+inline Val& operator/=(Val& a, const Val& b) { return a = a / b; }
+
 // Comparisons give a Bool value; a > b is b < a and a >= b is b <= a, as the runtime orders them.
-Val operator<(const Val& a, const Val& b);
-Val operator<=(const Val& a, const Val& b);
-Val operator>(const Val& a, const Val& b);
-Val operator>=(const Val& a, const Val& b);
+inline Val operator<(const Val& a, const Val& b) {
+  double x, y;
+  if (detail::float_operands(a, b, x, y)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::boolean(x < y);
+  }
+  return detail::less(a, b);
+}
+inline Val operator<=(const Val& a, const Val& b) {
+  double x, y;
+  if (detail::float_operands(a, b, x, y)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::boolean(x <= y);
+  }
+  return detail::less_equal(a, b);
+}
+inline Val operator>(const Val& a, const Val& b) {
+  double x, y;
+  if (detail::float_operands(a, b, x, y)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::boolean(y < x);
+  }
+  return detail::greater(a, b);
+}
+inline Val operator>=(const Val& a, const Val& b) {
+  double x, y;
+  if (detail::float_operands(a, b, x, y)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::boolean(y <= x);
+  }
+  return detail::greater_equal(a, b);
+}
 Val eq(const Val& a, const Val& b);  // a == b (never fails itself)
 Val ne(const Val& a, const Val& b);
 Val in(const Val& item, const Val& container);  // item in container
@@ -80,7 +223,6 @@ Val min_(const Val& a, const Val& b);  // min(a, b): b replaces a only when b < 
 Val max_(const Val& a, const Val& b);  // max(a, b): b replaces a only when a < b
 Val min_of(const Val& seq);            // min(seq)
 Val max_of(const Val& seq);            // max(seq)
-Val item(const Val& container, const Val& key);  // container[key]
 Val slice(const Val& seq, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
           std::optional<std::int64_t> step = std::nullopt);
 Val method(const Val& receiver, std::string_view name, std::initializer_list<Val> args = {});

@@ -15,13 +15,6 @@ using py::PyValue;
 
 PyValue text(std::string_view s) { return py::make_str(s); }
 
-// The element count of a list input as a C++ count (len(x) through the runtime).
-py::Expected<std::int64_t> count_of(const PyValue& x) {
-  PyResult n = py::builtin_len(x);
-  if (!n) return py::fail(std::move(n.error()));
-  return py::require_int(*n);
-}
-
 // min(x) == max(x): every element equal (the caller has checked that each is a number).
 py::Expected<bool> all_equal(const PyValue& x) {
   Val same = eq(min_of(x), max_of(x));
@@ -92,73 +85,99 @@ PyResult cmb_kcat_catalytic_efficiency_body(PyValue Vmax, PyValue Et, PyValue Km
 
 // Vmax is profiled out: for a trial Km the best Vmax is A/B, so the fit is a search in Km
 // alone. A log-spaced scan finds where the slope of the profiled residual turns from negative
-// to not negative; bisection refines each such bracket and the lowest residual wins.
-PyResult cmb_michaelis_menten_nonlinear_fit_body(PyValue S, PyValue v) {
-  OV_TRY(check_rate_data(S, v));
-  // With one concentration the residual does not depend on Km, and a scan would only find
-  // brackets made by rounding noise.
-  OV_LET(flat_S, all_equal(S));
-  OV_TRY(require(!flat_S, "the substrate concentrations must not all be equal"));
-
-  OV_LET(lo, min_of(S) * 0.0001);
-  OV_LET(hi, max_of(S) * 10000.0);
-  std::vector<PyValue> trial;
-  for (std::int64_t i = 0; i <= 400; ++i) {
-    OV_LET(span, Val(hi) / lo);
-    OV_LET(exponent, Val(i) / 400.0);
-    OV_LET(K, Val(lo) * power(span, exponent));
-    trial.push_back(std::move(K));
+// to not negative; bisection refines each such bracket and the lowest residual wins. Written
+// once for runtime values and for plain doubles; `found` tells whether any bracket was seen.
+// The slope at each trial value is computed once and, where the scan reads it a second time
+// (as the start of the next pair), charged again.
+template <class Num, class Seq>
+Num least_squares_km(const Seq& S, const Seq& v, std::int64_t n, const Num& lo, const Num& hi, bool& found) {
+  const auto slope_at = [&](const Num& Km) { return mm_fit_objective(S, v, Km, n); };
+  std::vector<Num> trial;
+  trial.reserve(401);
+  for (int i = 0; i <= 400; ++i) {
+    trial.push_back(lo * power(hi / lo, Num(i) / 400.0));
+    if (failed(trial.back())) return trial.back();
   }
-
-  const PyValue slope_of = mm_objective_closure(S, v);
-  PyValue best_Km = PyValue::none();
-  PyValue best_score = PyValue::none();
+  Num best_Km = 0.0;
+  Num best_score = 0.0;
+  found = false;
+  Num f_b = 0.0;
+  std::uint64_t f_b_steps = 0;
   for (std::size_t i = 0; i < 400; ++i) {
-    OV_LET(f_a, mm_fit_objective(S, v, trial[i]));
-    OV_LET(f_b, mm_fit_objective(S, v, trial[i + 1]));
-    OV_LET(falling, truth(Val(f_a) < 0));
+    const Num f_a = i == 0 ? slope_at(trial[0]) : charged_again(f_b, f_b_steps);
+    if (failed(f_a)) return f_a;
+    const std::uint64_t before = steps_so_far<Num>();
+    f_b = slope_at(trial[i + 1]);
+    f_b_steps = steps_so_far<Num>() - before;
+    if (failed(f_b)) return f_b;
+    OV_LET(falling, truth(f_a < 0));
     if (!falling) continue;
-    OV_LET(rising, truth(Val(0) <= f_b));
+    OV_LET(rising, truth(0 <= f_b));
     if (!rising) continue;
-    OV_LET(K, bisect_root(slope_of, trial[i], trial[i + 1], PyValue::from_int(400)));
-    OV_LET(sums, mm_fit_sums(S, v, K));
-    OV_LET(A, item(sums, 0));
-    OV_LET(B, item(sums, 1));
-    OV_LET(score, ((-Val(A)) * A) / B);
-    bool better = best_Km.is_none();
+    const Num K = bisect(slope_at, trial[i], trial[i + 1], PyValue::from_int(400));
+    if (failed(K)) return K;
+    const auto [A, B] = mm_fit_sums(S, v, K, n);
+    const Num score = -A * A / B;
+    if (failed(score)) return score;
+    bool better = !found;
     if (!better) {
-      OV_LET(lower, truth(Val(score) < best_score));
+      OV_LET(lower, truth(score < best_score));
       better = lower;
     }
     if (better) {
-      best_Km = std::move(K);
-      best_score = std::move(score);
+      best_Km = K;
+      best_score = score;
+      found = true;
     }
   }
-  OV_TRY(require(!best_Km.is_none(),
-                 "the data do not define a Michaelis-Menten curve (no interior least-squares minimum)"));
+  return best_Km;
+}
 
-  const PyValue Km = best_Km;
-  OV_LET(sums, mm_fit_sums(S, v, Km));
-  OV_LET(Vmax, item(sums, 0) / item(sums, 1));
-  PyValue rss = PyValue::from_float(0.0);
-  OV_LET(vbar, mean_of(v));
-  PyValue sst = PyValue::from_float(0.0);
+// The Km of least squares, on plain doubles when every number is a Float.
+Val least_squares_km(const PyValue& S, const PyValue& v, const Val& lo, const Val& hi, bool& found) {
   OV_LET(n, count_of(S));
+  if (lo.ok() && hi.ok() && lo.value().is_float() && hi.value().is_float()) {
+    auto s = real_items(S);
+    auto w = real_items(v);
+    if (s && w && w->size() >= n) {
+      const Real a = lo.value().float_value();
+      const Real b = hi.value().float_value();
+      if (auto r = run_real([&] { return least_squares_km(*s, *w, n, a, b, found); })) return std::move(*r);
+    }
+  }
+  return least_squares_km(ValSeq{S}, ValSeq{v}, n, lo, hi, found);
+}
+
+PyResult cmb_michaelis_menten_nonlinear_fit_body(PyValue S_in, PyValue v_in) {
+  OV_TRY(check_rate_data(S_in, v_in));
+  // With one concentration the residual does not depend on Km, and a scan would only find
+  // brackets made by rounding noise.
+  OV_LET(flat_S, all_equal(S_in));
+  OV_TRY(require(!flat_S, "the substrate concentrations must not all be equal"));
+
+  bool found = false;
+  OV_LET(Km, least_squares_km(S_in, v_in, min_of(S_in) * 0.0001, max_of(S_in) * 10000.0, found));
+  OV_TRY(require(found, "the data do not define a Michaelis-Menten curve (no interior least-squares minimum)"));
+
+  const ValSeq S{S_in};
+  const ValSeq v{v_in};
+  OV_LET(n, count_of(S_in));
+  OV_LET(sums, mm_fit_sums(S_in, v_in, Km));
+  const Val Vmax = Val(sums)[0] / Val(sums)[1];
+  const Val vbar = mean_of(v_in);
+  Val rss = 0.0;
+  Val sst = 0.0;
   for (std::int64_t i = 0; i < n; ++i) {
-    OV_LET(residual, item(v, i) - (Val(Vmax) * item(S, i)) / (Val(Km) + item(S, i)));
-    OV_LET(square, Val(residual) * residual);
-    OV_LET(rss_next, py::op_iadd(rss, square));
-    rss = std::move(rss_next);
-    OV_LET(deviation, power(item(v, i) - vbar, 2));
-    OV_LET(sst_next, py::op_iadd(sst, deviation));
-    sst = std::move(sst_next);
+    const Val residual = v[i] - Vmax * S[i] / (Km + S[i]);
+    rss += residual * residual;
+    sst += power(v[i] - vbar, 2);
+    if (failed(rss) || failed(sst)) return (failed(rss) ? rss : sst).result();
   }
   return round_outputs(dict_of({
       {"Km", Km},
       {"Vmax", Vmax},
       {"rss", rss},
-      {"r2", 1.0 - Val(rss) / sst},
+      {"r2", 1.0 - rss / sst},
   }));
 }
 

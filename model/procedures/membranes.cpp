@@ -73,18 +73,16 @@ PyResult cmb_stokes_einstein_body(PyValue T, PyValue eta, PyValue r) {
 
 PyResult cmb_frap_diffusion_body(PyValue w, PyValue t_half) {
   OV_TRY(check_positive("the bleach radius w and the half-time t_half", {w, t_half}));
-  const PyValue recovery = frap_closure();
-  // The root of the half-recovery equation does not depend on the inputs; it is searched
-  // afresh on every call all the same, over a bracket that always holds it.
-  OV_LET(x, bisect_root(recovery, PyValue::from_float(0.1), PyValue::from_float(10.0),
-                        PyValue::from_int(400)));
-  OV_LET(tauD, (Val(x) * t_half) / 2.0);
-  OV_LET(D, (Val(w) * w) / (Val(4.0) * tauD));
+  // The root of the half-recovery equation does not depend on the inputs: the search over a
+  // bracket that always holds it runs once per thread and is charged on every call.
+  const Val x = computed_once([] { return bisect_root(frap_half_time_equation, 0.1, 10.0, 400); });
+  const Val tauD = x * t_half / 2.0;
+  const Val D = w * w / (4.0 * tauD);
   return round_outputs(dict_of({
       {"D", D},
-      {"D_um2_s", Val(D) * 1e12},
+      {"D_um2_s", D * 1e12},
       {"tauD", tauD},
-      {"gamma", Val(tauD) / t_half},
+      {"gamma", tauD / t_half},
   }));
 }
 

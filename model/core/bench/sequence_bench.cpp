@@ -29,11 +29,11 @@ void BM_CleanSequence(benchmark::State& state) {
 }
 BENCHMARK(BM_CleanSequence);
 
-void BM_ReverseComplement(benchmark::State& state) {
+void BM_ReverseComplementSeq(benchmark::State& state) {
   const py::PyValue seq = py::make_str(sequence_of(2000, false));
   for (auto _ : state) benchmark::DoNotOptimize(cmb::reverse_complement_seq(seq, py::PyValue::boolean(false)));
 }
-BENCHMARK(BM_ReverseComplement);
+BENCHMARK(BM_ReverseComplementSeq);
 
 void BM_NearestNeighbourSums(benchmark::State& state) {
   const py::PyValue seq = py::make_str(sequence_of(static_cast<std::size_t>(state.range(0)), false));

@@ -1,9 +1,15 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/runtime/bigint.hpp"
+#include "engine/runtime/builtins.hpp"
+#include "engine/runtime/format.hpp"
 #include "model/core/checks.hpp"
 #include "support.hpp"
 
@@ -100,6 +106,37 @@ TEST(Rounding, TwelveSignificantDigits) {
       {py::make_fraction(mpq_class(1, 3)), "0.333333333333"},
   };
   for (const Case& c : cases) EXPECT_EQ(repr(round_value(c.in)), c.out) << py::value_repr(c.in);
+}
+
+// The plain rounding of a Float gives the value of its ".12g" text read back by float(),
+// across the whole range: halfway digits, long runs of nines, subnormals and the extremes.
+TEST(Rounding, PlainRoundingEqualsTheTextRoundTrip) {
+  std::vector<double> xs = {0.5, 1.5, 2.5e-5, 0.1234567890125, 0.1234567890135, 999999999999.5,
+                            9.999999999995e100, 1.7976931348623157e308, 2.2250738585072014e-308,
+                            4.9406564584124654e-324, 1e-310, 123456789012.5, 5e-324, 1e22, 1e23};
+  std::mt19937_64 rng(1212);
+  for (int i = 0; i < 100000; ++i) {
+    const double x = std::bit_cast<double>(rng());
+    if (std::isfinite(x) && x != 0.0) xs.push_back(x);
+  }
+  std::uniform_int_distribution<std::int64_t> digits(1, 999999999999999);
+  for (int i = 0; i < 20000; ++i) {
+    // Decimal fractions near the twelfth digit's halfway points.
+    xs.push_back(static_cast<double>(digits(rng)) * 1e-3 + 0.0005);
+  }
+  for (const double x : xs) {
+    for (const double y : {x, -x}) {
+      const py::PyResult text = py::builtin_format(F(y), ".12g");
+      ASSERT_TRUE(text);
+      const py::PyResult expected = py::builtin_float(*text);
+      ASSERT_TRUE(expected);
+      const py::PyResult got = round_value(F(y));
+      ASSERT_TRUE(got);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(got->float_value()),
+                std::bit_cast<std::uint64_t>(expected->float_value()))
+          << std::hexfloat << y;
+    }
+  }
 }
 
 TEST(Rounding, OutputsKeepKeysAndOrder) {

@@ -2,6 +2,7 @@
 // 800 slope evaluations for the scan plus a bisection per bracket, each a pass over the points.
 #include <cstddef>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -26,28 +27,31 @@ engine::InputMap fit_inputs(std::size_t n) {
   return inputs;
 }
 
+// The dispatch of one capability, after checking once that it solves.
+void run(benchmark::State& state, const char* id, const engine::InputMap& inputs) {
+  if (!std::holds_alternative<engine::Solved>(cmb::native_dispatch(id, inputs))) {
+    state.SkipWithError("the fit is not solved");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(cmb::native_dispatch(id, inputs));
+}
+
 void BM_NonlinearFitWorkedExample(benchmark::State& state) {
   engine::InputMap inputs;
   engine::insert_typed_input(inputs, "S", std::vector<double>{1, 2, 5, 10, 20, 50});
   engine::insert_typed_input(inputs, "v", std::vector<double>{16, 29.5, 49, 68, 79, 92});
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(cmb::native_dispatch("cmb_michaelis_menten_nonlinear_fit", inputs));
-  }
+  run(state, "cmb_michaelis_menten_nonlinear_fit", inputs);
 }
 BENCHMARK(BM_NonlinearFitWorkedExample);
 
 // The record allows up to 50 points.
 void BM_NonlinearFitPoints(benchmark::State& state) {
-  const engine::InputMap inputs = fit_inputs(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(cmb::native_dispatch("cmb_michaelis_menten_nonlinear_fit", inputs));
-  }
+  run(state, "cmb_michaelis_menten_nonlinear_fit", fit_inputs(static_cast<std::size_t>(state.range(0))));
 }
 BENCHMARK(BM_NonlinearFitPoints)->Arg(3)->Arg(12)->Arg(50);
 
 void BM_LineweaverBurk50(benchmark::State& state) {
-  const engine::InputMap inputs = fit_inputs(50);
-  for (auto _ : state) benchmark::DoNotOptimize(cmb::native_dispatch("cmb_lineweaver_burk_fit", inputs));
+  run(state, "cmb_lineweaver_burk_fit", fit_inputs(50));
 }
 BENCHMARK(BM_LineweaverBurk50);
 

@@ -1,0 +1,149 @@
+// The whole compute request (request text in, input coercion, the body and its self-check
+// re-run, rounding, reply text out) on every worked example of the model, one benchmark each,
+// and five of them beside a plain CPython transcription of the same body on the same inputs.
+//
+// CPython's figures come from bench/cpython_bodies.py, run once per process; without python3
+// the comparison benchmarks say so and skip.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/base/json.hpp"
+#include "engine/core/compute.hpp"
+#include "model/core/model.hpp"
+
+namespace {
+
+struct Example {
+  std::string key;
+  std::string request;
+};
+
+std::string read_text(const char* path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<Example> read_examples() {
+  std::vector<Example> out;
+  auto doc = json::parse_json_text(read_text(OV_BINARY_DIR "/model/data/model_examples.json"));
+  if (!doc || !doc->is_array()) return out;
+  for (const json::Value& e : doc->as_array()) {
+    const json::Value* key = e.get("key");
+    const json::Value* inputs = e.get("inputs");
+    if (key == nullptr || inputs == nullptr) continue;
+    out.push_back({key->as_string(), R"({"key": )" + json::to_json(*key) + R"(, "inputs": )" +
+                                         json::to_json(*inputs) + "}"});
+  }
+  return out;
+}
+
+bool solved(const std::string& reply) { return reply.starts_with(R"({"outcome":"SOLVED")"); }
+
+void run_request(benchmark::State& state, const std::string& request) {
+  const engine::ModelPack& model = cmb::get_model();
+  if (!solved(engine::compute_request_text(model, request))) {
+    state.SkipWithError("the worked example is not solved");
+    return;
+  }
+  for (auto _ : state) {
+    std::string reply = engine::compute_request_text(model, request);
+    benchmark::DoNotOptimize(reply);
+  }
+}
+
+// Seconds per body run of each transcribed body under CPython, by capability key.
+const std::map<std::string, double>& cpython_seconds() {
+  static const std::map<std::string, double> table = [] {
+    std::map<std::string, double> t;
+    const std::string command = "python3 -B " OV_SOURCE_DIR "/model/core/bench/cpython_bodies.py 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return t;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+      char key[256];
+      double seconds = 0.0;
+      if (std::sscanf(line, "%255s %lf", key, &seconds) == 2) t[key] = seconds;
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Our request time beside CPython's body time: the counters cpython_us and ratio (CPython's
+// time over ours, so above 1 is faster than CPython; the loop's wall time, close to its CPU
+// time on an idle machine).
+void run_beside_cpython(benchmark::State& state, const Example& example) {
+  const auto& table = cpython_seconds();
+  const auto it = table.find(example.key);
+  if (it == table.end()) {
+    state.SkipWithError("no CPython figure (python3 missing, or the transcription failed)");
+    return;
+  }
+  const engine::ModelPack& model = cmb::get_model();
+  if (!solved(engine::compute_request_text(model, example.request))) {
+    state.SkipWithError("the example is not solved");
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::string reply = engine::compute_request_text(model, example.request);
+    benchmark::DoNotOptimize(reply);
+  }
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  const double ours = spent.count() / static_cast<double>(state.iterations());
+  state.counters["cpython_us"] = it->second * 1e6;
+  state.counters["ratio"] = it->second / ours;
+}
+
+// The sequence examples on 2000 letters: the longest text the model pack accepts.
+std::string long_dna() {
+  static constexpr char kLetters[] = "ACGT";
+  std::uint32_t state = 12345;
+  std::string s;
+  for (int i = 0; i < 2000; ++i) {
+    state = state * 1103515245u + 12345u;
+    s += kLetters[(state >> 16) & 3u];
+  }
+  return s;
+}
+
+const bool registered = [] {
+  const std::vector<Example> examples = read_examples();
+  if (examples.empty()) std::fprintf(stderr, "model_examples.json is missing or unreadable\n");
+  for (const Example& e : examples) {
+    benchmark::RegisterBenchmark(("BM_WorkedExample/" + e.key).c_str(),
+                                 [request = e.request](benchmark::State& st) { run_request(st, request); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  const std::string dna = long_dna();
+  const std::vector<Example> beside = {
+      {"cmb_michaelis_menten_nonlinear_fit",
+       R"({"key": "cmb_michaelis_menten_nonlinear_fit", "inputs": {"S": [1.0, 2.0, 5.0, 10.0, 20.0, 50.0],)"
+       R"( "v": [16.0, 29.5, 49.0, 68.0, 79.0, 92.0]}})"},
+      {"cmb_frap_diffusion", R"({"key": "cmb_frap_diffusion", "inputs": {"t_half": 0.5, "w": 1e-06}})"},
+      {"cmb_tm_nearest_neighbor", R"({"key": "cmb_tm_nearest_neighbor", "inputs": {"Na": 50.0, "c1": 0.00025,)"
+                                  R"( "c2": 0.00025, "seq": ")" + dna + R"("}})"},
+      {"cmb_orf_finder", R"({"key": "cmb_orf_finder", "inputs": {"min_aa": 10, "seq": ")" + dna + R"("}})"},
+      {"cmb_michaelis_menten_rate",
+       R"({"key": "cmb_michaelis_menten_rate", "inputs": {"Km": 0.05, "S": 0.1, "Vmax": 0.0016666666666666668}})"},
+  };
+  for (const Example& e : beside) {
+    benchmark::RegisterBenchmark(("BM_BesideCPython/" + e.key).c_str(),
+                                 [e](benchmark::State& st) { run_beside_cpython(st, e); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
+
+}  // namespace

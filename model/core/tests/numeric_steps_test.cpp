@@ -1,0 +1,133 @@
+// The step counts of the numeric routines and of the bodies built on them, as the runtime's
+// operators count them one by one (figures taken before the plain-double paths existed), and
+// the exact step at which a limit stops them: the routines' values and counts must not depend
+// on which path computed them.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime/budget.hpp"
+#include "model/core/dispatch.hpp"
+#include "model/core/numeric.hpp"
+#include "support.hpp"
+
+namespace cmb {
+namespace {
+
+using namespace cmb::test;
+using py::PyResult;
+using py::PyValue;
+
+PyResult run_row(const char* id, std::vector<PyValue> args) {
+  const ProcRow* row = model_dispatcher().find(id);
+  if (row == nullptr || row->body == nullptr) return py::other_error(std::string("no body ") + id);
+  return row->body(args);
+}
+
+struct StepCase {
+  const char* name;
+  std::function<PyResult()> run;
+  std::uint64_t steps;
+  const char* repr;  // the value, for the routines; the start of the Dict's repr, for bodies
+};
+
+std::vector<StepCase> cases() {
+  const PyValue S = Fs({1, 2, 5, 10, 20, 50});
+  const PyValue v = Fs({16, 29.5, 49, 68, 79, 92});
+  return {
+      {"frap_half_time_equation(0.1)", [] { return frap_half_time_equation(F(0.1)); }, 95, "0.45239937259111007"},
+      {"frap_half_time_equation(10.0)", [] { return frap_half_time_equation(F(10.0)); }, 380, "-0.25090398145211584"},
+      {"frap_half_time_equation(0.0)", [] { return frap_half_time_equation(F(0.0)); }, 8521, "0.5"},
+      {"bisect_root on the FRAP closure",
+       [] { return bisect_root(frap_closure(), F(0.1), F(10.0), I(400)); }, 11347, "2.235658152648222"},
+      {"mm_fit_objective", [=] { return mm_fit_objective(S, v, F(5.0)); }, 83, "-22.163648329674228"},
+      {"mm_fit_sums", [=] { return mm_fit_sums(S, v, F(5.0)); }, 36, "(227.76493506493506, 2.270301156275182)"},
+      {"fit_line", [] { return fit_line(Fs({1, 2, 3, 4}), Fs({2.5, 4.5, 5.0, 9.0})); }, 49,
+       "(2.0, 0.25, 0.898876404494382)"},
+      {"mean_of", [] { return mean_of(Fs({1, 2, 3, 4})); }, 5, "2.5"},
+      {"nonlinear fit", [=] { return run_row("cmb_michaelis_menten_nonlinear_fit", {S, v}); }, 72620,
+       "{'Km': 5.07927661205, 'Vmax': 100.713684406, 'rss': 5.86752641346, 'r2': 0.998641527345}"},
+      {"nonlinear fit, three points",
+       [] { return run_row("cmb_michaelis_menten_nonlinear_fit", {Fs({0.5, 1, 8}), Fs({10, 20, 30})}); }, 39520,
+       "{'Km': 0.88987453246, 'Vmax': 33.7733357462, 'rss': 9.30972808311, 'r2': 0.953451359584}"},
+      {"FRAP", [] { return run_row("cmb_frap_diffusion", {F(1e-6), F(0.5)}); }, 11356,
+       "{'D': 4.47295575496e-13, 'D_um2_s': 0.447295575496, 'tauD': 0.558914538162, 'gamma': 1.11782907632}"},
+      {"Lineweaver-Burk",
+       [] {
+         return run_row("cmb_lineweaver_burk_fit",
+                        {Fs({1, 2, 5, 10, 20, 50}), Fs({16.7, 28.6, 50, 66.7, 80, 90.9})});
+       },
+       118, "{'Km': 4.9822689045, 'Vmax': 99.8888410873, 'slope': 0.0498781330354, 'intercept': 0.0100111282613, 'r2': 0.999999664252}"},
+      {"Scatchard",
+       [] { return run_row("cmb_scatchard_fit", {Fs({16.7, 28.6, 50, 66.7, 80}), Fs({1, 2, 5, 10, 20})}); }, 78,
+       "{'Kd': 4.98648892749, 'Bmax': 99.9303765767, 'slope': -0.20054190725, 'intercept': 20.0402283109, 'r2': 0.99999711189}"},
+      {"growth rate fit",
+       [] { return run_row("cmb_growth_rate_fit", {Fs({0, 1, 2, 3, 4}), Fs({1000, 1980, 4100, 7900, 16200})}); }, 67,
+       "{'mu_per_h': 0.695378839924, 'td_h': 0.996790728684, 'N0_fit': 998.435109896, 'r2': 0.999807398525}"},
+      {"qPCR standard curve",
+       [] {
+         return run_row("cmb_qpcr_standard_curve", {Fs({1e6, 1e5, 1e4, 1e3, 1e2}), Fs({15.1, 18.5, 21.8, 25.2, 28.5})});
+       },
+       68, "{'slope': -3.35, 'intercept': 35.22, 'r2': 0.999973268703, 'efficiency': 0.988416978008, 'amplification_factor': 1.98841697801}"},
+      {"mRNA half-life fit",
+       [] { return run_row("cmb_mrna_half_life_fit", {Fs({0, 30, 60, 90, 120}), Fs({100, 70, 50.5, 35.2, 24.8})}); },
+       67, "{'k_per_min': 0.0115870074169, 'half_life_min': 59.8210698948, 'initial_fit': 99.9556057618, 'r2': 0.999799332174}"},
+      {"Michaelis-Menten rate",
+       [] { return run_row("cmb_michaelis_menten_rate", {F(0.0016666666666666668), F(0.05), F(0.1)}); }, 10,
+       "{'v': 0.00111111111111, 'v_uM_min': 66.6666666667, 'fraction': 0.666666666667}"},
+  };
+}
+
+class StepBudgetScope {
+ public:
+  StepBudgetScope() : saved_(py::step_budget()) {}
+  ~StepBudgetScope() { py::step_budget() = saved_; }
+  StepBudgetScope(const StepBudgetScope&) = delete;
+  StepBudgetScope& operator=(const StepBudgetScope&) = delete;
+
+ private:
+  py::StepBudget saved_;
+};
+
+TEST(NumericSteps, ValuesAndCountsOfTheRoutinesAndTheirBodies) {
+  StepBudgetScope scope;
+  for (const StepCase& c : cases()) {
+    py::StepBudget& budget = py::step_budget();
+    budget.step_limit = ~std::uint64_t{0};
+    const std::uint64_t start = budget.steps;
+    const PyResult r = c.run();
+    EXPECT_EQ(budget.steps - start, c.steps) << c.name;
+    EXPECT_EQ(repr(r), c.repr) << c.name;
+  }
+}
+
+// A limit anywhere inside the run stops it with "work limit" at the step past the limit; a
+// limit at the last step lets it finish.
+TEST(NumericSteps, ALimitStopsARunAtTheStepPastIt) {
+  StepBudgetScope scope;
+  for (const StepCase& c : cases()) {
+    for (const std::uint64_t allowed : {std::uint64_t{0}, c.steps / 2, c.steps - 1, c.steps}) {
+      py::StepBudget& budget = py::step_budget();
+      const std::uint64_t start = budget.steps;
+      budget.interrupted = false;
+      budget.step_limit = start + allowed;
+      const PyResult r = c.run();
+      if (allowed == c.steps) {
+        EXPECT_EQ(repr(r), c.repr) << c.name;
+        EXPECT_FALSE(budget.interrupted) << c.name;
+        EXPECT_EQ(budget.steps, start + allowed) << c.name;
+      } else {
+        EXPECT_EQ(repr(r), "error Unsupported(\"work limit\")") << c.name << " with " << allowed << " steps";
+        EXPECT_TRUE(budget.interrupted) << c.name;
+        EXPECT_EQ(budget.steps, start + allowed + 1) << c.name << " with " << allowed << " steps";
+      }
+      budget.step_limit = ~std::uint64_t{0};
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cmb
