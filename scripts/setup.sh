@@ -6,7 +6,7 @@ set -euo pipefail
 build_pkgs=(g++ cmake ninja-build pkg-config python3 libgmp-dev libmpfr-dev libpcre2-dev libicu-dev
   libsdl2-dev libimgui-dev librsvg2-dev libcairo2-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-dejavu-extra)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xclip python3-mpmath)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xclip python3-mpmath python3-sympy)
 
 pkgs=("${build_pkgs[@]}")
 if [[ "${1:-}" == "--test" ]]; then

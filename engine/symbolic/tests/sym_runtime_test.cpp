@@ -1,0 +1,229 @@
+// Symbolic values in the runtime: operators through the hook, conversions, the sympy functions
+// and the methods of Sym and Poly values.
+#include <gtest/gtest.h>
+
+#include "engine/base/json.hpp"
+#include "engine/runtime/boundary.hpp"
+#include "engine/runtime/methods.hpp"
+#include "engine/symbolic/canonical.hpp"
+#include "engine/runtime/tests/test_values.hpp"
+#include "engine/symbolic/sym_runtime.hpp"
+
+namespace sym {
+namespace {
+
+using namespace py::testing;
+using py::PyValue;
+
+PyValue X(const char* text) { return *sympy_function("S", std::vector<PyValue>{S(text)}); }
+PyValue P(const char* text, const char* g = "x") {
+  return *sympy_function("Poly", std::vector<PyValue>{X(text), S(g)});
+}
+std::string fn(std::string_view name, std::vector<PyValue> args) { return show(sympy_function(name, args)); }
+std::string method(const PyValue& self, std::string_view name, std::vector<PyValue> args = {}) {
+  return show(py::call_method(self, name, args));
+}
+
+TEST(SymOperators, ExpressionPath) {
+  EXPECT_FALSE(symbolic_binary_op(I(1), I(2), "+").mine());
+  EXPECT_EQ(show(py::op_add(I(1), I(2))), "int 3");
+  EXPECT_EQ(show(py::op_add(X("x"), I(1))), "Expr x + 1");
+  EXPECT_EQ(show(py::op_add(X("x"), F(0.5))), "Expr x + 1/2");
+  EXPECT_EQ(show(py::op_add(X("x"), B(true))), "Expr x + 1");
+  EXPECT_EQ(show(py::op_truediv(X("x"), I(0))), "Expr zoo");
+  EXPECT_EQ(show(py::op_truediv(X("x"), F(0.0))), "Expr zoo");
+  EXPECT_EQ(show(py::op_truediv(I(0), X("0"))), "Expr zoo");
+  EXPECT_EQ(show(py::op_truediv(X("0"), I(0))), "Expr zoo");
+  EXPECT_EQ(show(py::op_add(X("x"), S("a"))), "!Type: unsupported operand for +");
+  EXPECT_EQ(show(py::op_mul(X("x"), C(1, 1))), "!Type: unsupported operand for *");
+  EXPECT_EQ(show(py::op_add(X("x"), F(kInf))), "!Type: unsupported operand for +");
+  EXPECT_EQ(show(py::op_pow(X("x"), I(2))), "Expr x**2");
+  EXPECT_EQ(show(py::op_pow(I(2), X("x"))), "Expr 2**x");
+  EXPECT_EQ(show(py::op_pow(X("x"), F(0.5))), "Expr sqrt(x)");
+  EXPECT_EQ(show(py::op_truediv(X("x"), I(2))), "Expr x/2");
+  EXPECT_EQ(show(py::op_neg(X("x - 1"))), "Expr -x + 1");
+  EXPECT_EQ(show(py::op_sub(Q(1, 3), X("x"))), "Expr -x + 1/3");
+}
+
+TEST(SymOperators, PolynomialPath) {
+  EXPECT_EQ(show(py::op_mul(P("x"), X("x"))), "Poly Poly(x**2, x, domain='QQ')");
+  EXPECT_EQ(show(py::op_mul(P("x + 1"), X("y"))), "Expr y*(x + 1)");
+  EXPECT_EQ(show(py::op_pow(P("x + 1"), I(2))), "Poly Poly(x**2 + 2*x + 1, x, domain='QQ')");
+  EXPECT_EQ(show(py::op_pow(P("x + 1"), I(0))), "Poly Poly(1, x, domain='QQ')");
+  EXPECT_EQ(show(py::op_pow(P("x"), I(513))), "Expr x**513");
+  EXPECT_EQ(show(py::op_pow(P("x"), I(-1))), "Expr 1/x");
+  EXPECT_EQ(show(py::op_pow(P("x"), Q(1, 2))), "Expr sqrt(x)");
+  EXPECT_EQ(show(py::op_pow(I(2), P("x"))), "Expr 2**x");
+  EXPECT_EQ(show(py::op_truediv(P("x"), I(2))), "Expr x/2");
+  EXPECT_EQ(show(py::op_add(P("x + 1"), P("-x"))), "Poly Poly(1, x, domain='QQ')");
+  EXPECT_EQ(show(py::op_add(P("x"), S("a"))), "!Type: cannot use str as an expression");
+  EXPECT_EQ(show(py::op_add(P("x"), N())), "!Type: cannot use NoneType as an expression");
+  EXPECT_EQ(show(py::op_neg(P("x + 1"))), "Poly Poly(-x - 1, x, domain='QQ')");
+  // Different generators meet as expressions, not coefficient by coefficient.
+  EXPECT_EQ(show(py::op_add(P("x"), P("y", "y"))), "Expr x + y");
+  EXPECT_EQ(show(py::op_mul(P("x + 1"), P("y", "y"))), "Expr y*(x + 1)");
+  // Symbolic coefficients are part of the value, not a zero polynomial.
+  const PyValue xy = P("x*y");
+  EXPECT_EQ(show(py::op_add(xy, I(1))), "Expr x*y + 1");
+  EXPECT_EQ(show(py::op_mul(xy, I(2))), "Expr 2*x*y");
+  EXPECT_EQ(show(py::op_pow(xy, I(2))), "Expr x**2*y**2");
+  EXPECT_EQ(show(xy), "Poly Poly(x*y, x, domain='QQ')");
+  EXPECT_TRUE(py::truthy(xy));
+  EXPECT_EQ(show(py::op_neg(xy)), "Poly Poly(-x*y, x, domain='QQ')");
+  // A power whose result would pass the polynomial size bound stays an expression.
+  EXPECT_EQ(show(py::op_pow(P("x**100 + 1"), I(100))), "Expr (x**100 + 1)**100");
+}
+
+TEST(SymConversions, ValuesAndComparisons) {
+  EXPECT_EQ(expr_to_text(*value_to_expr(F(0.1))), "3602879701896397/36028797018963968");
+  EXPECT_EQ(expr_to_text(*value_to_expr(P("x**2 + 1"))), "x**2 + 1");
+  EXPECT_EQ(value_to_expr(C(1, 0)).error().message, "cannot use complex as an expression");
+  EXPECT_FALSE(exact_ratio(F(kInf)));
+  EXPECT_FALSE(exact_ratio(S("x")));
+  EXPECT_TRUE(py::value_eq(X("1/2"), F(0.5)));
+  EXPECT_FALSE(py::value_eq(X("x"), S("x")));
+  EXPECT_TRUE(py::value_eq(P("x + 1"), P("1 + x")));
+  EXPECT_FALSE(py::value_eq(P("x"), P("y", "y")));
+  EXPECT_FALSE(py::value_eq(P("x"), X("x")));
+  EXPECT_EQ(show(py::value_compare(X("x"), I(1))), "!Type: Cannot convert expression to float");
+  EXPECT_EQ(show(py::value_compare(X("pi"), I(3))), "Greater");
+  EXPECT_FALSE(py::truthy(X("0")));
+  EXPECT_TRUE(py::truthy(X("x")));
+  EXPECT_FALSE(py::truthy(P("0")));
+  EXPECT_EQ(show(py::builtin_int(X("-7/2"))), "int -3");
+  EXPECT_EQ(show(py::builtin_int(X("pi"))), "int 3");
+  EXPECT_EQ(show(py::builtin_float(X("x"))), "!Type: Cannot convert expression to float");
+  EXPECT_EQ(json::to_json(py::value_to_json(X("pi"))), "3.141592653589793");
+  EXPECT_EQ(json::to_json(py::value_to_json(X("x + 1"))), "\"x + 1\"");
+  EXPECT_EQ(json::to_json(py::value_to_json(P("x**2 + 1"))), "\"x**2 + 1\"");
+}
+
+TEST(SympyFunctions, ValuesAndErrors) {
+  struct Row {
+    const char* name;
+    std::vector<PyValue> args;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"N", {I(2)}, "float 2.0"},
+      {"N", {X("pi")}, "float 3.141592653589793"},
+      {"N", {X("x")}, "float nan"},
+      {"N", {X("sqrt(-2)")}, "complex (nan+nanj)"},
+      {"N", {sym_value(Expr::zoo())}, "float nan"},
+      {"N", {X("asin(2)")}, "complex (nan+nanj)"},
+      {"S", {S("x + 1")}, "Expr x + 1"},
+      {"S", {I(2)}, "Expr 2"},
+      {"S", {S("x +")}, "!Value: cannot read the expression 'x +'"},
+      {"S", {L({})}, "!Type: cannot use list as an expression"},
+      {"sqrt", {I(4)}, "Expr 2"},
+      {"sqrt", {I(8)}, "Expr 2*sqrt(2)"},
+      {"sin", {X("pi")}, "Expr 0"},
+      {"Abs", {I(-3)}, "Expr 3"},
+      {"exp", {X("log(x)")}, "Expr x"},
+      {"sign", {I(-3)}, "Expr -1"},
+      {"sign", {F(0.0)}, "Expr 0"},
+      {"sign", {X("pi - 4")}, "Expr -1"},
+      {"sign", {X("x")}, "!Unsupported: sign"},
+      {"sign", {S("a")}, "!Type: sign() of this value"},
+      {"prod", {L({})}, "Expr 1"},
+      {"prod", {L({I(2), I(3)})}, "Expr 6"},
+      {"prod", {L({X("x"), P("x")})}, "Poly Poly(x**2, x, domain='QQ')"},
+      {"prod", {I(5)}, "!Type: object is not iterable"},
+      {"prod", {}, "!Type: sympy.prod() missing an argument"},
+      {"diff", {}, "!Type: sympy.diff() missing an argument"},
+      {"Poly", {}, "!Type: sympy.Poly() missing an argument"},
+      {"integrate", {X("x")}, "!Unsupported: sympy.integrate"},
+      {"Poly", {X("x**2 + 2*x"), S("x")}, "Poly Poly(x**2 + 2*x, x, domain='QQ')"},
+      {"Poly", {X("sin(x)"), S("x")}, "!Other: PolynomialError"},
+      {"Poly", {X("x**2")}, "!Unsupported: Poly without a generator"},
+      {"Poly", {X("x"), I(3)}, "!Type: a variable is expected"},
+      {"Poly", {P("x**2"), X("y")}, "Poly Poly(y**2, y, domain='QQ')"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(fn(r.name, r.args), r.out) << r.name;
+}
+
+TEST(SympyFunctions, Derivatives) {
+  const PyValue x = X("x"), y = X("y");
+  struct Row {
+    std::vector<PyValue> args;
+    const char* out;
+  };
+  const Row rows[] = {
+      {{X("x**3"), x}, "Expr 3*x**2"},
+      {{X("x**3"), x, I(2)}, "Expr 6*x"},
+      {{X("x**3"), x, I(0)}, "Expr x**3"},
+      {{X("x**3"), x, F(2.7)}, "Expr 6*x"},
+      {{X("x**3"), x, I(-1)}, "Expr x**3"},
+      {{X("x*y"), x, y}, "Expr 1"},
+      {{X("2**x"), x}, "Expr 2**x*log(2)"},
+      {{X("x**x"), x}, "Expr x**x*(log(x) + 1)"},
+      {{X("log(x)"), x}, "Expr 1/x"},
+      {{X("sin(x**2)"), x}, "Expr 2*x*cos(x**2)"},
+      {{X("sin(2x)"), x}, "Expr 2*cos(2*x)"},
+      {{sympy_function("Abs", std::vector<PyValue>{x}).value(), x}, "Expr x/Abs(x)"},
+      {{x, y}, "Expr 0"},
+      {{sym_value(Expr::zoo()), x}, "Expr nan"},
+      {{X("x")}, "!Type: diff() needs a variable"},
+      {{X("x"), I(2)}, "!Type: a variable is expected"},
+      {{X("x"), S("x"), B(true)}, "!Type: a variable is expected"},
+      {{X("tan(x)"), x}, "Expr tan(x)**2 + 1"},
+      {{X("atan(x)"), x}, "Expr 1/(x**2 + 1)"},
+      {{X("asin(x)"), x}, "Expr 1/sqrt(1 - x**2)"},
+      // A huge count stops once the expression is 0; without reaching 0 it is refused.
+      {{X("x**3"), x, F(1e300)}, "Expr 0"},
+      {{X("x**3"), x, F(kInf)}, "Expr 0"},
+      {{X("sin(x)"), x, I(64)}, "Expr sin(x)"},
+      {{X("sin(x)"), x, I(65)}, "!Overflow"},
+      {{X("x**x"), x, I(1000000)}, "!Overflow"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(fn("diff", r.args), r.out) << show(r.args[0]);
+}
+
+TEST(SymMethods, ExpressionMethods) {
+  const PyValue x = X("x"), y = X("y");
+  EXPECT_EQ(method(X("(x+1)^2"), "expand"), "Expr x**2 + 2*x + 1");
+  EXPECT_EQ(method(X("(x+1)^64"), "expand").substr(0, 20), "Expr x**64 + 64*x**6");
+  EXPECT_EQ(method(sym_value(make_power(*value_to_expr(X("x+1")), Expr::integer(65))), "expand"), "Expr (x + 1)**65");
+  EXPECT_EQ(method(X("sqrt(x+1)"), "expand"), "Expr sqrt(x + 1)");
+  EXPECT_EQ(method(X("x(y+1)"), "expand"), "Expr x*y + x");
+  EXPECT_EQ(method(X("sin((x+1)^2)"), "expand"), "Expr sin(x**2 + 2*x + 1)");
+  // A product of many sums is not multiplied out past the work bound.
+  EXPECT_EQ(method(X("(x+y+z+t+1)^64"), "expand").substr(0, 6), "Expr (");
+  EXPECT_EQ(method(X("x + y"), "has", {S("x")}), "Bool False");
+  EXPECT_EQ(method(X("x + y"), "has", {}), "Bool False");
+  EXPECT_EQ(method(X("x + sin(y)"), "has", {y}), "Bool True");
+  EXPECT_EQ(method(x, "subs", {}), "!Type: .subs() missing an argument");
+  EXPECT_EQ(method(x, "subs", {I(5)}), "!Type: subs() arguments");
+  EXPECT_EQ(method(x, "subs", {x, I(2)}), "Expr 2");
+  EXPECT_EQ(method(X("x + 2y"), "subs", {D({{x, y}, {y, x}})}), "Expr 2*x + y");
+  EXPECT_EQ(method(X("x + y"), "subs", {x}), "!Type: subs() arguments");
+  EXPECT_EQ(method(x, "subs", {I(1), I(2)}), "!Type: a variable is expected");
+  EXPECT_EQ(method(x, "subs", {S("x"), S("a")}), "!Type: cannot use str as an expression");
+  EXPECT_EQ(method(X("pi"), "evalf", {I(50)}), "float 3.141592653589793");
+  EXPECT_EQ(method(X("x**3"), "diff", {x, I(2)}), "Expr 6*x");
+  EXPECT_EQ(method(x, "as_expr"), "Expr x");
+  EXPECT_EQ(method(x, "simplify"), "!Unsupported: expression method .simplify");
+}
+
+TEST(SymMethods, PolynomialMethods) {
+  EXPECT_EQ(method(P("x**2 + 1"), "degree"), "int 2");
+  EXPECT_EQ(method(P("0"), "degree"), "float -inf");
+  EXPECT_EQ(method(P("0"), "as_expr"), "Expr 0");
+  EXPECT_EQ(method(P("2x + 4"), "monic"), "Poly Poly(x + 2, x, domain='QQ')");
+  EXPECT_EQ(method(P("x**3 + x"), "diff"), "Poly Poly(3*x**2 + 1, x, domain='QQ')");
+  EXPECT_EQ(method(P("x**2 + 1"), "eval", {I(2)}), "Expr 5");
+  EXPECT_EQ(method(P("x**2 + 1"), "eval", {Q(1, 2)}), "Expr 5/4");
+  EXPECT_EQ(method(P("x**2 + 1"), "eval", {F(2.0)}), "float 5.0");
+  EXPECT_EQ(method(P("x**2 + 1"), "eval", {X("pi")}), "float " + py::float_repr(M_PI * M_PI + 1));
+  EXPECT_EQ(method(P("x**2 + 1"), "eval", {X("y")}), "!Type: Cannot convert expression to float");
+  EXPECT_EQ(method(P("x**2 + 1"), "eval"), "!Type: eval() needs a point");
+  EXPECT_EQ(method(P("x"), "roots"), "!Unsupported: polynomial method .roots");
+  const PyValue xy = P("x*y");
+  EXPECT_EQ(method(xy, "degree"), "int 1");
+  EXPECT_EQ(method(xy, "as_expr"), "Expr x*y");
+  EXPECT_EQ(method(xy, "monic"), "!Unsupported: method .monic of a polynomial with irrational coefficients");
+  EXPECT_EQ(method(xy, "roots"), "!Unsupported: method .roots of a polynomial with irrational coefficients");
+}
+
+}  // namespace
+}  // namespace sym
