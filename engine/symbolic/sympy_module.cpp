@@ -27,7 +27,8 @@ using Args = std::span<const PyValue>;
 constexpr std::uint64_t kMaxDiffOrder = 64;
 // Nodes a derivative may grow to before diff gives up with Overflow.
 constexpr std::size_t kMaxDiffNodes = 200000;
-// Term products one step of expansion may multiply out; a larger product stays unexpanded.
+// Term products one step of expansion may multiply out; past it the rest of a product, or the
+// whole power, stays unexpanded (so one call never multiplies out more than this at a time).
 constexpr std::size_t kMaxExpandProducts = 20000;
 
 py::Fail make_type_error(std::string message) { return py::type_error(std::move(message)); }
@@ -154,10 +155,11 @@ std::vector<Expr> terms_of(const Expr& e) {
   return {e};
 }
 
+std::size_t term_count(const Expr& e) { return e.is(Kind::Add) ? e.parts().size() : 1; }
+
 Expr expand_mul_pair(const Expr& a, const Expr& b) {
   const std::vector<Expr> ta = terms_of(a);
   const std::vector<Expr> tb = terms_of(b);
-  if (ta.size() * tb.size() > kMaxExpandProducts) return make_product({a, b});
   std::vector<Expr> products;
   products.reserve(ta.size() * tb.size());
   for (const Expr& x : ta) {
@@ -278,7 +280,12 @@ Expr expand_expr(const Expr& e) {
     }
     case Kind::Mul: {
       Expr acc = Expr::integer(1);
-      for (const Expr& f : e.parts()) acc = expand_mul_pair(acc, expand_expr(f));
+      bool expanding = true;
+      for (const Expr& f : e.parts()) {
+        Expr g = expand_expr(f);
+        expanding = expanding && term_count(acc) * term_count(g) <= kMaxExpandProducts;
+        acc = expanding ? expand_mul_pair(acc, g) : make_product({acc, g});
+      }
       return acc;
     }
     case Kind::Pow: {
@@ -286,7 +293,10 @@ Expr expand_expr(const Expr& e) {
       const Expr& p = e.exponent();
       if (b.is(Kind::Add) && p.is_integer() && p.q() >= 1 && p.q() <= 64) {
         Expr acc = Expr::integer(1);
-        for (long k = p.q().get_num().get_si(); k > 0; --k) acc = expand_mul_pair(acc, b);
+        for (long k = p.q().get_num().get_si(); k > 0; --k) {
+          if (term_count(acc) * term_count(b) > kMaxExpandProducts) return make_power(std::move(b), p);
+          acc = expand_mul_pair(acc, b);
+        }
         return acc;
       }
       return make_power(std::move(b), p);

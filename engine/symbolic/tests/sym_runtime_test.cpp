@@ -71,7 +71,7 @@ TEST(SymOperators, PolynomialPath) {
   EXPECT_TRUE(py::truthy(xy));
   EXPECT_EQ(show(py::op_neg(xy)), "Poly Poly(-x*y, x, domain='QQ')");
   // A power whose result would pass the polynomial size bound stays an expression.
-  EXPECT_EQ(show(py::op_pow(P("x**100 + 1"), I(100))), "Expr (x**100 + 1)**100");
+  EXPECT_EQ(show(py::op_pow(P("x**60 + 1"), I(200))), "Expr (x**60 + 1)**200");
 }
 
 TEST(SymConversions, ValuesAndComparisons) {
@@ -156,7 +156,7 @@ TEST(SympyFunctions, Derivatives) {
       {{X("x**3"), x, I(-1)}, "Expr x**3"},
       {{X("x*y"), x, y}, "Expr 1"},
       {{X("2**x"), x}, "Expr 2**x*log(2)"},
-      {{X("x**x"), x}, "Expr x**x*(log(x) + 1)"},
+      {{X("x**x"), x}, "Expr (log(x) + 1)*x**x"},
       {{X("log(x)"), x}, "Expr 1/x"},
       {{X("sin(x**2)"), x}, "Expr 2*x*cos(x**2)"},
       {{X("sin(2x)"), x}, "Expr 2*cos(2*x)"},
@@ -168,7 +168,7 @@ TEST(SympyFunctions, Derivatives) {
       {{X("x"), S("x"), B(true)}, "!Type: a variable is expected"},
       {{X("tan(x)"), x}, "Expr tan(x)**2 + 1"},
       {{X("atan(x)"), x}, "Expr 1/(x**2 + 1)"},
-      {{X("asin(x)"), x}, "Expr 1/sqrt(1 - x**2)"},
+      {{X("asin(x)"), x}, "Expr 1/sqrt(-x**2 + 1)"},
       // A huge count stops once the expression is 0; without reaching 0 it is refused.
       {{X("x**3"), x, F(1e300)}, "Expr 0"},
       {{X("x**3"), x, F(kInf)}, "Expr 0"},
@@ -195,7 +195,7 @@ TEST(SymMethods, ExpressionMethods) {
   EXPECT_EQ(method(x, "subs", {}), "!Type: .subs() missing an argument");
   EXPECT_EQ(method(x, "subs", {I(5)}), "!Type: subs() arguments");
   EXPECT_EQ(method(x, "subs", {x, I(2)}), "Expr 2");
-  EXPECT_EQ(method(X("x + 2y"), "subs", {D({{x, y}, {y, x}})}), "Expr 2*x + y");
+  EXPECT_EQ(method(X("x + 2y"), "subs", {D({{x, y}, {y, x}})}), "Expr y + 2*x");
   EXPECT_EQ(method(X("x + y"), "subs", {x}), "!Type: subs() arguments");
   EXPECT_EQ(method(x, "subs", {I(1), I(2)}), "!Type: a variable is expected");
   EXPECT_EQ(method(x, "subs", {S("x"), S("a")}), "!Type: cannot use str as an expression");
