@@ -19,6 +19,11 @@ std::map<std::string, Handler, std::less<>>& call_table() {
   return table;
 }
 
+std::map<std::string, Encoding, std::less<>>& encoding_table() {
+  static std::map<std::string, Encoding, std::less<>> table;
+  return table;
+}
+
 std::map<std::string, Handler, std::less<>>& builtin_table() {
   static std::map<std::string, Handler, std::less<>> table;
   return table;
@@ -331,6 +336,11 @@ bool register_call(std::string kind, Handler handler) {
   return true;
 }
 
+bool register_encoding(std::string key, Encoding decode) {
+  encoding_table()[std::move(key)] = std::move(decode);
+  return true;
+}
+
 bool register_builtin(std::string name, Handler handler) {
   builtin_table()[std::move(name)] = std::move(handler);
   return true;
@@ -395,6 +405,7 @@ std::expected<py::PyValue, ProbeError> decode_value(const json::Value& enc) {
     }
     return d;
   }
+  if (auto found = encoding_table().find(key); found != encoding_table().end()) return found->second(v);
   return std::unexpected("unknown encoding " + key);
 }
 

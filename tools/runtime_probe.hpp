@@ -39,7 +39,11 @@ struct Call {
 
 using Handler = std::function<Outcome(Call&)>;
 
+// Builds an operand from the value of an encoding member ({"key": value}).
+using Encoding = std::function<std::expected<py::PyValue, ProbeError>(const json::Value&)>;
+
 bool register_call(std::string kind, Handler handler);
+bool register_encoding(std::string key, Encoding decode);
 bool register_builtin(std::string name, Handler handler);
 
 // Builds a runtime value from its probe encoding.
