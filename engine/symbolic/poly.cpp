@@ -11,8 +11,8 @@ void trim(Coefficients& c) {
 }
 
 // Element products expr_coefficients may spend on one expression; past it the expression is not
-// read as a polynomial ((x + 1)**512 needs about 130,000).
-constexpr std::size_t kCoefficientWork = 1u << 20;
+// read as a polynomial ((x + 1)**512 needs about 263,000).
+constexpr std::size_t kCoefficientWork = 300000;
 
 struct CoefficientReader {
   const std::string& g;

@@ -26,7 +26,7 @@ using Args = std::span<const PyValue>;
 // expression reaches 0 first (every later derivative is 0 too).
 constexpr std::uint64_t kMaxDiffOrder = 64;
 // Nodes a derivative may grow to before diff gives up with Overflow.
-constexpr std::size_t kMaxDiffNodes = 200000;
+constexpr std::size_t kMaxDiffNodes = 50000;
 // Term products one step of expansion may multiply out; past it the rest of a product, or the
 // whole power, stays unexpanded (so one call never multiplies out more than this at a time).
 constexpr std::size_t kMaxExpandProducts = 20000;
