@@ -7,13 +7,22 @@
 #include "desktop/catalogue.hpp"
 #include "desktop/text.hpp"
 #include "desktop/theme.hpp"
+#include "desktop/typeset/views.hpp"
 #include "desktop/widgets.hpp"
 
 namespace desktop {
 namespace {
 
-constexpr float kEquationSize = 20.0f;
-constexpr float kScriptSize = 13.2f;
+// The typesetting's families in the application's fonts; "prose" is the interface family.
+const typeset::ImGuiMeasurer& formula_fonts() {
+  static const typeset::ImGuiMeasurer fonts([](std::string_view family, float size) {
+    if (family == "math") return font(Family::Math, size);
+    if (family == "math-it") return font(Family::MathIt, size);
+    if (family == "math-bf") return font(Family::MathBf, size);
+    return font(Family::Proportional, size);
+  });
+  return fonts;
+}
 
 // A frame filled with `inset`, stroked in `border`, radius 8, margins 14 by 10.
 template <typename Fn>
@@ -41,25 +50,10 @@ void equation_frame(const Palette& palette, Fn draw) {
 }  // namespace
 
 void draw_statement_formula(const CapData& cap, const Palette& palette) {
-  ImFont* base = font(Family::Math, kEquationSize);
-  ImFont* script = font(Family::Math, kScriptSize);
-  const ImVec2 origin = ImGui::GetCursorScreenPos();
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  const ImU32 color = to_imu32(palette.text);
-  float x = origin.x;
-  const float line = kEquationSize * 1.3f;
-  const float baseline = origin.y + kEquationSize * 0.35f;
-  for (const EqRun& run : cap.eq) {
-    const bool small = run.style == 1 || run.style == 2;
-    const float size = small ? kScriptSize : kEquationSize;
-    ImFont* f = small ? script : base;
-    float y = baseline;
-    if (run.style == 1) y -= kEquationSize * 0.3f;
-    if (run.style == 2) y += kEquationSize * 0.45f;
-    dl->AddText(f, size, ImVec2(x, y), color, run.text.c_str(), run.text.c_str() + run.text.size());
-    x += f->CalcTextSizeA(size, FLT_MAX, 0.0f, run.text.c_str(), run.text.c_str() + run.text.size()).x;
-  }
-  ImGui::Dummy(ImVec2(std::max(x - origin.x, 1.0f), line + kEquationSize * 0.35f));
+  std::vector<typeset::PlainRun> runs;
+  runs.reserve(cap.eq.size());
+  for (const EqRun& run : cap.eq) runs.push_back({run.text, run.style});
+  typeset::paint_formula(formula_fonts(), cap.math ? &*cap.math : nullptr, runs, to_imu32(palette.text));
 }
 
 void statement_view(std::string_view model_id, const CapData* cap, std::string_view name, std::string_view topic,
@@ -80,10 +74,8 @@ void statement_view(std::string_view model_id, const CapData* cap, std::string_v
   if (!cap->conditions.empty()) {
     space(4.0f);
     bold_label(palette.muted, "Holds when");
-    for (const json::Value& c : cap->conditions) {
-      const std::string text = c.is_string() ? c.as_string() : json::to_json(c);
-      styled_text(cat("\u2022 ", text), TextStyle::Body, palette.text);
-    }
+    typeset::condition_lines(formula_fonts(), to_imu32(palette.text), to_imu32(palette.accent), cap->conditions,
+                             cap->cond_math);
   }
 }
 

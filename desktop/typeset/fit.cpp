@@ -90,9 +90,9 @@ LayoutBox condition_box(const LayoutContext& ctx, const json::Value& tree, float
   return box;
 }
 
-const json::Value* condition_tree(const json::Value* cond_math, std::size_t index) {
-  if (!cond_math || !cond_math->is_array() || index >= cond_math->as_array().size()) return nullptr;
-  const json::Value& tree = cond_math->as_array()[index];
+const json::Value* condition_tree(std::span<const std::optional<json::Value>> cond_math, std::size_t index) {
+  if (index >= cond_math.size() || !cond_math[index]) return nullptr;
+  const json::Value& tree = *cond_math[index];
   if (tree.is_null() || !validate_formula(tree)) return nullptr;
   return &tree;
 }

@@ -2,6 +2,8 @@
 // into lines and shrunk, a condition shrunk.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "desktop/typeset/formula.hpp"
@@ -21,7 +23,7 @@ std::vector<LayoutBox> equation_lines(const LayoutContext& ctx, const json::Valu
 // A condition's box, shrunk to fit `available` but not below 0.75 of its size.
 LayoutBox condition_box(const LayoutContext& ctx, const json::Value& tree, float available);
 
-// The tree of condition `index` when the list has one there that is not null and validates.
-const json::Value* condition_tree(const json::Value* cond_math, std::size_t index);
+// The tree of condition `index` when the list has one there that validates.
+const json::Value* condition_tree(std::span<const std::optional<json::Value>> cond_math, std::size_t index);
 
 }  // namespace typeset

@@ -106,10 +106,9 @@ void formula_view(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std:
 }
 
 void condition_lines(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std::uint32_t bullet_colour,
-                     const json::Value& conditions, const json::Value* cond_math) {
-  if (!conditions.is_array()) return;
+                     std::span<const json::Value> conditions, std::span<const std::optional<json::Value>> cond_math) {
   std::size_t index = 0;
-  for (const json::Value& condition : conditions.as_array())
+  for (const json::Value& condition : conditions)
     formula_view(fonts, formula_colour, bullet_colour, condition_tree(cond_math, index++), condition);
 }
 

@@ -2,6 +2,7 @@
 // They draw into the current Dear ImGui window and keep nothing between frames.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,6 @@ void formula_view(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std:
 // Every condition on its own line, with the tree of the same position in `cond_math` where it
 // has a valid one.
 void condition_lines(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std::uint32_t bullet_colour,
-                     const json::Value& conditions, const json::Value* cond_math);
+                     std::span<const json::Value> conditions, std::span<const std::optional<json::Value>> cond_math);
 
 }  // namespace typeset

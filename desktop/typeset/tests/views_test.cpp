@@ -29,6 +29,14 @@ struct HeadlessFrame : ::testing::Test {
   void TearDown() override { ImGui::DestroyContext(ctx); }
 };
 
+// A condition tree list as the display data holds it.
+std::vector<std::optional<json::Value>> optional_trees(const json::Value* list) {
+  std::vector<std::optional<json::Value>> out;
+  if (list)
+    for (const json::Value& t : list->as_array()) out.push_back(t);
+  return out;
+}
+
 // The height a view took in the window, and whether it drew anything.
 template <class F>
 std::pair<float, int> draw(F&& view, float width) {
@@ -73,8 +81,9 @@ TEST_F(HeadlessFrame, StatementViewsOfEveryCapability) {
     }
     const json::Value* conditions = cap.get("conditions");
     if (!conditions) continue;
+    const std::vector<std::optional<json::Value>> trees = optional_trees(cap.get("cond_math"));
     auto [height, drawn] = draw(
-        [&] { condition_lines(fonts, 0xFFFFFFFFu, 0xFF0000FFu, *conditions, cap.get("cond_math")); }, 300.0f);
+        [&] { condition_lines(fonts, 0xFFFFFFFFu, 0xFF0000FFu, conditions->as_array(), trees); }, 300.0f);
     if (!conditions->as_array().empty()) {
       EXPECT_GT(height, 0.0f) << key;
       EXPECT_GT(drawn, 0) << key;
@@ -118,14 +127,15 @@ TEST_F(HeadlessFrame, PainterDrawsEveryShapeAtItsOrigin) {
 TEST(ConditionTree, OnlyPresentValidTrees) {
   auto list = json::parse_json_text(R"j([["i", "x"], null, ["i"], 5])j");
   ASSERT_TRUE(list);
-  EXPECT_EQ(condition_tree(&*list, 0), &list->as_array()[0]);
-  EXPECT_EQ(condition_tree(&*list, 1), nullptr);
-  EXPECT_EQ(condition_tree(&*list, 2), nullptr);
-  EXPECT_EQ(condition_tree(&*list, 3), nullptr);
-  EXPECT_EQ(condition_tree(&*list, 4), nullptr);
-  EXPECT_EQ(condition_tree(nullptr, 0), nullptr);
-  const json::Value not_a_list("x");
-  EXPECT_EQ(condition_tree(&not_a_list, 0), nullptr);
+  std::vector<std::optional<json::Value>> trees = optional_trees(&*list);
+  trees.push_back(std::nullopt);
+  EXPECT_EQ(condition_tree(trees, 0), &*trees[0]);
+  EXPECT_EQ(condition_tree(trees, 1), nullptr);
+  EXPECT_EQ(condition_tree(trees, 2), nullptr);
+  EXPECT_EQ(condition_tree(trees, 3), nullptr);
+  EXPECT_EQ(condition_tree(trees, 4), nullptr);
+  EXPECT_EQ(condition_tree(trees, 5), nullptr);
+  EXPECT_EQ(condition_tree({}, 0), nullptr);
 }
 
 }  // namespace
