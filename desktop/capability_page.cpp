@@ -222,13 +222,6 @@ void open_with_reply(AppState& state, Ui& ui, std::string_view model_id, std::st
   }
 }
 
-std::vector<FigureTexture> upload_figure_textures(std::vector<FigureRaster> figures) {
-  std::vector<FigureTexture> out;
-  out.reserve(figures.size());
-  for (auto& f : figures) out.push_back(FigureTexture{.raster = std::move(f), .texture = 0});
-  return out;
-}
-
 void apply_page_requests(AppState& state, Ui& ui, const PageRequests& requests) {
   if (requests.reset) {
     if (CapabilityPage* page = capability_page(state)) reset_form(page->form);

@@ -40,6 +40,17 @@ void equation_frame(const Palette& palette, Fn draw) {
 
 }  // namespace
 
+typeset::ImGuiMeasurer formula_measurer() {
+  return typeset::ImGuiMeasurer([](std::string_view family, float size) -> ImFont* {
+    Family f = Family::Proportional;
+    if (family == "math") f = Family::Math;
+    if (family == "math-it") f = Family::MathIt;
+    if (family == "math-bf") f = Family::MathBf;
+    if (family == "bold") f = Family::Bold;
+    return font(f, size);
+  });
+}
+
 void draw_statement_formula(const CapData& cap, const Palette& palette) {
   ImFont* base = font(Family::Math, kEquationSize);
   ImFont* script = font(Family::Math, kScriptSize);

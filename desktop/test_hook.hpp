@@ -13,6 +13,7 @@
 //   ready=N         hold at frame N, drawing, until no compute is running (at most a minute)
 //   wait=N:PATH     hold at frame N, drawing, until the file PATH exists (at most a minute)
 //   clipboard=N     print the clipboard's text
+//   stamp=N         print the wall-clock time in nanoseconds after frame N was drawn
 //   quit=N          close the window after frame N
 // While a hook is set the window draws continuously instead of waiting for input.
 #pragma once
@@ -37,6 +38,7 @@ class TestHook {
   void before_frame(std::uint64_t frame, AppState& state);
   // False once the hook wants the window closed.
   bool after_frame(std::uint64_t frame, SDL_Window* window, int width, int height);
+  void after_swap(std::uint64_t frame);
   // Whether frame N is to be drawn again (a hold step waits); its other steps run once.
   bool holds(std::uint64_t frame, const AppState& state);
 

@@ -6,6 +6,7 @@
 
 #include "desktop/capability_page.hpp"
 #include "desktop/compute.hpp"
+#include "desktop/figures.hpp"
 #include "desktop/form_inputs.hpp"
 #include "desktop/result_view.hpp"
 #include "headless.hpp"
