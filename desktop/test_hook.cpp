@@ -1,6 +1,8 @@
 #include "desktop/test_hook.hpp"
 
 #include <SDL.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <charconv>
@@ -175,6 +177,12 @@ void TestHook::before_frame(std::uint64_t frame, AppState& state) {
     if (s.action == "click") point_at(s.argument);
     if (s.action == "press") push_press();
     if (s.action == "about") state.about_open = true;
+    if (s.action == "noabout") state.about_open = false;
+    if (s.action == "scroll") {
+      if (ImGuiWindow* w = ImGui::FindWindowByName("##central_panel")) {
+        ImGui::SetScrollY(w, std::strtof(s.argument.c_str(), nullptr));
+      }
+    }
     if (s.action == "theme") state.dark = !state.dark;  // applied by the frame, as the switch is
     if (s.action == "key") push_key(s.argument, true);
     if (s.action == "keyup") push_key(s.argument, false);
@@ -193,7 +201,9 @@ bool TestHook::holds(std::uint64_t frame, const AppState& state) {
     if (s.frame != frame) continue;
     if (s.action == "ready") {
       const auto* page = std::get_if<CapabilityPagePtr>(&state.page);
-      hold = hold || (page && *page && (*page)->busy);
+      // Computing, or figures still in the other theme's colours.
+      hold = hold || (page && *page && ((*page)->busy || ((*page)->textures_dark != state.dark &&
+                                                          !(*page)->textures.empty())));
     }
     if (s.action == "wait") hold = hold || !std::filesystem::exists(s.argument);
   }
