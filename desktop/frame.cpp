@@ -100,6 +100,8 @@ void drain_results(AppState& state) {
     page->textures = upload_figure_textures(std::move(done.figures));
     page->textures_dark = done.dark;
   }
+  // Figures drawn for the theme the user has just left are drawn again for the current one.
+  if (page) redraw_figures_for_theme(state);
 }
 
 namespace {

@@ -131,6 +131,21 @@ TEST_F(PageFrames, ResultCardAndFiguresDrawForEveryOutcome) {
   gui.frame(state, ui);
 }
 
+// The About window's shadow is drawn only where the window has stood whole: never on the
+// frame in which it still measures itself.
+TEST_F(PageFrames, AboutShadowWaitsForTheWindowsPlace) {
+  state.about_open = true;
+  gui.frame(state, ui);
+  EXPECT_FALSE(state.about_rect);
+  ASSERT_TRUE(gui.frames_until(state, ui, [&] { return state.about_rect.has_value(); }));
+  EXPECT_FLOAT_EQ((*state.about_rect)[2], 420.0f);
+  EXPECT_GT((*state.about_rect)[0], 100.0f);
+  EXPECT_GT((*state.about_rect)[1], 100.0f);
+  state.about_open = false;
+  gui.frame(state, ui);
+  EXPECT_FALSE(state.about_rect);
+}
+
 TEST(ResultTexts, HeadingsTimesAndCuts) {
   EXPECT_EQ(outcome_heading("SOLVED"), "Answer");
   EXPECT_EQ(outcome_heading("INVALID_INPUT"), "An input cannot be used");
