@@ -148,10 +148,7 @@ void open_capability(AppState& state, Ui& ui, std::string_view model_id, std::st
   if (page->cap_data) {
     page->name = page->cap_data->name;
   } else {
-    page->name = page->key;
-    for (char& c : page->name) {
-      if (c == '_') c = ' ';
-    }
+    page->name = underscores_to_spaces(page->key);
   }
   page->topic = topic_of(model_id, key);
   page->form = std::move(*form);
