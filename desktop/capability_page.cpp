@@ -148,10 +148,7 @@ void open_capability(AppState& state, Ui& ui, std::string_view model_id, std::st
   if (page->cap_data) {
     page->name = page->cap_data->name;
   } else {
-    page->name = page->key;
-    for (char& c : page->name) {
-      if (c == '_') c = ' ';
-    }
+    page->name = underscores_to_spaces(page->key);
   }
   page->topic = topic_of(model_id, key);
   page->form = std::move(*form);
@@ -220,13 +217,6 @@ void open_with_reply(AppState& state, Ui& ui, std::string_view model_id, std::st
   } else {
     state.focus_input = missing;
   }
-}
-
-std::vector<FigureTexture> upload_figure_textures(std::vector<FigureRaster> figures) {
-  std::vector<FigureTexture> out;
-  out.reserve(figures.size());
-  for (auto& f : figures) out.push_back(FigureTexture{.raster = std::move(f), .texture = 0});
-  return out;
 }
 
 void apply_page_requests(AppState& state, Ui& ui, const PageRequests& requests) {

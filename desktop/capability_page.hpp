@@ -21,9 +21,6 @@ void open_capability(AppState& state, Ui& ui, std::string_view model_id, std::st
 // Opens the capability that an ask was read into, with the values read in its form.
 void open_with_reply(AppState& state, Ui& ui, std::string_view model_id, std::string_view key);
 
-// Makes GPU textures of a worker's rasters (user-interface thread only).
-std::vector<FigureTexture> upload_figure_textures(std::vector<FigureRaster> figures);
-
 // What the cards of one frame ask for; applied after drawing, in the order reset, compute, open.
 struct PageRequests {
   bool compute = false;

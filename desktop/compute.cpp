@@ -6,11 +6,14 @@
 
 #include "desktop/capability_page.hpp"
 #include "desktop/display_data.hpp"
+#include "desktop/figures.hpp"
 #include "desktop/threads.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/core/compute.hpp"
 #include "engine/core/request.hpp"
+#include "engine/runtime/budget.hpp"
+#include "engine/figures/entry.hpp"
 #include "engine/figures/explanation.hpp"
 #include "engine/figures/text_rules.hpp"
 
@@ -158,7 +161,10 @@ std::string engine_reply(const engine::ModelPack& model, const std::string& requ
   auto request = json::parse_json_text(request_text);
   if (!request) return engine::unreadable_request_reply(request.error().display());
   const engine::ComputeRequest req = engine::read_compute_request(*request);
+  const std::uint64_t before = py::step_budget().steps;
   const engine::Answer answer = engine::compute_capability(model, req.key, req.inputs, req.target);
+  // The figures of this request reuse the answer as their first sample, on this thread.
+  figures::keep_solved_answer(*request, answer, py::step_budget().steps - before);
   return engine::write_compute_reply(answer);
 }
 
@@ -246,7 +252,11 @@ void compute_worker(ComputeRequest request) {
   message.request_id = request.request_id;
   message.dark = request.dark;
   try {
-    message.result = compute(*request.model_entry, request.form).first;
+    auto [result, request_text] = compute(*request.model_entry, request.form);
+    if (result.solved) {
+      message.figures = figures_for(request.model_entry->accessor(), request_text, request.dark, 2.0f);
+    }
+    message.result = std::move(result);
   } catch (const std::exception& e) {
     // A page must never stay busy: an unexpected failure still answers its request.
     message.result = internal_error(std::string("The calculation failed unexpectedly: ") + e.what());

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -136,7 +137,24 @@ TextStyleSpec text_style_spec(TextStyle style) {
   return {Family::Proportional, 14.5f};
 }
 
+namespace {
+std::thread g_atlas_builder;  // user-interface thread only
+}  // namespace
+
+void install_fonts_in_background() {
+  install_fonts();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  // Rasterising every face and size is the largest part of the start; it runs while the window
+  // opens. Nothing reads the atlas until wait_for_fonts.
+  g_atlas_builder = std::thread([atlas] { atlas->Build(); });
+}
+
+void wait_for_fonts() {
+  if (g_atlas_builder.joinable()) g_atlas_builder.join();
+}
+
 void install_fonts() {
+  if (table_for(ImGui::GetCurrentContext())) return;  // installed already for this context
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas* atlas = io.Fonts;
   atlas->Clear();

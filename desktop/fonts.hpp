@@ -21,8 +21,11 @@ struct TextStyleSpec {
 TextStyleSpec text_style_spec(TextStyle style);
 
 // Registers the fonts and families with the current GUI context's atlas (before its first
-// frame); the body style's font becomes the default.
+// frame); the body style's font becomes the default. Once per context.
 void install_fonts();
+// The same, with the atlas rasterised on another thread; wait_for_fonts before the first frame.
+void install_fonts_in_background();
+void wait_for_fonts();
 
 // The font of `family` baked nearest to `size`, in the current context.
 ImFont* font(Family family, float size);

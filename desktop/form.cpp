@@ -1,6 +1,7 @@
 #include "desktop/form.hpp"
 
 #include "desktop/display_data.hpp"
+#include "desktop/text.hpp"
 #include "model/core/model.hpp"
 
 namespace desktop {
@@ -18,13 +19,6 @@ void prefill(FormField& field, const CapData* cap) {
   }
   field.example_value = field.value;
   field.example_unit = field.unit;
-}
-
-std::string spaced(std::string text) {
-  for (char& c : text) {
-    if (c == '_') c = ' ';
-  }
-  return text;
 }
 
 }  // namespace
@@ -46,7 +40,7 @@ std::optional<CapabilityForm> build_form(std::string_view key) {
     for (const auto& sym : rel->symbols) {
       FormField f;
       f.symbol = sym.name;
-      f.meaning = sym.desc.empty() ? spaced(sym.name) : sym.desc;
+      f.meaning = sym.desc.empty() ? underscores_to_spaces(sym.name) : sym.desc;
       f.unit_hint = kind_unit(sym.kind);
       f.type = "number";
       f.required = !sym.default_value.has_value();

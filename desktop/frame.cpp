@@ -10,6 +10,7 @@
 #include "desktop/capability_page.hpp"
 #include "desktop/catalogue.hpp"
 #include "desktop/compute.hpp"
+#include "desktop/figures.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/side_panel.hpp"
 #include "desktop/theme.hpp"
@@ -86,6 +87,7 @@ void drain_results(AppState& state) {
     if (!page) continue;
     if (auto* re = std::get_if<Refigured>(&*message)) {
       if (re->request_id != current) continue;
+      release_figure_textures(page->textures);
       page->textures = upload_figure_textures(std::move(re->figures));
       page->textures_dark = re->dark;
       continue;
@@ -94,9 +96,12 @@ void drain_results(AppState& state) {
     if (done.request_id != current) continue;
     page->busy = false;
     page->result = std::move(done.result);
+    release_figure_textures(page->textures);
     page->textures = upload_figure_textures(std::move(done.figures));
     page->textures_dark = done.dark;
   }
+  // Figures drawn for the theme the user has just left are drawn again for the current one.
+  if (page) redraw_figures_for_theme(state);
 }
 
 namespace {
@@ -205,7 +210,10 @@ void update(AppState& state, Ui& ui) {
   state.about_open = open;
 
   // A theme chosen during this frame applies from the next one, with no colour pushed.
-  if (current_style_dark() != state.dark) apply_theme(state.dark);
+  if (current_style_dark() != state.dark) {
+    apply_theme(state.dark);
+    redraw_figures_for_theme(state);
+  }
 }
 
 }  // namespace desktop

@@ -23,6 +23,11 @@ struct FigureTexture {
 };
 
 struct CapabilityPage {
+  CapabilityPage() = default;
+  ~CapabilityPage();  // frees the figure textures
+  CapabilityPage(const CapabilityPage&) = delete;
+  CapabilityPage& operator=(const CapabilityPage&) = delete;
+
   std::string_view model_id;  // refers to static text
   std::string key;
   std::string name;

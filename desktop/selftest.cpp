@@ -1,47 +1,303 @@
 #include "desktop/selftest.hpp"
 
+#include <imgui.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "desktop/ask.hpp"
 #include "desktop/catalogue.hpp"
+#include "desktop/compute.hpp"
+#include "desktop/display_data.hpp"
+#include "desktop/figures.hpp"
+#include "desktop/fonts.hpp"
+#include "desktop/form.hpp"
+#include "desktop/statement_view.hpp"
 #include "desktop/text.hpp"
+#include "desktop/threads.hpp"
+#include "model/core/model.hpp"
 
 namespace desktop {
+namespace {
 
-// Until the model and the compute path are linked in, no capability can be answered: each one
-// the catalogue lists is reported as not in the model's data, and the run fails. A run that
-// tests nothing must never pass.
-int selftest() {
-  const auto start = std::chrono::steady_clock::now();
-  auto out = [](const std::string& line) { std::fputs(line.c_str(), stdout); };
-  out(cat(window_title(), " ", kAppVersion, " self-test: ", 1, " models\n"));
-  out(cat(pad_right("model", 26), " ", pad_left("caps", 5), " ", pad_left("solved", 7), " ", pad_left("figures", 8), " ",
-          pad_left("explain", 8), " ", pad_left("ms", 9), "\n"));
+constexpr std::size_t kListedLines = 40;
+constexpr std::size_t kFormulaLines = 20;
+constexpr float kEquationSize = 21.0f;
+constexpr float kConditionSize = 15.5f;
+
+// The models the program carries, in registry order.
+std::vector<const cmb::ModelEntry*> model_registry() { return {&cmb::model_entry()}; }
+
+struct SelftestRow {
+  std::size_t model_index = 0;
   std::vector<std::string> not_answered;
-  std::size_t caps = 0;
+  std::vector<std::string> crashed;
+  std::vector<std::string> figures_not_drawn;
+  double slowest_ms = 0.0;
+  std::string slowest_label;
+  std::uint64_t capabilities = 0;
+  std::uint64_t solved = 0;
+  std::uint64_t figures = 0;
+  std::uint64_t capabilities_with_figures = 0;
+  std::uint64_t explained = 0;
   double elapsed_ms = 0.0;
-  if (const IndexModel* model = find_entry(kModelId)) {
-    for (const auto& topic : model->topics) {
-      for (const auto& cap : topic.caps) {
-        caps += 1;
-        not_answered.push_back(cat(model->id, "/", cap.key, ": not in the model's data"));
+};
+
+struct SelftestShared {
+  std::atomic<std::size_t> next_model{0};
+  bool verbose = false;
+  std::mutex mutex;
+  std::vector<SelftestRow> rows;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::max(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), 0.0);
+}
+
+void out(const std::string& line) { std::fputs(line.c_str(), stdout); }
+
+void one_capability(const cmb::ModelEntry& entry, std::string_view key, SelftestRow& row) {
+  row.capabilities += 1;
+  const std::string label = cat(entry.id, "/", key);
+  const auto start = Clock::now();
+  enum class End { Crashed, Undeclared, Result } end = End::Crashed;
+  ComputeResult result;
+  std::vector<FigureRaster> figures;
+  try {
+    if (auto form = build_form(key)) {
+      std::string request;
+      std::tie(result, request) = compute(entry, *form);
+      if (result.solved) figures = figures_for(entry.accessor(), request, false, 1.0f);
+      end = End::Result;
+    } else {
+      end = End::Undeclared;
+    }
+  } catch (const std::exception&) {
+    end = End::Crashed;
+  } catch (...) {
+    end = End::Crashed;
+  }
+  const double ms = ms_since(start);
+  if (ms > row.slowest_ms) {
+    row.slowest_ms = ms;
+    row.slowest_label = label;
+  }
+  if (end == End::Crashed) {
+    row.crashed.push_back(label);
+    return;
+  }
+  if (end == End::Undeclared) {
+    row.not_answered.push_back(cat(label, ": not in the model's data"));
+    return;
+  }
+  if (result.solved) {
+    row.solved += 1;
+    if (result.explanation) row.explained += 1;
+  } else {
+    row.not_answered.push_back(cat(label, ": ", result.outcome, " ", result.message));
+  }
+  if (!figures.empty()) row.capabilities_with_figures += 1;
+  for (const FigureRaster& f : figures) {
+    row.figures += 1;
+    if (!f.image) row.figures_not_drawn.push_back(cat(label, "#", f.slug));
+  }
+}
+
+void selftest_model(SelftestShared& shared) {
+  const auto registry = model_registry();
+  while (true) {
+    const std::size_t index = shared.next_model.fetch_add(1);
+    if (index >= registry.size()) return;
+    const cmb::ModelEntry& entry = *registry[index];
+    if (shared.verbose) std::fprintf(stderr, "start %.*s\n", static_cast<int>(entry.id.size()), entry.id.data());
+    SelftestRow row;
+    row.model_index = index;
+    const auto start = Clock::now();
+    if (const IndexModel* model = find_entry(entry.id)) {
+      for (const auto& topic : model->topics) {
+        for (const auto& cap : topic.caps) one_capability(entry, cap.key, row);
+      }
+      row.elapsed_ms = ms_since(start);
+    }
+    std::lock_guard lock(shared.mutex);
+    shared.rows.push_back(std::move(row));
+  }
+}
+
+struct AskCounts {
+  std::uint64_t questions = 0;
+  std::uint64_t own = 0;
+  std::uint64_t top6 = 0;
+};
+
+AskCounts ask_stage() {
+  AskCounts c;
+  for (const cmb::ModelEntry* entry : model_registry()) {
+    if (!find_entry(entry->id)) continue;
+    for (const auto& [key, cap] : model_data().caps) {
+      if (cap.question.empty()) continue;
+      c.questions += 1;
+      const AskOutcome reply = ask_in_words(cap.question);
+      const auto* r = std::get_if<AskReply>(&reply);
+      if (!r) continue;
+      if (r->hit.model_id == entry->id && r->hit.key == key) {
+        c.own += 1;
+        c.top6 += 1;
+      } else if (std::any_of(r->alternatives.begin(), r->alternatives.end(),
+                             [&](const SearchHit& h) { return h.model_id == entry->id && h.key == key; })) {
+        c.top6 += 1;
       }
     }
-    elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
-  out(cat(pad_right(kModelId, 26), " ", pad_left(cat(caps), 5), " ", pad_left("0", 7), " ", pad_left("0", 8), " ",
-          pad_left("0", 8), " ", pad_left(fixed(elapsed_ms, 0), 9), "\n"));
-  for (std::size_t i = 0; i < not_answered.size() && i < 40; ++i) out(cat("  not answered: ", not_answered[i], "\n"));
-  out("ASK example_questions=0 read_as_own_capability=0 (0.0%) own_in_top6=0 (0.0%)\n");
-  out("MATH formulas=0 typeset=0 (0.00%) shown_as_text=0 conditions=0 conditions_with_typeset_math=0 failed=0\n");
-  // Nothing answered is never a pass, not even when the catalogue lists nothing.
-  const bool pass = caps > 0 && not_answered.empty();
-  const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  out(cat("SUMMARY models=1 capabilities=", caps, " solved=0 not_answered=", not_answered.size(),
-          " crashed=0 figures=0 (capabilities with figures 0) figures_not_drawn=0 explained=0 slowest=0ms () total=",
-          fixed(total, 1), "s threads=1 => ", pass ? "PASS" : "FAIL", "\n"));
+  return c;
+}
+
+struct MathCounts {
+  std::uint64_t formulas = 0;
+  std::uint64_t typeset = 0;
+  std::uint64_t conditions = 0;
+  std::uint64_t conditions_typeset = 0;
+  std::vector<std::string> failures;
+};
+
+// Formulas are laid out with the window's own fonts, in a GUI context of the self-test's own.
+MathCounts math_stage() {
+  MathCounts c;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGuiContext* ctx = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.DisplaySize = ImVec2(1320.0f, 860.0f);
+  install_fonts();
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  ImGui::NewFrame();
+  const typeset::ImGuiMeasurer fonts = formula_measurer();
+  for (const cmb::ModelEntry* entry : model_registry()) {
+    const IndexModel* model = find_entry(entry->id);
+    if (!model) continue;
+    for (const auto& [key, cap] : model_data().caps) {
+      if (!cap.eq.empty() || cap.math) c.formulas += 1;
+      if (cap.math) {
+        auto size = typeset::measure_formula(fonts, *cap.math, kEquationSize);
+        if (size) {
+          c.typeset += 1;
+        } else {
+          c.failures.push_back(cat(model->id, "/", key, ": ", size.error()));
+        }
+      }
+      c.conditions += cap.conditions.size();
+      for (const auto& tree : cap.cond_math) {
+        if (!tree) continue;
+        auto size = typeset::measure_formula(fonts, *tree, kConditionSize);
+        if (size) {
+          c.conditions_typeset += 1;
+        } else {
+          c.failures.push_back(cat(model->id, "/", key, " (condition): ", size.error()));
+        }
+      }
+    }
+  }
+  ImGui::EndFrame();
+  ImGui::DestroyContext(ctx);
+  ImGui::SetCurrentContext(previous);
+  return c;
+}
+
+std::string percent(std::uint64_t n, std::uint64_t of, int decimals) {
+  return fixed(static_cast<double>(n) * 100.0 / static_cast<double>(std::max<std::uint64_t>(of, 1)), decimals);
+}
+
+}  // namespace
+
+int selftest() {
+  const auto start = Clock::now();
+  const auto registry = model_registry();
+  out(cat(window_title(), " ", kAppVersion, " self-test: ", registry.size(), " models\n"));
+
+  SelftestShared shared;
+  shared.verbose = std::getenv("TAVREL_SELFTEST_VERBOSE") != nullptr;
+  const unsigned processors = std::thread::hardware_concurrency();
+  const std::size_t threads = processors == 0 ? 2 : std::min<std::size_t>(processors, 8);
+  if (!run_joined(threads, [&shared] { selftest_model(shared); })) {
+    std::fputs("a self-test thread starts\n", stderr);
+    std::abort();
+  }
+  std::stable_sort(shared.rows.begin(), shared.rows.end(),
+                   [](const SelftestRow& a, const SelftestRow& b) { return a.model_index < b.model_index; });
+
+  out(cat(pad_right("model", 26), " ", pad_left("caps", 5), " ", pad_left("solved", 7), " ", pad_left("figures", 8), " ",
+          pad_left("explain", 8), " ", pad_left("ms", 9), "\n"));
+  SelftestRow total;
+  for (const SelftestRow& row : shared.rows) {
+    out(cat(pad_right(registry[row.model_index]->id, 26), " ", pad_left(cat(row.capabilities), 5), " ",
+            pad_left(cat(row.solved), 7), " ", pad_left(cat(row.figures), 8), " ", pad_left(cat(row.explained), 8), " ",
+            pad_left(fixed(row.elapsed_ms, 0), 9), "\n"));
+    total.capabilities += row.capabilities;
+    total.solved += row.solved;
+    total.figures += row.figures;
+    total.capabilities_with_figures += row.capabilities_with_figures;
+    total.explained += row.explained;
+    total.not_answered.insert(total.not_answered.end(), row.not_answered.begin(), row.not_answered.end());
+    total.crashed.insert(total.crashed.end(), row.crashed.begin(), row.crashed.end());
+    total.figures_not_drawn.insert(total.figures_not_drawn.end(), row.figures_not_drawn.begin(),
+                                   row.figures_not_drawn.end());
+    if (row.slowest_ms > total.slowest_ms) {
+      total.slowest_ms = row.slowest_ms;
+      total.slowest_label = row.slowest_label;
+    }
+  }
+  for (std::size_t i = 0; i < total.not_answered.size() && i < kListedLines; ++i) {
+    out(cat("  not answered: ", total.not_answered[i], "\n"));
+  }
+  for (const std::string& label : total.crashed) out(cat("  crashed: ", label, "\n"));
+  for (std::size_t i = 0; i < total.figures_not_drawn.size() && i < kListedLines; ++i) {
+    out(cat("  figure not drawn: ", total.figures_not_drawn[i], "\n"));
+  }
+
+  const AskCounts ask = ask_stage();
+  out(cat("ASK example_questions=", ask.questions, " read_as_own_capability=", ask.own, " (",
+          percent(ask.own, ask.questions, 1), "%) own_in_top6=", ask.top6, " (", percent(ask.top6, ask.questions, 1),
+          "%)\n"));
+  const MathCounts math = math_stage();
+  for (std::size_t i = 0; i < math.failures.size() && i < kFormulaLines; ++i) {
+    out(cat("  formula not typeset: ", math.failures[i], "\n"));
+  }
+  out(cat("MATH formulas=", math.formulas, " typeset=", math.typeset, " (", percent(math.typeset, math.formulas, 2),
+          "%) shown_as_text=", math.formulas - math.typeset, " conditions=", math.conditions,
+          " conditions_with_typeset_math=", math.conditions_typeset, " failed=", math.failures.size(), "\n"));
+
+  // A stage that tested nothing is no pass: questions that no reading reached, or capabilities,
+  // figures or formulas that there were none of to check.
+  std::vector<std::string> untested;
+  if (total.capabilities == 0) untested.push_back("COMPUTE (no capability was tried)");
+  if (total.solved > 0 && total.figures == 0) untested.push_back("FIGURES (no solved result brought a figure)");
+  if (ask.questions == 0 || ask.top6 == 0) untested.push_back("ASK (no example question was read into a capability)");
+  if (math.formulas == 0 || math.typeset == 0) untested.push_back("MATH (no formula was typeset)");
+  for (const std::string& stage : untested) out(cat("  not tested: ", stage, "\n"));
+
+  const bool pass = total.solved == total.capabilities && total.crashed.empty() && total.figures_not_drawn.empty() &&
+                    math.failures.empty() && untested.empty();
+  const double seconds = ms_since(start) / 1000.0;
+  out(cat("SUMMARY models=", registry.size(), " capabilities=", total.capabilities, " solved=", total.solved,
+          " not_answered=", total.not_answered.size(), " crashed=", total.crashed.size(), " figures=", total.figures,
+          " (capabilities with figures ", total.capabilities_with_figures, ") figures_not_drawn=",
+          total.figures_not_drawn.size(), " explained=", total.explained, " slowest=", fixed(total.slowest_ms, 0),
+          "ms (", total.slowest_label, ") total=", fixed(seconds, 1), "s threads=", threads, " => ",
+          pass ? "PASS" : "FAIL", "\n"));
+  std::fflush(stdout);
   return pass ? 0 : 1;
 }
 

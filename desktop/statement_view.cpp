@@ -13,14 +13,9 @@
 namespace desktop {
 namespace {
 
-// The typesetting's families in the application's fonts; "prose" is the interface family.
+// The measurer the statement card keeps for every frame.
 const typeset::ImGuiMeasurer& formula_fonts() {
-  static const typeset::ImGuiMeasurer fonts([](std::string_view family, float size) {
-    if (family == "math") return font(Family::Math, size);
-    if (family == "math-it") return font(Family::MathIt, size);
-    if (family == "math-bf") return font(Family::MathBf, size);
-    return font(Family::Proportional, size);
-  });
+  static const typeset::ImGuiMeasurer fonts = formula_measurer();
   return fonts;
 }
 
@@ -48,6 +43,17 @@ void equation_frame(const Palette& palette, Fn draw) {
 }
 
 }  // namespace
+
+typeset::ImGuiMeasurer formula_measurer() {
+  return typeset::ImGuiMeasurer([](std::string_view family, float size) -> ImFont* {
+    Family f = Family::Proportional;
+    if (family == "math") f = Family::Math;
+    if (family == "math-it") f = Family::MathIt;
+    if (family == "math-bf") f = Family::MathBf;
+    if (family == "bold") f = Family::Bold;
+    return font(f, size);
+  });
+}
 
 void draw_statement_formula(const CapData& cap, const Palette& palette) {
   std::vector<typeset::PlainRun> runs;

@@ -6,11 +6,16 @@
 
 #include "desktop/display_data.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/typeset/imgui_measurer.hpp"
 
 namespace desktop {
 
 void statement_view(std::string_view model_id, const CapData* cap, std::string_view name, std::string_view topic,
                     const Palette& palette);
+
+// Formula text measured and shaped with the application's families ("math", "math-it",
+// "math-bf", "bold", "prose") in the current GUI context.
+typeset::ImGuiMeasurer formula_measurer();
 
 // The equation inside the statement's frame: its formula tree typeset, or the plain runs, raised
 // and lowered where styled, when it has no valid tree.

@@ -1,11 +1,14 @@
 #include "desktop/test_hook.hpp"
 
 #include <SDL.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 
@@ -174,10 +177,13 @@ void TestHook::before_frame(std::uint64_t frame, AppState& state) {
     if (s.action == "click") point_at(s.argument);
     if (s.action == "press") push_press();
     if (s.action == "about") state.about_open = true;
-    if (s.action == "theme") {
-      state.dark = !state.dark;
-      apply_theme(state.dark);
+    if (s.action == "noabout") state.about_open = false;
+    if (s.action == "scroll") {
+      if (ImGuiWindow* w = ImGui::FindWindowByName("##central_panel")) {
+        ImGui::SetScrollY(w, std::strtof(s.argument.c_str(), nullptr));
+      }
     }
+    if (s.action == "theme") state.dark = !state.dark;  // applied by the frame, as the switch is
     if (s.action == "key") push_key(s.argument, true);
     if (s.action == "keyup") push_key(s.argument, false);
     if (s.action == "type") push_text(s.argument);
@@ -195,7 +201,9 @@ bool TestHook::holds(std::uint64_t frame, const AppState& state) {
     if (s.frame != frame) continue;
     if (s.action == "ready") {
       const auto* page = std::get_if<CapabilityPagePtr>(&state.page);
-      hold = hold || (page && *page && (*page)->busy);
+      // Computing, or figures still in the other theme's colours.
+      hold = hold || (page && *page && ((*page)->busy || ((*page)->textures_dark != state.dark &&
+                                                          !(*page)->textures.empty())));
     }
     if (s.action == "wait") hold = hold || !std::filesystem::exists(s.argument);
   }
@@ -234,6 +242,21 @@ bool TestHook::after_frame(std::uint64_t frame, SDL_Window* window, int width, i
     if (s.action == "quit") keep = false;
   }
   return keep;
+}
+
+void TestHook::after_swap(std::uint64_t frame) {
+  if (frame == held_frame_) return;
+  for (const Step& s : steps_) {
+    if (s.frame != frame) continue;
+    if (s.action == "stamp") {
+      // Wall-clock time once the frame is handed to the window, for launch measurements.
+      timespec ts;
+      clock_gettime(CLOCK_REALTIME, &ts);
+      std::printf("stamp %llu %lld%09ld\n", static_cast<unsigned long long>(frame), static_cast<long long>(ts.tv_sec),
+                  ts.tv_nsec);
+      std::fflush(stdout);
+    }
+  }
 }
 
 void gl_clear_viewport(int width, int height, float r, float g, float b) {

@@ -1,7 +1,8 @@
 // A scripted run of the window for tests and screenshots, read from TAVREL_TEST_HOOK:
 // semicolon-separated steps, each "ACTION=FRAME" or "ACTION=FRAME:ARGUMENT":
 //   facts=N         print the window's title, size, minimum size, class and video driver
-//   about=N         open the About window        theme=N   flip the theme
+//   about=N         open the About window        noabout=N close it
+//   theme=N         flip the theme               scroll=N:Y scroll the page to Y points
 //   open=N:KEY      open a capability of the model and compute it
 //   page=N:KEY      open a capability of the model without computing
 //   key=N:NAME      press a key: k, enter, escape, up, down, each optionally "ctrl+"
@@ -10,9 +11,11 @@
 //   size=N:WxH      ask for a new inner size of the window
 //   shot=N:PATH     write what frame N drew as a PNG
 //   click=N:NAME    click a named control (Compute, Reset, Theme, Copy:SYMBOL) drawn in the last frame
-//   ready=N         hold at frame N, drawing, until no compute is running (at most a minute)
+//   ready=N         hold at frame N, drawing, until no compute is running and the figures are
+//                   drawn in the current theme (at most a minute)
 //   wait=N:PATH     hold at frame N, drawing, until the file PATH exists (at most a minute)
 //   clipboard=N     print the clipboard's text
+//   stamp=N         print the wall-clock time in nanoseconds after frame N was drawn
 //   quit=N          close the window after frame N
 // While a hook is set the window draws continuously instead of waiting for input.
 #pragma once
@@ -37,6 +40,7 @@ class TestHook {
   void before_frame(std::uint64_t frame, AppState& state);
   // False once the hook wants the window closed.
   bool after_frame(std::uint64_t frame, SDL_Window* window, int width, int height);
+  void after_swap(std::uint64_t frame);
   // Whether frame N is to be drawn again (a hold step waits); its other steps run once.
   bool holds(std::uint64_t frame, const AppState& state);
 

@@ -35,6 +35,15 @@ inline std::string fixed(double value, int decimals) {
   return buf;
 }
 
+// Every "_" replaced by a space: a symbol or key shown as words.
+inline std::string underscores_to_spaces(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c == '_') c = ' ';
+  }
+  return out;
+}
+
 // Left- or right-aligned in a field of `width` columns; a longer text is not cut.
 inline std::string pad_right(std::string_view s, std::size_t width) {
   std::string out(s);

@@ -12,4 +12,8 @@ inline constexpr std::size_t kWorkerStackBytes = 64u * 1024u * 1024u;
 // (then `fn` never runs).
 [[nodiscard]] bool spawn_detached(std::function<void()> fn);
 
+// Runs `fn` on `count` threads with 64 MiB stacks and waits for all of them. False when a thread
+// cannot start (those that did are still waited for).
+[[nodiscard]] bool run_joined(std::size_t count, const std::function<void()>& fn);
+
 }  // namespace desktop

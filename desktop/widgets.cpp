@@ -31,7 +31,9 @@ std::vector<std::unique_ptr<OpenCard>>& open_cards() {
 void draw_text(std::string_view text, ImFont* f, const ImVec4* color) {
   ImGui::PushFont(f);
   if (color) ImGui::PushStyleColor(ImGuiCol_Text, *color);
-  ImGui::PushTextWrapPos(0.0f);
+  // Wrap at the enclosing card's edge when there is one, else at the region's edge.
+  const float wrap = ImGui::GetCurrentWindow()->DC.TextWrapPos;
+  ImGui::PushTextWrapPos(wrap > 0.0f ? wrap : 0.0f);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
   if (color) ImGui::PopStyleColor();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "desktop/fonts.hpp"
 #include "desktop/frame.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/test_hook.hpp"
@@ -190,6 +191,7 @@ void run_frames(Shell& shell, AppState& state, Ui& ui) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     running = hook.after_frame(frame, shell.window, w, h);
     SDL_GL_SwapWindow(shell.window);
+    hook.after_swap(frame);
     ui.keys = FrameKeys{};
     frames_left -= 1;
     if (!hook.holds(frame, state)) frame += 1;
@@ -200,12 +202,17 @@ void run_frames(Shell& shell, AppState& state, Ui& ui) {
 
 std::expected<void, std::string> run_window(const WindowOptions& options, AppCreator create) {
   Shell shell;
-  auto gl = open_window(shell, options);
-  if (!gl) return std::unexpected(gl.error());
-
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   shell.imgui = true;
+  // The fonts are rasterised while the window and its OpenGL context come up.
+  install_fonts_in_background();
+  struct FontsJoined {
+    ~FontsJoined() { wait_for_fonts(); }
+  } fonts_joined;
+  auto gl = open_window(shell, options);
+  if (!gl) return std::unexpected(gl.error());
+
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing is kept between runs
   io.LogFilename = nullptr;
@@ -221,6 +228,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, AppCre
   std::unique_ptr<AppState> state = create(ui);
   shell.gl_backend = ImGui_ImplOpenGL3_Init((*gl)->glsl);
   if (!shell.gl_backend) return std::unexpected(std::string("the OpenGL renderer could not be set up"));
+  wait_for_fonts();
   run_frames(shell, *state, ui);
   state.reset();
   return {};

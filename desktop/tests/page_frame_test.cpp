@@ -6,6 +6,7 @@
 
 #include "desktop/capability_page.hpp"
 #include "desktop/compute.hpp"
+#include "desktop/figures.hpp"
 #include "desktop/form_inputs.hpp"
 #include "desktop/result_view.hpp"
 #include "headless.hpp"
@@ -128,6 +129,21 @@ TEST_F(PageFrames, ResultCardAndFiguresDrawForEveryOutcome) {
   page.result = internal_error("broken");
   page.textures.clear();
   gui.frame(state, ui);
+}
+
+// The About window's shadow is drawn only where the window has stood whole: never on the
+// frame in which it still measures itself.
+TEST_F(PageFrames, AboutShadowWaitsForTheWindowsPlace) {
+  state.about_open = true;
+  gui.frame(state, ui);
+  EXPECT_FALSE(state.about_rect);
+  ASSERT_TRUE(gui.frames_until(state, ui, [&] { return state.about_rect.has_value(); }));
+  EXPECT_FLOAT_EQ((*state.about_rect)[2], 420.0f);
+  EXPECT_GT((*state.about_rect)[0], 100.0f);
+  EXPECT_GT((*state.about_rect)[1], 100.0f);
+  state.about_open = false;
+  gui.frame(state, ui);
+  EXPECT_FALSE(state.about_rect);
 }
 
 TEST(ResultTexts, HeadingsTimesAndCuts) {

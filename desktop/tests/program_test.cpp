@@ -66,13 +66,34 @@ TEST(Program, WithoutADisplayTheWindowFailsLoudly) {
   EXPECT_EQ(r.err.back(), '\n');
 }
 
-// With nothing that can answer, the self-test must fail rather than pass.
-TEST(Program, SelftestThatAnswersNothingFails) {
+// The self-test runs without a display. Every stage that exists must hold; a stage that cannot
+// run yet is named as not tested and the run fails, so that once every stage exists it has to pass.
+TEST(Program, SelftestWithoutADisplay) {
   Outcome r = run("--selftest", "env -u DISPLAY -u WAYLAND_DISPLAY");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out.rfind("TAVREL Cell and Molecular Biology 1.2.0 self-test: 1 models\n", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("SUMMARY models=1 capabilities=94 solved=0 not_answered=94"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("=> FAIL\n"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  const auto has = [&](std::string_view text) { return r.out.find(text) != std::string::npos; };
+  EXPECT_EQ(r.out.rfind("TAVREL Cell and Molecular Biology 1.2.0 self-test: 1 models\n"
+                        "model                       caps  solved  figures  explain        ms\n"
+                        "cell_molecular_biology        94      94 ",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_TRUE(has("\nASK example_questions=94 read_as_own_capability=")) << r.out;
+  EXPECT_TRUE(has("\nMATH formulas=94 typeset=94 (100.00%) shown_as_text=0 conditions=")) << r.out;
+  EXPECT_TRUE(has(" failed=0\n")) << r.out;
+  EXPECT_TRUE(has("\nSUMMARY models=1 capabilities=94 solved=94 not_answered=0 crashed=0 figures=")) << r.out;
+  EXPECT_TRUE(has(" figures_not_drawn=0 explained=0 slowest=")) << r.out;
+  EXPECT_FALSE(has("  not answered: ") || has("  crashed: ") || has("  figure not drawn: ") ||
+               has("  formula not typeset: "))
+      << r.out;
+  // Only the question reader may still be missing.
+  const bool untested = has("  not tested: ");
+  if (untested) {
+    EXPECT_TRUE(has("  not tested: ASK (no example question was read into a capability)\n")) << r.out;
+    EXPECT_FALSE(has("  not tested: COMPUTE") || has("  not tested: FIGURES") || has("  not tested: MATH")) << r.out;
+  }
+  EXPECT_EQ(r.code, untested ? 1 : 0) << r.out;
+  EXPECT_TRUE(r.out.ends_with(untested ? " => FAIL\n" : " => PASS\n")) << r.out;
 }
 
 }  // namespace

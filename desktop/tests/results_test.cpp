@@ -66,6 +66,24 @@ TEST_F(WithPage, LaterMessagesWinAndRefiguredKeepsTheResult) {
   EXPECT_TRUE(page->textures.empty());
 }
 
+// A result computed in one theme and arriving after a switch has its figures drawn again.
+TEST_F(WithPage, FiguresOfTheOtherThemeAreDrawnAgain) {
+  state.dark = false;
+  FigureRaster f = figure("a");
+  f.svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="5" height="5"/></svg>)";
+  state.results_tx->send(Computed{.result = result("SOLVED"), .figures = {f}, .request_id = 5, .dark = true});
+  drain_results(state);
+  EXPECT_TRUE(page->textures_dark);
+  ASSERT_TRUE(state.results_tx->wait_until_sent(2, std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+  drain_results(state);
+  EXPECT_FALSE(page->textures_dark);
+  ASSERT_EQ(page->textures.size(), 1u);
+  ASSERT_TRUE(page->textures[0].raster.image);
+  EXPECT_EQ(page->textures[0].raster.image->width, 40u);
+  EXPECT_EQ(page->textures[0].raster.slug, "a");
+  EXPECT_EQ(state.results_tx->sent(), 2u);  // drawn once: the theme now matches
+}
+
 TEST(Results, DroppedAwayFromACapabilityPage) {
   AppState state;
   state.results_tx->send(Computed{.result = result("SOLVED"), .figures = {}, .request_id = 0, .dark = true});

@@ -88,6 +88,18 @@ else
 fi
 
 probe() { python3 "$here/../tools/png_probe.py" "$@"; }
+
+# Figures of a computed result, in the theme it was computed in and after a switch: the marked
+# point of the first figure (a green dot) is drawn in both.
+figs="page=3:cmb_michaelis_menten_nonlinear_fit;click=8:Compute;ready=11;scroll=12:700;shot=18:$work/figs-dark.png"
+figs+=";theme=19;ready=21;shot=26:$work/figs-light.png;quit=27"
+TAVREL_TEST_HOOK="$figs" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" >"$work/figs.txt" 2>&1
+for theme in dark light; do
+  probe "$work/figs-$theme.png" 618,543 >"$work/figs-$theme-probe.txt" 2>&1
+  cat "$work/figs-$theme-probe.txt"
+  check "figure drawn ($theme)" awk '$1 == "618,543" { ok = $3 > $2 + 40 && $3 > $4 + 20 } END { exit !ok }' \
+    "$work/figs-$theme-probe.txt"
+done
 # A point of the central panel's background below the topic cards, and the About window's middle.
 for shot in dark about light; do
   check "$shot screenshot written" test -s "$work/$shot.png"

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Screenshots of the window under a virtual X server, one set per theme:
 #   desktop/tools/screenshots.sh [OUTDIR] [PATH_TO_TAVREL]
-# writes OUTDIR/{dark,dark-about,dark-capability,light,light-about,light-capability}.png
-# (OUTDIR defaults to ./screenshots, the program to build/desktop/tavrel).
+# writes OUTDIR/THEME-{home,about,capability,computed,figures,switched}.png for THEME dark and
+# light: the home page, the About window, a capability page before and after Compute, its
+# figures further down, and the figures after switching to the other theme.
+# (OUTDIR defaults to ./screenshots, the program to build/desktop/tavrel.)
 set -euo pipefail
 out=$(realpath -m "${1:-screenshots}")
 bin=$(realpath "${2:-build/desktop/tavrel}")
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed (package xvfb)" >&2; exit 1; }
 mkdir -p "$out"
 for theme in dark light; do
-  steps="shot=6:$out/$theme.png;about=7;shot=12:$out/$theme-about.png"
-  steps+=";open=13:cmb_tm_basic;shot=22:$out/$theme-capability.png;quit=23"
+  steps="shot=6:$out/$theme-home.png;about=7;shot=12:$out/$theme-about.png;noabout=13"
+  steps+=";page=14:cmb_michaelis_menten_nonlinear_fit;shot=20:$out/$theme-capability.png"
+  steps+=";click=21:Compute;ready=24;shot=30:$out/$theme-computed.png"
+  steps+=";scroll=31:700;shot=36:$out/$theme-figures.png;theme=37;ready=39;shot=44:$out/$theme-switched.png;quit=45"
   TAVREL_TEST_HOOK="$steps" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" --theme "$theme"
 done
 ls -1 "$out"/*.png

@@ -1,0 +1,130 @@
+#include "desktop/figures.hpp"
+
+#include <SDL.h>
+
+#include "desktop/app_state.hpp"
+#include "desktop/rasterize.hpp"
+#include "desktop/threads.hpp"
+#include "desktop/ui.hpp"
+#include "engine/figures/entry.hpp"
+
+namespace desktop {
+namespace {
+
+constexpr float kWindowScale = 2.0f;
+
+constexpr unsigned kGlTexture2d = 0x0DE1;
+constexpr unsigned kGlTextureMinFilter = 0x2801;
+constexpr unsigned kGlTextureMagFilter = 0x2800;
+constexpr unsigned kGlTextureWrapS = 0x2802;
+constexpr unsigned kGlTextureWrapT = 0x2803;
+constexpr int kGlLinear = 0x2601;
+constexpr int kGlClampToEdge = 0x812F;
+constexpr unsigned kGlRgba = 0x1908;
+constexpr unsigned kGlUnsignedByte = 0x1401;
+constexpr unsigned kGlUnpackAlignment = 0x0CF5;
+
+// OpenGL through the window layer's loader: the program does not link libGL.
+struct Gl {
+  void (*gen)(int, unsigned*) = nullptr;
+  void (*del)(int, const unsigned*) = nullptr;
+  void (*bind)(unsigned, unsigned) = nullptr;
+  void (*param)(unsigned, unsigned, int) = nullptr;
+  void (*store)(unsigned, int) = nullptr;
+  void (*image)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*) = nullptr;
+  bool ready() const { return gen && del && bind && param && store && image; }
+};
+
+template <typename Fn>
+void load(Fn& fn, const char* name) {
+  fn = reinterpret_cast<Fn>(SDL_GL_GetProcAddress(name));
+}
+
+const Gl* gl() {
+  if (!SDL_GL_GetCurrentContext()) return nullptr;
+  static const Gl table = [] {
+    Gl g;
+    load(g.gen, "glGenTextures");
+    load(g.del, "glDeleteTextures");
+    load(g.bind, "glBindTexture");
+    load(g.param, "glTexParameteri");
+    load(g.store, "glPixelStorei");
+    load(g.image, "glTexImage2D");
+    return g;
+  }();
+  return table.ready() ? &table : nullptr;
+}
+
+std::vector<FigureRaster> rasterize_all(std::vector<FigureRaster> figures, bool dark, float scale) {
+  for (FigureRaster& f : figures) {
+    auto image = rasterize_figure(f.svg, dark, scale);
+    f.image = image ? std::make_shared<const RasterImage>(std::move(*image)) : nullptr;
+  }
+  return figures;
+}
+
+}  // namespace
+
+std::vector<FigureRaster> figures_for(const engine::ModelPack& model, std::string_view request_text, bool dark,
+                                      float scale) {
+  std::vector<FigureRaster> out;
+  for (figures::Figure& f : figures::request_figures(model, request_text)) {
+    FigureRaster r;
+    r.slug = std::move(f.slug);
+    r.title = std::move(f.title);
+    r.caption = std::move(f.caption);
+    r.svg = std::move(f.svg);
+    out.push_back(std::move(r));
+  }
+  return rasterize_all(std::move(out), dark, scale);
+}
+
+void figure_worker(FigureJob job) {
+  job.figures = rasterize_all(std::move(job.figures), job.dark, kWindowScale);
+  job.results_tx->send(Refigured{.figures = std::move(job.figures), .request_id = job.request_id, .dark = job.dark});
+  request_repaint();
+}
+
+void redraw_figures_for_theme(AppState& state) {
+  CapabilityPage* page = capability_page(state);
+  if (!page || page->textures.empty() || page->textures_dark == state.dark) return;
+  FigureJob job{.results_tx = state.results_tx, .figures = {}, .request_id = state.request_id, .dark = state.dark};
+  for (const FigureTexture& t : page->textures) job.figures.push_back(t.raster);
+  // A worker that cannot start leaves the figures in the other theme's colours.
+  (void)spawn_detached([job = std::move(job)]() mutable { figure_worker(std::move(job)); });
+}
+
+std::vector<FigureTexture> upload_figure_textures(std::vector<FigureRaster> figures) {
+  std::vector<FigureTexture> out;
+  out.reserve(figures.size());
+  const Gl* g = gl();
+  for (FigureRaster& f : figures) {
+    unsigned texture = 0;
+    if (g && f.image && f.image->width > 0 && f.image->height > 0) {
+      g->gen(1, &texture);
+      g->bind(kGlTexture2d, texture);
+      g->param(kGlTexture2d, kGlTextureMinFilter, kGlLinear);
+      g->param(kGlTexture2d, kGlTextureMagFilter, kGlLinear);
+      g->param(kGlTexture2d, kGlTextureWrapS, kGlClampToEdge);
+      g->param(kGlTexture2d, kGlTextureWrapT, kGlClampToEdge);
+      g->store(kGlUnpackAlignment, 1);
+      g->image(kGlTexture2d, 0, static_cast<int>(kGlRgba), static_cast<int>(f.image->width),
+               static_cast<int>(f.image->height), 0, kGlRgba, kGlUnsignedByte, f.image->rgba.data());
+    }
+    out.push_back(FigureTexture{.raster = std::move(f), .texture = texture});
+  }
+  return out;
+}
+
+CapabilityPage::~CapabilityPage() { release_figure_textures(textures); }
+
+void release_figure_textures(std::vector<FigureTexture>& textures) {
+  const Gl* g = gl();
+  for (FigureTexture& t : textures) {
+    if (g && t.texture != 0) g->del(1, &t.texture);
+    t.texture = 0;
+  }
+  textures.clear();
+}
+
+}  // namespace desktop

@@ -1,0 +1,172 @@
+#include "desktop/rasterize.hpp"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <librsvg/rsvg.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <string>
+
+#include "desktop/svg_coords.hpp"
+#include "engine/base/embed.hpp"
+
+namespace desktop {
+namespace {
+
+constexpr std::string_view kFontAliases = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same"><family>serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias binding="same"><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias binding="same"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+</fontconfig>
+)";
+
+// A font's bytes as a file the font configuration can open: an anonymous memory file.
+bool add_font(FcConfig* config, const char* name, std::string_view bytes) {
+  const int fd = memfd_create(name, MFD_CLOEXEC);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // The descriptor stays open for the life of the process: the configuration reads it lazily.
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+}
+
+// Built once: the three faces the figures use, the generic families pointing at them, and the
+// configuration made current for every thread's text layout.
+void figure_font_db() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    FcConfig* config = FcConfigCreate();
+    if (!config) return;
+    add_font(config, "DejaVuSans.ttf", OV_EMBEDDED(font_sans));
+    add_font(config, "DejaVuSans-Bold.ttf", OV_EMBEDDED(font_bold));
+    add_font(config, "DejaVuSansMono.ttf", OV_EMBEDDED(font_mono));
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(std::string(kFontAliases).c_str()),
+                                   FcFalse);
+    FcConfigSetCurrent(config);
+  });
+}
+
+std::uint32_t side(double user_units, float scale) {
+  const float v = std::ceil(static_cast<float>(user_units) * scale);
+  std::uint32_t n = 0;
+  if (v >= static_cast<float>(std::numeric_limits<std::uint32_t>::max())) {
+    n = std::numeric_limits<std::uint32_t>::max();
+  } else if (v > 0.0f) {
+    n = static_cast<std::uint32_t>(v);
+  }
+  return std::max<std::uint32_t>(std::min(n, kMaxRasterSide), 1);
+}
+
+struct Handle {
+  RsvgHandle* h = nullptr;
+  ~Handle() {
+    if (h) g_object_unref(h);
+  }
+};
+
+struct Surface {
+  cairo_surface_t* s = nullptr;
+  cairo_t* cr = nullptr;
+  ~Surface() {
+    if (cr) cairo_destroy(cr);
+    if (s) cairo_surface_destroy(s);
+  }
+};
+
+}  // namespace
+
+std::string dark_figure_text(std::string_view svg) {
+  static constexpr std::pair<std::string_view, std::string_view> kSwaps[] = {
+      {"#85828f", "#b4b1bf"}, {"#7f7c8a", "#b9b6c4"}, {"#8a8794", "#a19eac"}};
+  std::string text(svg);
+  for (const auto& [light, dark] : kSwaps) {
+    for (std::size_t at = text.find(light); at != std::string::npos; at = text.find(light, at + dark.size())) {
+      text.replace(at, light.size(), dark);
+    }
+  }
+  return text;
+}
+
+void unpremultiply_argb32(const std::uint8_t* argb, std::size_t stride, std::uint32_t width, std::uint32_t height,
+                          std::uint8_t* rgba) {
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(argb + y * stride);
+    std::uint8_t* out = rgba + static_cast<std::size_t>(y) * width * 4;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t a = p >> 24;
+      const std::uint32_t c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+      for (int i = 0; i < 3; ++i) {
+        if (a == 255) {
+          out[i] = static_cast<std::uint8_t>(c[i]);
+        } else if (a == 0) {
+          out[i] = 0;
+        } else {
+          const double v = static_cast<double>(c[i]) * 255.0 / static_cast<double>(a) + 0.5;
+          out[i] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+        }
+      }
+      out[3] = static_cast<std::uint8_t>(a);
+      out += 4;
+    }
+  }
+}
+
+std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, float scale) {
+  if (svg.empty()) return std::nullopt;
+  std::string text = limit_svg_coordinates(svg);
+  if (dark) text = dark_figure_text(text);
+  figure_font_db();
+
+  Handle handle;
+  GError* error = nullptr;
+  handle.h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+  if (!handle.h) {
+    if (error) g_error_free(error);
+    return std::nullopt;
+  }
+  gdouble w = 0.0, h = 0.0;
+  // A figure always states its size; a document without one is not a figure.
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.h, &w, &h) || !std::isfinite(w) || !std::isfinite(h)) {
+    return std::nullopt;
+  }
+  RasterImage image;
+  image.width = side(w, scale);
+  image.height = side(h, scale);
+
+  Surface surface;
+  surface.s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width),
+                                         static_cast<int>(image.height));
+  if (cairo_surface_status(surface.s) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+  surface.cr = cairo_create(surface.s);
+  cairo_scale(surface.cr, scale, scale);
+  const RsvgRectangle viewport{0.0, 0.0, w, h};
+  if (!rsvg_handle_render_document(handle.h, surface.cr, &viewport, &error)) {
+    if (error) g_error_free(error);
+    return std::nullopt;
+  }
+  cairo_surface_flush(surface.s);
+  image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+  unpremultiply_argb32(cairo_image_surface_get_data(surface.s),
+                       static_cast<std::size_t>(cairo_image_surface_get_stride(surface.s)), image.width, image.height,
+                       image.rgba.data());
+  return image;
+}
+
+}  // namespace desktop
