@@ -134,5 +134,24 @@ TEST(NumericSteps, ALimitStopsARunAtTheStepPastIt) {
   }
 }
 
+// The self-check runs a body twice on the same inputs, and some results are kept from the
+// first run (the fit's search, the FRAP root): every run, kept or not, gives the same value for
+// the same steps, also when the runs follow one another and when other inputs come between.
+TEST(NumericSteps, RepeatedRunsGiveTheSameValueForTheSameSteps) {
+  StepBudgetScope scope;
+  py::step_budget().step_limit = ~std::uint64_t{0};
+  std::vector<StepCase> all = cases();
+  for (int round = 0; round < 3; ++round) {
+    for (const StepCase& c : all) {
+      for (int again = 0; again < 2; ++again) {
+        const std::uint64_t start = py::step_budget().steps;
+        const PyResult r = c.run();
+        EXPECT_EQ(py::step_budget().steps - start, c.steps) << c.name << ", round " << round << ", run " << again;
+        EXPECT_EQ(repr(r), c.repr) << c.name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cmb
