@@ -41,10 +41,11 @@ void append_number_or_null(std::string& out, double x) {
   }
 }
 
+// The reply's keys are plain ASCII names: written as they are, with no escaping pass.
 void append_key(std::string& out, std::string_view key) {
-  out += ',';
-  json::write_json_string(out, key);
-  out += ':';
+  out += ",\"";
+  out += key;
+  out += "\":";
 }
 
 void append_text_member(std::string& out, std::string_view key, std::string_view text) {
@@ -117,6 +118,7 @@ void append_compute_reply(std::string& out, const Answer& a) {
 
 std::string write_compute_reply(const Answer& answer) {
   std::string out;
+  out.reserve(1024);  // a typical reply, written without growing
   append_compute_reply(out, answer);
   return out;
 }

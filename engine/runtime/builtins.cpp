@@ -138,6 +138,12 @@ PyResult builtin_len(const PyValue& x) {
 }
 
 PyResult builtin_min_max(std::span<const PyValue> args, std::size_t count, bool is_max) {
+  if (count != 1 && args.size() >= 2) {
+    // min(a, b) / max(a, b): the second replaces the first only when it is strictly better.
+    auto better = is_max ? op_lt(args[0], args[1]) : op_lt(args[1], args[0]);
+    if (!better) return Fail(better.error());
+    return *better ? args[1] : args[0];
+  }
   std::vector<PyValue> candidates;
   if (count == 1) {
     if (args.empty()) return empty_min_max();

@@ -180,6 +180,11 @@ Expected<Parts> complex_power(Parts a, Parts b) {
   return r;
 }
 
+double libm_pow(double x, double y) {
+  volatile double exponent = y;
+  return std::pow(x, exponent);
+}
+
 PyResult float_power(double x, double y) {
   double r = 0.0;
   switch (float_power_value(x, y, r)) {

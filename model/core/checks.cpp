@@ -39,6 +39,13 @@ std::string sentence(const PyValue& name, std::string_view ending) {
 
 // is_finite_number(v) and, only when it holds, 0 < v (or 0 <= v).
 py::Expected<bool> finite_above_zero(const PyValue& v, bool allow_zero) {
+  if (v.is_float()) {
+    // The comparison with the Int 0 is one step on the two doubles.
+    const double x = v.float_value();
+    if (!std::isfinite(x)) return false;
+    if (!py::take_step()) return py::work_limit();
+    return allow_zero ? 0.0 <= x : 0.0 < x;
+  }
   PyResult fin = is_finite_number(v);
   if (!fin) return py::fail(std::move(fin.error()));
   if (!py::truthy(*fin)) return false;

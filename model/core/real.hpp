@@ -108,6 +108,7 @@ class RealSeq {
   explicit RealSeq(std::vector<double> xs) : xs_(std::move(xs)) {}
   Real operator[](std::int64_t i) const { return xs_[static_cast<std::size_t>(i)]; }
   std::int64_t size() const { return static_cast<std::int64_t>(xs_.size()); }
+  std::span<const double> values() const { return xs_; }
 
  private:
   std::vector<double> xs_;

@@ -19,8 +19,11 @@
 //   proc<&cmb_c1v1_dilution_body>("cmb_c1v1_dilution", "C1", "C2", "V2"),
 //
 // Val (value_expr.hpp) keeps Python's kinds (2 is an Int, 2.0 a Float) and returns the left
-// operand's error first, so a formula reads as written and fails as Python would. OV_LET names
-// an intermediate value (returning its error), OV_TRY returns the error of a check. Optional
+// operand's error first, through the operators, x[i] and +=, so a formula reads as written and
+// fails as Python would; the inputs mix in as they are (Vmax * S / (Km + S)). OV_LET names an
+// intermediate value before a C++ branch on it (returning its error), OV_TRY returns the error
+// of a check. Loops over Floats that run many times are written once for Val and Real
+// (numeric.hpp), so that they run on plain doubles. Optional
 // inputs arrive as None or as their Float default (see the row). The wrapper re-runs the body
 // for the self-check, so a body keeps no state between calls.
 #pragma once

@@ -98,21 +98,30 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
     return PyValue::from_float(kInf);
   }
   PyValue r = PyValue::from_float(0.0);
-  PyResult pairs = py::call_method(*second, "items", {});
-  if (!pairs) return pairs;
-  auto items = py::iterate_values(*pairs);
-  if (!items) return py::fail(std::move(items.error()));
-  for (const PyValue& pair : *items) {
-    auto kv = py::iterate_values(pair);
-    if (!kv) return py::fail(std::move(kv.error()));
-    if (kv->size() != 2) return py::value_error("unpack");
-    const PyValue& key = (*kv)[0];
+  // The pairs of the second run's items(), in its order.
+  std::vector<py::PyPair> pairs;
+  if (second->is_dict()) {
+    py::ReadBorrow borrow(second->dict().borrow);
+    pairs = second->dict().items;
+  } else {
+    PyResult listed = py::call_method(*second, "items", {});
+    if (!listed) return listed;
+    auto items = py::iterate_values(*listed);
+    if (!items) return py::fail(std::move(items.error()));
+    for (const PyValue& pair : *items) {
+      auto kv = py::iterate_values(pair);
+      if (!kv) return py::fail(std::move(kv.error()));
+      if (kv->size() != 2) return py::value_error("unpack");
+      pairs.emplace_back((*kv)[0], (*kv)[1]);
+    }
+  }
+  for (const auto& [key, theirs] : pairs) {
     auto present = py::op_contains(first, key);
     if (!present) return py::fail(std::move(present.error()));
     if (!*present) return PyValue::from_float(kInf);
     PyResult mine = py::get_item(first, key);
     if (!mine) return mine;
-    PyResult d = value_difference(*mine, (*kv)[1]);
+    PyResult d = value_difference(*mine, theirs);
     if (!d) return d;
     const PyValue both[] = {r, *d};
     PyResult m = py::builtin_min_max(both, 2, true);
@@ -167,6 +176,30 @@ engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& in
   return solved;
 }
 
+namespace {
+
+// The steps below are those of the runtime operations of the general path: a - b, each
+// comparison with 1e-15, max() and the division.
+PyResult float_difference(double a, double b) {
+  if (!py::take_step()) return py::work_limit();
+  const double d = std::fabs(a - b);
+  if (d == 0.0) return PyValue::from_float(0.0);
+  const double abs_a = std::fabs(a);
+  const double abs_b = std::fabs(b);
+  if (!py::take_step()) return py::work_limit();
+  if (abs_a < 1e-15) {
+    if (!py::take_step()) return py::work_limit();
+    if (abs_b < 1e-15) return PyValue::from_float(0.0);
+  }
+  if (!py::take_step()) return py::work_limit();
+  const double scale = abs_a < abs_b ? abs_b : abs_a;
+  if (!py::take_step()) return py::work_limit();
+  if (scale == 0.0) return py::zero_division();  // 0 against NaN: max() keeps the 0
+  return PyValue::from_float(d / scale);
+}
+
+}  // namespace
+
 PyResult value_difference(const PyValue& a, const PyValue& b) {
   const auto sequence = [](const PyValue& v) -> const std::vector<PyValue>* {
     if (v.is_list()) return &v.list().items;
@@ -191,6 +224,7 @@ PyResult value_difference(const PyValue& a, const PyValue& b) {
   if (a.is_str() || b.is_str() || a.is_bool() || b.is_bool()) {
     return PyValue::from_float(py::value_eq(a, b) ? 0.0 : kInf);
   }
+  if (a.is_float() && b.is_float()) return float_difference(a.float_value(), b.float_value());
   const auto as_float = [](const PyValue& v) -> py::Expected<PyValue> {
     PyResult f = py::builtin_float(v);
     if (f) return std::move(*f);

@@ -110,31 +110,25 @@ PyResult require_all_positive(const PyValue& values, std::string_view sentence) 
 }
 
 PyResult cmb_scatchard_fit_body(PyValue B, PyValue F) {
-  OV_LET(count_B, len_(B));
-  OV_LET(same_length, eq(count_B, len_(F)));
-  Val enough = same_length;
-  if (py::truthy(same_length)) enough = Val(3) <= len_(B);
-  OV_TRY(require(enough, "give at least 3 bound and free concentrations"));
+  const Val same_length = eq(len_(B), len_(F));
+  OV_LET(lengths_agree, truth(same_length));
+  OV_TRY(require(lengths_agree ? Val(3) <= len_(B) : same_length, "give at least 3 bound and free concentrations"));
   OV_TRY(require_all_positive(B, "bound concentrations must be positive"));
   OV_TRY(require_all_positive(F, "free concentrations must be positive"));
 
   PyValue ratios = py::make_list({});
-  OV_LET(n_value, len_(B));
-  OV_LET(n, py::require_int(n_value));
-  for (std::int64_t i = 0; i < n; ++i) {
-    OV_TRY(method(ratios, "append", {item(B, i) / item(F, i)}));
-  }
+  OV_LET(n, count_of(B));
+  for (std::int64_t i = 0; i < n; ++i) OV_TRY(method(ratios, "append", {Val(B)[i] / Val(F)[i]}));
   OV_LET(line, fit_line(B, ratios));
-  OV_LET(m, item(line, 0));
-  OV_LET(a, item(line, 1));
-  OV_LET(r2, item(line, 2));
-  OV_TRY(require(Val(m) < 0, "the Scatchard line must have a negative slope"));
+  const Val m = Val(line)[0];
+  const Val a = Val(line)[1];
+  OV_TRY(require(m < 0, "the Scatchard line must have a negative slope"));
   return round_outputs(dict_of({
-      {"Kd", (-Val(1.0)) / m},
-      {"Bmax", (-Val(a)) / m},
+      {"Kd", -Val(1.0) / m},
+      {"Bmax", -a / m},
       {"slope", m},
       {"intercept", a},
-      {"r2", r2},
+      {"r2", Val(line)[2]},
   }));
 }
 

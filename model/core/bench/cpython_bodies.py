@@ -1,7 +1,8 @@
 """Plain CPython transcriptions of five procedure bodies, timed on the inputs that
-worked_examples_bench.cpp computes. Prints one line per body: its key and the seconds of one
-body run (the best of several timeit repeats). Standard library only."""
+worked_examples_bench.cpp computes. Prints one line per body: its key and the CPU seconds of
+one body run (the best of several timeit repeats). Standard library only."""
 import math
+import time
 import timeit
 
 
@@ -306,7 +307,7 @@ def main():
     ]
     for key, body in cases:
         body()
-        timer = timeit.Timer(body)
+        timer = timeit.Timer(body, timer=time.process_time)
         number, _ = timer.autorange()
         best = min(timer.repeat(repeat=5, number=number)) / number
         print(key, repr(best), flush=True)

@@ -4,8 +4,8 @@
 //
 // CPython's figures come from bench/cpython_bodies.py, run once per process; without python3
 // the comparison benchmarks say so and skip.
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -80,9 +80,15 @@ const std::map<std::string, double>& cpython_seconds() {
   return table;
 }
 
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // Our request time beside CPython's body time: the counters cpython_us and ratio (CPython's
-// time over ours, so above 1 is faster than CPython; the loop's wall time, close to its CPU
-// time on an idle machine).
+// time over ours, so above 1 is faster than CPython). Both sides are CPU times, so that a busy
+// machine weighs on them alike.
 void run_beside_cpython(benchmark::State& state, const Example& example) {
   const auto& table = cpython_seconds();
   const auto it = table.find(example.key);
@@ -95,13 +101,12 @@ void run_beside_cpython(benchmark::State& state, const Example& example) {
     state.SkipWithError("the example is not solved");
     return;
   }
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_seconds();
   for (auto _ : state) {
     std::string reply = engine::compute_request_text(model, example.request);
     benchmark::DoNotOptimize(reply);
   }
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  const double ours = spent.count() / static_cast<double>(state.iterations());
+  const double ours = (thread_cpu_seconds() - start) / static_cast<double>(state.iterations());
   state.counters["cpython_us"] = it->second * 1e6;
   state.counters["ratio"] = it->second / ours;
 }

@@ -75,6 +75,11 @@ std::vector<StepCase> cases() {
       {"mRNA half-life fit",
        [] { return run_row("cmb_mrna_half_life_fit", {Fs({0, 30, 60, 90, 120}), Fs({100, 70, 50.5, 35.2, 24.8})}); },
        67, "{'k_per_min': 0.0115870074169, 'half_life_min': 59.8210698948, 'initial_fit': 99.9556057618, 'r2': 0.999799332174}"},
+      {"mixed inhibition",
+       [] { return run_row("cmb_mixed_inhibition", {F(0.0001), F(0.05), F(0.1), F(0.02), F(0.01), F(0.04)}); }, 19,
+       "{'v': 3.33333333333e-05, 'Km_app': 0.1, 'Vmax_app': 6.66666666667e-05, 'alpha': 4.0}"},
+      {"Q10", [] { return run_row("cmb_q10_temperature", {F(10.0), F(298.15), F(308.15), F(2.0)}); }, 15,
+       "{'k2': 20.0, 'ratio': 2.0, 'Ea': 52948.8621657, 'Ea_kJ_mol': 52.9488621657}"},
       {"Michaelis-Menten rate",
        [] { return run_row("cmb_michaelis_menten_rate", {F(0.0016666666666666668), F(0.05), F(0.1)}); }, 10,
        "{'v': 0.00111111111111, 'v_uM_min': 66.6666666667, 'fraction': 0.666666666667}"},
@@ -125,6 +130,25 @@ TEST(NumericSteps, ALimitStopsARunAtTheStepPastIt) {
         EXPECT_EQ(budget.steps, start + allowed + 1) << c.name << " with " << allowed << " steps";
       }
       budget.step_limit = ~std::uint64_t{0};
+    }
+  }
+}
+
+// The self-check runs a body twice on the same inputs, and some results are kept from the
+// first run (the fit's search, the FRAP root): every run, kept or not, gives the same value for
+// the same steps, also when the runs follow one another and when other inputs come between.
+TEST(NumericSteps, RepeatedRunsGiveTheSameValueForTheSameSteps) {
+  StepBudgetScope scope;
+  py::step_budget().step_limit = ~std::uint64_t{0};
+  std::vector<StepCase> all = cases();
+  for (int round = 0; round < 3; ++round) {
+    for (const StepCase& c : all) {
+      for (int again = 0; again < 2; ++again) {
+        const std::uint64_t start = py::step_budget().steps;
+        const PyResult r = c.run();
+        EXPECT_EQ(py::step_budget().steps - start, c.steps) << c.name << ", round " << round << ", run " << again;
+        EXPECT_EQ(repr(r), c.repr) << c.name;
+      }
     }
   }
 }

@@ -3,8 +3,12 @@
 #include <functional>
 #include <limits>
 
+#include <cstdint>
+#include <utility>
+
 #include <gtest/gtest.h>
 
+#include "engine/runtime/budget.hpp"
 #include "model/core/wrapper.hpp"
 #include "support.hpp"
 
@@ -218,9 +222,37 @@ TEST(ValueDifference, Table) {
   auto close = value_difference(I(100), F(100.0000001));
   ASSERT_TRUE(close);
   EXPECT_NEAR(close->float_value(), 1e-9, 1e-15);
-  auto zero_nan = value_difference(I(0), F(kNaN));
-  ASSERT_FALSE(zero_nan);
-  EXPECT_EQ(zero_nan.error().kind, py::PyErrorKind::ZeroDivision);
+  for (const auto& [a, b] : {std::pair{I(0), F(kNaN)}, std::pair{F(0.0), F(kNaN)}}) {
+    auto zero_nan = value_difference(a, b);
+    ASSERT_FALSE(zero_nan);
+    EXPECT_EQ(zero_nan.error().kind, py::PyErrorKind::ZeroDivision);
+  }
+}
+
+// Two Floats: the same values and the same steps (a - b, the comparisons with 1e-15, max()
+// and the division) whether an operand is a Float or an Int of the same value.
+TEST(ValueDifference, FloatsCountTheStepsOfTheGeneralRules) {
+  struct Case {
+    double a;
+    double b;
+    const char* diff;
+    std::uint64_t steps;
+  };
+  const Case cases[] = {
+      {2.0, 1.0, "0.5", 4},     {1.0, 1.0, "0.0", 1},    {-0.0, 0.0, "0.0", 1},
+      {1e-16, 1.0, "0.9999999999999999", 5},   {0.0, 1e-16, "0.0", 3},  {1.0, kNaN, "nan", 4},
+      {-3.0, 1.0, "1.3333333333333333", 4},
+  };
+  for (const Case& c : cases) {
+    for (const bool as_int : {false, true}) {
+      const bool whole = std::trunc(c.a) == c.a && std::isfinite(c.a) && c.a != 0.0;
+      if (as_int && !whole) continue;
+      const PyValue a = as_int ? I(static_cast<std::int64_t>(c.a)) : F(c.a);
+      const std::uint64_t start = py::step_budget().steps;
+      EXPECT_EQ(repr(value_difference(a, F(c.b))), c.diff) << c.a << " " << c.b;
+      EXPECT_EQ(py::step_budget().steps - start, c.steps) << c.a << " " << c.b << (as_int ? " (Int)" : "");
+    }
+  }
 }
 
 }  // namespace
