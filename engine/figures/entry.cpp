@@ -353,6 +353,8 @@ std::vector<Figure> build_figures(const engine::ModelPack& model, FigureRequest 
   if (!ctx.series.empty()) push(choice_bars_figure(budget, ctx));
   // 3. Boolean values written in text inputs.
   push(truth_table_figure(ctx, budget));
+  // 4. Genotypes written as letter pairs.
+  for (FigureDraft& draft : genotype_figures(budget, ctx)) push(std::move(draft));
   // 5. The shape figures: at most two of them.
   {
     std::vector<std::optional<FigureDraft>> shapes;

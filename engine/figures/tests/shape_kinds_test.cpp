@@ -173,6 +173,43 @@ TEST(TruthTable, FormulaMode) {
   EXPECT_NE(d->caption.find(" Ringed: model (a = 1, b = 0, c = 1)."), std::string::npos) << d->caption;
 }
 
+TEST(Genotype, BarsAndGrid) {
+  FakeCapability f;
+  f.input("p1", "text");
+  f.input("p2", "text");
+  f.output("f", "Fraction of recessive offspring");
+  f.spec().primary = "f";
+  std::vector<std::string> second;
+  f.body = [&second](const engine::RequestInputs& in) {
+    const std::string a = test::text_input(in, "p1");
+    const std::string b = test::text_input(in, "p2");
+    second.push_back(b);
+    double x = 0;
+    for (char c : a + b) x += (c >= 'a') ? 1 : 0;
+    return std::vector<engine::OutputRow>{row("f", num(x / 8))};
+  };
+  const FigureContext ctx = f.context({{"p1", engine::InputValue::text("AaBb")}, {"p2", engine::InputValue::text(" aaBB ")}});
+  second.clear();
+  SampleBudget budget = f.budget();
+  const auto drafts = genotype_figures(budget, ctx);
+  ASSERT_EQ(drafts.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + 4),
+            (std::vector<std::string>{"AABB", "AaBB", "aaBb", "aabb"}));
+  EXPECT_EQ(drafts[0].title, "Fraction of recessive offspring for each genotype of each gene of p2");
+  EXPECT_EQ(drafts[0].caption,
+            "Each bar: fraction of recessive offspring with one gene of p2 changed to the genotype under it, every other "
+            "gene and input as you entered them. Highlighted: your p2 = aaBB, which gives f = 0.5.");
+  EXPECT_EQ(count(drafts[0].body, "class=\"ovp-b\""), 2);
+  EXPECT_EQ(drafts[1].title, "Fraction of recessive offspring for every genotype of the first gene of p1 and p2");
+  for (const FigureDraft& d : drafts) expect_valid(d);
+  EXPECT_EQ(gene_genotypes("aA"), (std::vector<std::string>{"AA", "aA", "aa"}));
+  EXPECT_EQ(genotype_with_gene({"Aa", "Bb"}, 1, "bb"), "Aabb");
+  // Other gene letters: nothing.
+  const FigureContext other = f.context({{"p1", engine::InputValue::text("AaBb")}, {"p2", engine::InputValue::text("AaCc")}});
+  SampleBudget again = f.budget();
+  EXPECT_TRUE(genotype_figures(again, other).empty());
+}
+
 TEST(Map2d, LabelsOverTwoInputs) {
   FakeCapability f;
   f.input("x", "number", "temperature");
