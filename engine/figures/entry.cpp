@@ -358,6 +358,7 @@ std::vector<Figure> build_figures(const engine::ModelPack& model, FigureRequest 
   // 5. The shape figures: at most two of them.
   {
     std::vector<std::optional<FigureDraft>> shapes;
+    shapes.push_back(network_figure(ctx));
     shapes.push_back(complex_roots_figure(budget, ctx, candidates.empty() ? nullptr : &candidates.front()));
     shapes.push_back(plotted_values_figure(ctx));
     shapes.push_back(matrix_heat_map_figure(ctx));

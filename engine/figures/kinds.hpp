@@ -46,6 +46,9 @@ std::string genotype_with_gene(const std::vector<std::string>& genes, std::size_
 // Bars per genotype of each gene of the last genotype input, then a grid over the first two.
 std::vector<FigureDraft> genotype_figures(SampleBudget& budget, const FigureContext& ctx);
 
+// The edges of an input or of the answer as a graph.
+std::optional<FigureDraft> network_figure(const FigureContext& ctx);
+
 // The answer for every choice of a boolean or choice input.
 std::optional<FigureDraft> choice_bars_figure(SampleBudget& budget, const FigureContext& ctx);
 // Complex-valued outputs in the complex plane, traced as the first candidate (if any) varies.

@@ -22,6 +22,12 @@ json::Value rows(std::initializer_list<std::initializer_list<double>> table) {
   return out;
 }
 
+json::Value numbers(std::initializer_list<double> xs) {
+  json::Array a;
+  for (double x : xs) a.push_back(num(x));
+  return a;
+}
+
 json::Value complex(double re, double im) {
   json::Object o;
   o.insert("re", num(re));
@@ -208,6 +214,60 @@ TEST(Genotype, BarsAndGrid) {
   const FigureContext other = f.context({{"p1", engine::InputValue::text("AaBb")}, {"p2", engine::InputValue::text("AaCc")}});
   SampleBudget again = f.budget();
   EXPECT_TRUE(genotype_figures(again, other).empty());
+}
+
+TEST(Network, EdgesFromAnInput) {
+  FakeCapability f;
+  f.input("g", "edges");
+  f.input("start", "text");
+  f.input("pts", "matrix");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("path", json::Array{"C"}), row("best_node", "C"),
+                                          row("score", numbers({0.5, 1.25, 2}))};
+  };
+  const auto d = network_figure(f.context({{"g", engine::InputValue::text("A-B 4, B-C 2, C-A 1")},
+                                           {"start", engine::InputValue::text("A")}}));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The network of g (3 nodes, 3 edges)");
+  EXPECT_EQ(d->caption,
+            "The 3 edges as given (weights written on them), drawn with the nodes on a circle. Filled: nodes named by "
+            "the answer (C, C). Ringed: nodes named in the inputs (A). Under each node: its score.");
+  EXPECT_NE(d->body.find("<circle class=\"ovp-d4\" cx=\"300.0\" cy=\"56.0\" r=\"13\"/>"), std::string::npos);
+  EXPECT_NE(d->body.find(">1.25</text>"), std::string::npos);
+  // Coordinates for nodes named 0, 1, 2.
+  const auto c = network_figure(f.context({{"g", engine::InputValue::text("0-1, 1-2")},
+                                           {"pts", engine::InputValue::text("0, 0; 1, 0; 0, 1")}}));
+  ASSERT_TRUE(c);
+  EXPECT_NE(c->caption.find("drawn at the given coordinates."), std::string::npos) << c->caption;
+}
+
+TEST(Network, EdgesFromTheAnswer) {
+  FakeCapability f;
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("edges", json::Array{json::Array{"a", "b"}, json::Array{"b", "c"}})};
+  };
+  const auto d = network_figure(f.context({}));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The computed edges as a graph");
+  EXPECT_EQ(d->caption, "The 2 edges as given, drawn with the nodes on a circle.");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("edges", json::Array{json::Array{"a", "b"}, json::Array{num(1)}})};
+  };
+  EXPECT_FALSE(network_figure(f.context({})));
+  // 35 weighted edges: no weights drawn, and the caption does not claim them.
+  FakeCapability w;
+  w.input("g", "edges");
+  w.body = [](const engine::RequestInputs&) { return std::vector<engine::OutputRow>{row("n", num(1))}; };
+  std::string text;
+  for (int i = 0; i < 35; ++i) text += (i ? ", n" : "n") + std::to_string(i % 20) + "-m" + std::to_string(i) + " 1";
+  const auto many = network_figure(w.context({{"g", engine::InputValue::text(text)}}));
+  ASSERT_FALSE(many);  // 55 nodes
+  text.clear();
+  for (int i = 0; i < 35; ++i) text += (i ? ", n" : "n") + std::to_string(i % 8) + "-n" + std::to_string((i * 3 + 1) % 8) + " 1";
+  const auto dense = network_figure(w.context({{"g", engine::InputValue::text(text)}}));
+  ASSERT_TRUE(dense);
+  EXPECT_EQ(dense->caption.find("weights"), std::string::npos);
+  EXPECT_EQ(dense->body.find("ovp-vt"), std::string::npos);
 }
 
 TEST(Map2d, LabelsOverTwoInputs) {
