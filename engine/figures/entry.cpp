@@ -359,6 +359,7 @@ std::vector<Figure> build_figures(const engine::ModelPack& model, FigureRequest 
   {
     std::vector<std::optional<FigureDraft>> shapes;
     shapes.push_back(network_figure(ctx));
+    shapes.push_back(plane_figure(ctx));
     shapes.push_back(complex_roots_figure(budget, ctx, candidates.empty() ? nullptr : &candidates.front()));
     shapes.push_back(plotted_values_figure(ctx));
     shapes.push_back(matrix_heat_map_figure(ctx));

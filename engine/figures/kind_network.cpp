@@ -81,14 +81,6 @@ std::vector<std::string> name_pieces(std::string_view text) {
   return out;
 }
 
-std::pair<double, double> widened(double lo, double hi) {
-  if (!(lo < hi) || !std::isfinite(hi - lo)) {
-    const double d = lo == 0 ? 1.0 : std::fabs(lo) * 0.1;
-    return {lo - d, hi + d};
-  }
-  return {lo, hi};
-}
-
 }  // namespace
 
 std::optional<FigureDraft> network_figure(const FigureContext& ctx) {
@@ -191,29 +183,14 @@ std::optional<FigureDraft> network_figure(const FigureContext& ctx) {
       at.emplace_back(300 + 136.25 * std::cos(a), 165 + 109 * std::sin(a));
     }
   } else {
-    double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
+    std::vector<double> xs;
+    std::vector<double> ys;
     for (const auto& [x, y] : *data) {
-      if (!std::isnan(x)) {
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-      }
-      if (!std::isnan(y)) {
-        ymin = std::min(ymin, y);
-        ymax = std::max(ymax, y);
-      }
+      xs.push_back(x);
+      ys.push_back(y);
     }
-    const double dx = xmax - xmin;
-    const double dy = ymax - ymin;
-    const double span = std::max(std::isnan(dy) ? dx : std::max(dx, dy), 1e-300);
-    const double h = 0.58 * span;
-    const double w = 408 * h / 234;
-    const double cx = (xmin + xmax) * 0.5;
-    const double cy = (ymin + ymax) * 0.5;
-    const auto [xlo, xhi] = widened(cx - w, cx + w);
-    const auto [ylo, yhi] = widened(cy - h, cy + h);
-    for (const auto& [x, y] : *data) {
-      at.emplace_back(96 + 408 * (x - xlo) / (xhi - xlo), 278 - 234 * (y - ylo) / (yhi - ylo));
-    }
+    const auto [ax, ay] = equal_scale_axes(xs, ys);
+    for (const auto& [x, y] : *data) at.emplace_back(axis_position(ax, x), axis_position(ay, y));
   }
   auto position = [&](const std::string& name) {
     return at[static_cast<std::size_t>(std::find(nodes.begin(), nodes.end(), name) - nodes.begin())];

@@ -49,6 +49,9 @@ std::vector<FigureDraft> genotype_figures(SampleBudget& budget, const FigureCont
 // The edges of an input or of the answer as a graph.
 std::optional<FigureDraft> network_figure(const FigureContext& ctx);
 
+// Points of a table input in the plane, or two-entry vectors as arrows from the origin.
+std::optional<FigureDraft> plane_figure(const FigureContext& ctx);
+
 // The answer for every choice of a boolean or choice input.
 std::optional<FigureDraft> choice_bars_figure(SampleBudget& budget, const FigureContext& ctx);
 // Complex-valued outputs in the complex plane, traced as the first candidate (if any) varies.

@@ -1,5 +1,6 @@
 #include "engine/figures/plot.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -153,6 +154,38 @@ std::pair<double, double> widened_range(double lo, double hi) {
   }
   const double pad = 0.06 * (hi - lo);
   return {lo - pad, hi + pad};
+}
+
+std::pair<Axis, Axis> equal_scale_axes(const std::vector<double>& xs, const std::vector<double>& ys) {
+  auto bounds = [](const std::vector<double>& v) {
+    double lo = INFINITY;
+    double hi = -INFINITY;
+    for (double x : v) {
+      if (std::isnan(x)) continue;
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+    return std::pair{lo, hi};
+  };
+  auto widen = [](double lo, double hi) {
+    if (!(lo < hi) || !std::isfinite(hi - lo)) {
+      const double d = lo == 0 ? 1.0 : std::fabs(lo) * 0.1;
+      return std::pair{lo - d, hi + d};
+    }
+    return std::pair{lo, hi};
+  };
+  const auto [xmin, xmax] = bounds(xs);
+  const auto [ymin, ymax] = bounds(ys);
+  const double dx = xmax - xmin;
+  const double dy = ymax - ymin;
+  const double span = std::max(std::isnan(dy) ? dx : std::max(dx, dy), 1e-300);
+  const double h = 0.58 * span;
+  const double w = 408 * h / 234;
+  const double cx = (xmin + xmax) * 0.5;
+  const double cy = (ymin + ymax) * 0.5;
+  const auto [xlo, xhi] = widen(cx - w, cx + w);
+  const auto [ylo, yhi] = widen(cy - h, cy + h);
+  return {horizontal_axis(xlo, xhi), vertical_axis(ylo, yhi)};
 }
 
 std::string family_class(std::string_view family, std::size_t position) {

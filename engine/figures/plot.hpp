@@ -55,6 +55,11 @@ std::string path_data(const std::vector<DataPoint>& points, const Axis& x, const
 // Both ends of a range moved out when it is empty or not finite, then by 6 %.
 std::pair<double, double> widened_range(double lo, double hi);
 
+// Axes over the plot area with one scale on both: centred on the points, 1.16 of their larger
+// extent high (at least 1e-300), ranges widened when empty or not finite. NaN values are passed
+// over.
+std::pair<Axis, Axis> equal_scale_axes(const std::vector<double>& xs, const std::vector<double>& ys);
+
 // "ovp-c", "ovp-c2", ... by series position modulo 4.
 std::string family_class(std::string_view family, std::size_t position);
 

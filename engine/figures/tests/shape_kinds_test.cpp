@@ -270,6 +270,49 @@ TEST(Network, EdgesFromTheAnswer) {
   EXPECT_EQ(dense->body.find("ovp-vt"), std::string::npos);
 }
 
+TEST(Plane, PointsClassesSquaresStarsAndLine) {
+  FakeCapability f;
+  f.input("X", "matrix");
+  f.input("w", "vector");
+  f.input("b", "number");
+  f.input("q", "vector");
+  f.input("C", "matrix");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("cls", json::Array{"a", "b", "a", "b", "a", "b"})};
+  };
+  const engine::RequestInputs inputs = {{"X", engine::InputValue::text("-1,-1; 1,1; -1,1; 1,-1; 0,0.5; 0.5,0")},
+                                        {"w", engine::InputValue::text("1, -1")},
+                                        {"b", engine::InputValue::text("0")},
+                                        {"q", engine::InputValue::text("0.5, 0.5")},
+                                        {"C", engine::InputValue::text("0,0; 1,1")}};
+  const auto d = plane_figure(f.context(inputs));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The points of X in the plane");
+  EXPECT_EQ(d->caption,
+            "The 6 rows of X as points (first column across, second up), coloured by cls. Squares: C (2 points). Star: "
+            "q = (0.5, 0.5). Line: where w.x + b = 0.");
+  EXPECT_EQ(count(d->body, "stroke-dasharray=\"6 4\""), 1);
+  EXPECT_EQ(count(d->body, "<rect class=\"ovp-d"), 2);  // the legend's two swatches
+  // A w of zeros draws no line, and the caption does not claim one.
+  engine::RequestInputs zero = inputs;
+  zero[1].second = engine::InputValue::text("0, 0");
+  const auto z = plane_figure(f.context(zero));
+  ASSERT_TRUE(z);
+  EXPECT_EQ(z->caption.find("Line:"), std::string::npos);
+}
+
+TEST(Plane, VectorsFromTheOrigin) {
+  FakeCapability f;
+  f.input("v", "vector");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("F", numbers({3, 4})), row("Z", numbers({0, 0}))};
+  };
+  const auto d = plane_figure(f.context({{"v", engine::InputValue::text("1, 2")}}));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The vectors in the plane");
+  EXPECT_EQ(d->caption, "Each vector drawn from the origin: v = (1, 2), F = (3, 4) (answers drawn bold). Zero (not drawn): Z.");
+}
+
 TEST(Map2d, LabelsOverTwoInputs) {
   FakeCapability f;
   f.input("x", "number", "temperature");
