@@ -25,17 +25,7 @@ std::size_t chars(std::string_view text) { return uni::code_point_count(text); }
 // "budget": digits only (one leading "+" allowed), at most 2^64 - 1.
 std::optional<std::uint64_t> read_budget(const json::Value* v) {
   if (v == nullptr || !v->is_number()) return std::nullopt;
-  std::string_view text = v->number_text();
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto d = static_cast<std::uint64_t>(c - '0');
-    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
-    n = n * 10 + d;
-  }
-  return n;
+  return unsigned_decimal(v->number_text());
 }
 
 std::optional<double> read_time_factor(const json::Value* v) {
@@ -235,6 +225,19 @@ const FigureInput* find_input_info(const FigureContext& ctx, std::string_view sy
     if (f.symbol == symbol) return &f;
   }
   return nullptr;
+}
+
+std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto d = static_cast<std::uint64_t>(c - '0');
+    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
+    n = n * 10 + d;
+  }
+  return n;
 }
 
 std::optional<double> finite_number(const json::Value& value) {

@@ -34,19 +34,6 @@ std::optional<std::string> integer_text(const json::Value& v) {
   return std::nullopt;
 }
 
-std::optional<std::uint64_t> row_number(std::string_view name) {
-  if (name.starts_with('+')) name.remove_prefix(1);
-  if (name.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : name) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto d = static_cast<std::uint64_t>(c - '0');
-    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
-    n = n * 10 + d;
-  }
-  return n;
-}
-
 std::optional<std::vector<std::pair<double, double>>> coordinates(const FigureContext& ctx,
                                                                   const std::vector<std::string>& nodes) {
   std::optional<std::vector<std::pair<double, double>>> found;
@@ -59,7 +46,7 @@ std::optional<std::vector<std::pair<double, double>>> coordinates(const FigureCo
     if (rows.empty() || rows.front().size() != 2) continue;
     std::vector<std::pair<double, double>> positions;
     for (const std::string& node : nodes) {
-      const auto k = row_number(node);
+      const auto k = unsigned_decimal(node);
       if (!k || *k >= rows.size() || rows[*k].size() < 2) break;
       positions.emplace_back(rows[*k][0], rows[*k][1]);
     }
