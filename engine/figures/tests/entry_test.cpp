@@ -41,6 +41,23 @@ TEST(FiguresEntry, BudgetMemberCountsRuns) {
   }
 }
 
+TEST(FiguresEntry, InputsAsObjectOrPairsAndAtMost64) {
+  FakeCapability f = linear();
+  std::vector<std::string> seen;
+  f.body = [&seen](const engine::RequestInputs& in) {
+    seen.clear();
+    for (const auto& [name, value] : in) seen.push_back(name + "=" + (value.kind() == engine::InputValue::Kind::Json ? "json" : "v"));
+    return std::vector<engine::OutputRow>{row("y", num(1))};
+  };
+  request_figures(f.model, "{\"key\":\"cmb_fake_thing\",\"inputs\":[[\"x\",3],5,[\"z\"]],\"budget\":1}", &f.services);
+  EXPECT_EQ(seen, (std::vector<std::string>{"x=v", "=json", "z=json"}));
+  std::string many = "{\"key\":\"cmb_fake_thing\",\"budget\":1,\"inputs\":{";
+  for (int i = 0; i < 65; ++i) many += (i ? ",\"i" : "\"i") + std::to_string(i) + "\":1";
+  request_figures(f.model, many + "}}", &f.services);
+  ASSERT_EQ(seen.size(), 64u);
+  EXPECT_EQ(seen.back(), "i63=v");
+}
+
 TEST(FiguresEntry, UnreadableOrUnsolvedRequestsGiveNothing) {
   FakeCapability f = linear();
   EXPECT_TRUE(request_figures(f.model, "{not json", &f.services).empty());
