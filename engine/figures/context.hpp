@@ -2,6 +2,7 @@
 // the heading, the capability's inputs, and the request inputs.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ FigureContext make_figure_context(const engine::ModelPack& model, std::string_vi
 
 // " Your inputs: a = 1, b = (list)." for the first eight inputs; empty without inputs.
 std::string caption_suffix(const engine::RequestInputs& inputs);
+
+// Digits only, with one optional leading "+", read without overflow.
+std::optional<std::uint64_t> unsigned_decimal(std::string_view text);
 
 // A JSON number whose text reads as a finite double.
 std::optional<double> finite_number(const json::Value& value);

@@ -25,17 +25,7 @@ std::size_t chars(std::string_view text) { return uni::code_point_count(text); }
 // "budget": digits only (one leading "+" allowed), at most 2^64 - 1.
 std::optional<std::uint64_t> read_budget(const json::Value* v) {
   if (v == nullptr || !v->is_number()) return std::nullopt;
-  std::string_view text = v->number_text();
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto d = static_cast<std::uint64_t>(c - '0');
-    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
-    n = n * 10 + d;
-  }
-  return n;
+  return unsigned_decimal(v->number_text());
 }
 
 std::optional<double> read_time_factor(const json::Value* v) {
@@ -237,6 +227,19 @@ const FigureInput* find_input_info(const FigureContext& ctx, std::string_view sy
   return nullptr;
 }
 
+std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto d = static_cast<std::uint64_t>(c - '0');
+    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
+    n = n * 10 + d;
+  }
+  return n;
+}
+
 std::optional<double> finite_number(const json::Value& value) {
   if (!value.is_number()) return std::nullopt;
   const double x = value.as_double();
@@ -353,9 +356,13 @@ std::vector<Figure> build_figures(const engine::ModelPack& model, FigureRequest 
   if (!ctx.series.empty()) push(choice_bars_figure(budget, ctx));
   // 3. Boolean values written in text inputs.
   push(truth_table_figure(ctx, budget));
+  // 4. Genotypes written as letter pairs.
+  for (FigureDraft& draft : genotype_figures(budget, ctx)) push(std::move(draft));
   // 5. The shape figures: at most two of them.
   {
     std::vector<std::optional<FigureDraft>> shapes;
+    shapes.push_back(network_figure(ctx));
+    shapes.push_back(plane_figure(ctx));
     shapes.push_back(complex_roots_figure(budget, ctx, candidates.empty() ? nullptr : &candidates.front()));
     shapes.push_back(plotted_values_figure(ctx));
     shapes.push_back(matrix_heat_map_figure(ctx));

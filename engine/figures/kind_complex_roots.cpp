@@ -26,14 +26,6 @@ std::optional<std::pair<double, double>> root_value(const std::vector<OutputEntr
   return std::nullopt;
 }
 
-std::pair<double, double> extent_end(double lo, double hi) {
-  if (!(hi > lo) || !std::isfinite(hi - lo)) {
-    const double d = lo == 0 ? 1.0 : std::fabs(lo) * 0.1;
-    return {lo - d, hi + d};
-  }
-  return {lo, hi};
-}
-
 }  // namespace
 
 std::optional<FigureDraft> complex_roots_figure(SampleBudget& budget, const FigureContext& ctx,
@@ -95,17 +87,7 @@ std::optional<FigureDraft> complex_roots_figure(SampleBudget& budget, const Figu
       ys.push_back(v);
     }
   }
-  const auto [xmin, xmax] = std::minmax_element(xs.begin(), xs.end());
-  const auto [ymin, ymax] = std::minmax_element(ys.begin(), ys.end());
-  const double span = std::max({*xmax - *xmin, *ymax - *ymin, 1e-300});
-  const double cx = (*xmax + *xmin) * 0.5;
-  const double cy = (*ymax + *ymin) * 0.5;
-  const double h = 0.58 * span;
-  const double w = 408 * h / 234;
-  const auto [xlo, xhi] = extent_end(cx - w, cx + w);
-  const auto [ylo, yhi] = extent_end(cy - h, cy + h);
-  const Axis x = horizontal_axis(xlo, xhi);
-  const Axis y = vertical_axis(ylo, yhi);
+  const auto [x, y] = equal_scale_axes(xs, ys);
 
   FigureDraft draft;
   std::string& body = draft.body;

@@ -18,15 +18,8 @@ struct MapCell {
 };
 
 Axis grid_axis(const std::vector<double>& v, bool horizontal) {
-  double lo = v.front();
-  double hi = v.back();
-  if (!(lo < hi) || !std::isfinite(hi - lo)) {
-    const double d = lo == 0 ? 1.0 : 0.1 * std::fabs(lo);
-    lo -= d;
-    hi += d;
-  }
-  const double p = 0.06 * (hi - lo);
-  return horizontal ? horizontal_axis(lo - p, hi + p) : vertical_axis(lo - p, hi + p);
+  const auto [lo, hi] = widened_range(v.front(), v.back());
+  return horizontal ? horizontal_axis(lo, hi) : vertical_axis(lo, hi);
 }
 
 // The extent of grid position k along values v.

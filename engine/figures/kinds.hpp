@@ -33,6 +33,25 @@ std::string draw_truth_table(const std::vector<std::string>& variables, const st
 std::string draw_karnaugh_map(const std::vector<std::string>& variables, const std::vector<RowValue>& values,
                               std::optional<std::size_t> ring_row, std::string_view heading);
 
+// A text input that reads as a genotype ('AaBb'): its name, trimmed text and letter pairs.
+struct GenotypeInput {
+  std::string name;
+  std::string text;
+  std::vector<std::string> genes;
+};
+std::optional<std::pair<GenotypeInput, std::size_t>> next_genotype_input(std::size_t position, const FigureContext& ctx);
+std::string gene_letters(const std::vector<std::string>& genes);
+std::vector<std::string> gene_genotypes(const std::string& gene);
+std::string genotype_with_gene(const std::vector<std::string>& genes, std::size_t i, const std::string& replacement);
+// Bars per genotype of each gene of the last genotype input, then a grid over the first two.
+std::vector<FigureDraft> genotype_figures(SampleBudget& budget, const FigureContext& ctx);
+
+// The edges of an input or of the answer as a graph.
+std::optional<FigureDraft> network_figure(const FigureContext& ctx);
+
+// Points of a table input in the plane, or two-entry vectors as arrows from the origin.
+std::optional<FigureDraft> plane_figure(const FigureContext& ctx);
+
 // The answer for every choice of a boolean or choice input.
 std::optional<FigureDraft> choice_bars_figure(SampleBudget& budget, const FigureContext& ctx);
 // Complex-valued outputs in the complex plane, traced as the first candidate (if any) varies.

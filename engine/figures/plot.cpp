@@ -1,5 +1,6 @@
 #include "engine/figures/plot.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -145,14 +146,44 @@ std::string path_data(const std::vector<DataPoint>& points, const Axis& x, const
   return out;
 }
 
-std::pair<double, double> widened_range(double lo, double hi) {
+std::pair<double, double> widen_empty(double lo, double hi) {
   if (!(lo < hi) || !std::isfinite(hi - lo)) {
     const double d = lo == 0 ? 1.0 : 0.1 * std::fabs(lo);
-    lo -= d;
-    hi += d;
+    return {lo - d, hi + d};
   }
-  const double pad = 0.06 * (hi - lo);
-  return {lo - pad, hi + pad};
+  return {lo, hi};
+}
+
+std::pair<double, double> widened_range(double lo, double hi) {
+  const auto [a, b] = widen_empty(lo, hi);
+  const double pad = 0.06 * (b - a);
+  return {a - pad, b + pad};
+}
+
+std::pair<double, double> number_bounds(const std::vector<double>& values) {
+  double lo = INFINITY;
+  double hi = -INFINITY;
+  for (double x : values) {
+    if (std::isnan(x)) continue;
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  return {lo, hi};
+}
+
+std::pair<Axis, Axis> equal_scale_axes(const std::vector<double>& xs, const std::vector<double>& ys) {
+  const auto [xmin, xmax] = number_bounds(xs);
+  const auto [ymin, ymax] = number_bounds(ys);
+  const double dx = xmax - xmin;
+  const double dy = ymax - ymin;
+  const double span = std::max(std::isnan(dy) ? dx : std::max(dx, dy), 1e-300);
+  const double h = 0.58 * span;
+  const double w = 408 * h / 234;
+  const double cx = (xmin + xmax) * 0.5;
+  const double cy = (ymin + ymax) * 0.5;
+  const auto [xlo, xhi] = widen_empty(cx - w, cx + w);
+  const auto [ylo, yhi] = widen_empty(cy - h, cy + h);
+  return {horizontal_axis(xlo, xhi), vertical_axis(ylo, yhi)};
 }
 
 std::string family_class(std::string_view family, std::size_t position) {

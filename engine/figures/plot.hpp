@@ -52,8 +52,18 @@ void legend(std::string& body, const std::vector<LegendEntry>& entries);
 // a pole starts a new "M".
 std::string path_data(const std::vector<DataPoint>& points, const Axis& x, const Axis& y);
 
-// Both ends of a range moved out when it is empty or not finite, then by 6 %.
+// Both ends of a range moved out when it is empty or not finite: by 1 around 0, else by a
+// tenth of |lo|.
+std::pair<double, double> widen_empty(double lo, double hi);
+// widen_empty, then both ends out by 6 %.
 std::pair<double, double> widened_range(double lo, double hi);
+// The least and greatest value, NaN passed over; (inf, -inf) when there is none.
+std::pair<double, double> number_bounds(const std::vector<double>& values);
+
+// Axes over the plot area with one scale on both: centred on the points, 1.16 of their larger
+// extent high (at least 1e-300), ranges widened when empty or not finite. NaN values are passed
+// over.
+std::pair<Axis, Axis> equal_scale_axes(const std::vector<double>& xs, const std::vector<double>& ys);
 
 // "ovp-c", "ovp-c2", ... by series position modulo 4.
 std::string family_class(std::string_view family, std::size_t position);

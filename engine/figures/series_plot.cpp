@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/base/unicode.hpp"
 #include "engine/figures/svg.hpp"
@@ -24,11 +25,7 @@ Axis x_axis_of(const XyPlot& p) {
     }
     return horizontal_axis(lo, hi, true);
   }
-  if (!(lo < hi) || !std::isfinite(hi - lo)) {
-    const double d = lo == 0 ? 1.0 : 0.1 * std::fabs(lo);
-    lo -= d;
-    hi += d;
-  }
+  std::tie(lo, hi) = widen_empty(lo, hi);
   if (pad) {
     const double w = 0.06 * (hi - lo);
     lo -= w;
@@ -46,13 +43,7 @@ std::optional<Axis> y_axis_of(const XyPlot& p) {
   }
   if (p.marker) ys.push_back(p.marker->second);
   if (ys.empty()) return std::nullopt;
-  double lo = INFINITY;
-  double hi = -INFINITY;
-  for (double y : ys) {
-    if (std::isnan(y)) continue;
-    lo = std::min(lo, y);
-    hi = std::max(hi, y);
-  }
+  auto [lo, hi] = number_bounds(ys);
   if (lo > 0 && hi / lo > 1000) {
     const double top = 1.3 * (hi > lo ? hi : 10 * lo);
     return vertical_axis(lo / 1.3, top, true);

@@ -41,6 +41,23 @@ TEST(FiguresEntry, BudgetMemberCountsRuns) {
   }
 }
 
+TEST(FiguresEntry, InputsAsObjectOrPairsAndAtMost64) {
+  FakeCapability f = linear();
+  std::vector<std::string> seen;
+  f.body = [&seen](const engine::RequestInputs& in) {
+    seen.clear();
+    for (const auto& [name, value] : in) seen.push_back(name + "=" + (value.kind() == engine::InputValue::Kind::Json ? "json" : "v"));
+    return std::vector<engine::OutputRow>{row("y", num(1))};
+  };
+  request_figures(f.model, "{\"key\":\"cmb_fake_thing\",\"inputs\":[[\"x\",3],5,[\"z\"]],\"budget\":1}", &f.services);
+  EXPECT_EQ(seen, (std::vector<std::string>{"x=v", "=json", "z=json"}));
+  std::string many = "{\"key\":\"cmb_fake_thing\",\"budget\":1,\"inputs\":{";
+  for (int i = 0; i < 65; ++i) many += (i ? ",\"i" : "\"i") + std::to_string(i) + "\":1";
+  request_figures(f.model, many + "}}", &f.services);
+  ASSERT_EQ(seen.size(), 64u);
+  EXPECT_EQ(seen.back(), "i63=v");
+}
+
 TEST(FiguresEntry, UnreadableOrUnsolvedRequestsGiveNothing) {
   FakeCapability f = linear();
   EXPECT_TRUE(request_figures(f.model, "{not json", &f.services).empty());
@@ -127,6 +144,50 @@ TEST(FigureContext, LabelOutputHeadingAndSuffix) {
   nine[1].second = engine::InputValue::json(json::Array{num(1)});
   EXPECT_EQ(caption_suffix(nine), " Your inputs: i1 = 1, i2 = (list), i3 = 3, i4 = 4, i5 = 5, i6 = 6, i7 = 7, i8 = 8.");
   EXPECT_EQ(caption_suffix({}), "");
+}
+
+// Which kinds the entry keeps for answers without inputs to vary: titles in order.
+TEST(FiguresEntry, KindsChosenForFixtureAnswers) {
+  auto object = [](std::vector<std::pair<std::string, json::Value>> members) {
+    json::Object o;
+    for (auto& [k, v] : members) o.insert(k, std::move(v));
+    return json::Value(std::move(o));
+  };
+  auto list = [](std::initializer_list<double> xs) {
+    json::Array a;
+    for (double x : xs) a.push_back(num(x));
+    return json::Value(std::move(a));
+  };
+  struct Case {
+    std::string name;
+    std::vector<engine::OutputRow> outputs;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {"three shapes, two kept",
+       {row("v", list({1.5, 2.5, 3.5})), row("m", json::Array{list({1, 2}), list({3, 4})}),
+        row("counts", object({{"a", num(1)}, {"b", num(2)}}))},
+       {"The computed V", "The computed m (2 x 2)"}},
+      {"a map of two numbers",
+       {row("counts", object({{"a", num(1)}, {"b", num(2)}}))},
+       {"The computed counts"}},
+      {"numbers of one unit", {row("a", num(1), "m"), row("b", num(2), "m")}, {"The computed values side by side"}},
+      {"complex roots then the side-by-side fallback",
+       {row("z", object({{"re", num(1)}, {"im", num(2)}})), row("k", num(3)), row("j", num(4))},
+       {"The roots in the complex plane", "The computed values side by side"}},
+      {"edges of the answer",
+       {row("edges", json::Array{json::Array{"a", "b"}, json::Array{"b", "c"}})},
+       {"The computed edges as a graph"}},
+  };
+  for (const Case& c : cases) {
+    FakeCapability f;
+    f.body = [&c](const engine::RequestInputs&) { return c.outputs; };
+    std::vector<std::string> titles;
+    for (const Figure& fig : request_figures(f.model, "{\"key\":\"cmb_fake_thing\",\"inputs\":{}}", &f.services)) {
+      titles.push_back(fig.title);
+    }
+    EXPECT_EQ(titles, c.titles) << c.name;
+  }
 }
 
 TEST(FiguresEntry, SlugAndFallbacks) {

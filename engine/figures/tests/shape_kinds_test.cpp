@@ -22,6 +22,12 @@ json::Value rows(std::initializer_list<std::initializer_list<double>> table) {
   return out;
 }
 
+json::Value numbers(std::initializer_list<double> xs) {
+  json::Array a;
+  for (double x : xs) a.push_back(num(x));
+  return a;
+}
+
 json::Value complex(double re, double im) {
   json::Object o;
   o.insert("re", num(re));
@@ -171,6 +177,140 @@ TEST(TruthTable, FormulaMode) {
             std::string::npos)
       << d->caption;
   EXPECT_NE(d->caption.find(" Ringed: model (a = 1, b = 0, c = 1)."), std::string::npos) << d->caption;
+}
+
+TEST(Genotype, BarsAndGrid) {
+  FakeCapability f;
+  f.input("p1", "text");
+  f.input("p2", "text");
+  f.output("f", "Fraction of recessive offspring");
+  f.spec().primary = "f";
+  std::vector<std::string> second;
+  f.body = [&second](const engine::RequestInputs& in) {
+    const std::string a = test::text_input(in, "p1");
+    const std::string b = test::text_input(in, "p2");
+    second.push_back(b);
+    double x = 0;
+    for (char c : a + b) x += (c >= 'a') ? 1 : 0;
+    return std::vector<engine::OutputRow>{row("f", num(x / 8))};
+  };
+  const FigureContext ctx = f.context({{"p1", engine::InputValue::text("AaBb")}, {"p2", engine::InputValue::text(" aaBB ")}});
+  second.clear();
+  SampleBudget budget = f.budget();
+  const auto drafts = genotype_figures(budget, ctx);
+  ASSERT_EQ(drafts.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + 4),
+            (std::vector<std::string>{"AABB", "AaBB", "aaBb", "aabb"}));
+  EXPECT_EQ(drafts[0].title, "Fraction of recessive offspring for each genotype of each gene of p2");
+  EXPECT_EQ(drafts[0].caption,
+            "Each bar: fraction of recessive offspring with one gene of p2 changed to the genotype under it, every other "
+            "gene and input as you entered them. Highlighted: your p2 = aaBB, which gives f = 0.5.");
+  EXPECT_EQ(count(drafts[0].body, "class=\"ovp-b\""), 2);
+  EXPECT_EQ(drafts[1].title, "Fraction of recessive offspring for every genotype of the first gene of p1 and p2");
+  for (const FigureDraft& d : drafts) expect_valid(d);
+  EXPECT_EQ(gene_genotypes("aA"), (std::vector<std::string>{"AA", "aA", "aa"}));
+  EXPECT_EQ(genotype_with_gene({"Aa", "Bb"}, 1, "bb"), "Aabb");
+  // Other gene letters: nothing.
+  const FigureContext other = f.context({{"p1", engine::InputValue::text("AaBb")}, {"p2", engine::InputValue::text("AaCc")}});
+  SampleBudget again = f.budget();
+  EXPECT_TRUE(genotype_figures(again, other).empty());
+}
+
+TEST(Network, EdgesFromAnInput) {
+  FakeCapability f;
+  f.input("g", "edges");
+  f.input("start", "text");
+  f.input("pts", "matrix");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("path", json::Array{"C"}), row("best_node", "C"),
+                                          row("score", numbers({0.5, 1.25, 2}))};
+  };
+  const auto d = network_figure(f.context({{"g", engine::InputValue::text("A-B 4, B-C 2, C-A 1")},
+                                           {"start", engine::InputValue::text("A")}}));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The network of g (3 nodes, 3 edges)");
+  EXPECT_EQ(d->caption,
+            "The 3 edges as given (weights written on them), drawn with the nodes on a circle. Filled: nodes named by "
+            "the answer (C, C). Ringed: nodes named in the inputs (A). Under each node: its score.");
+  EXPECT_NE(d->body.find("<circle class=\"ovp-d4\" cx=\"300.0\" cy=\"56.0\" r=\"13\"/>"), std::string::npos);
+  EXPECT_NE(d->body.find(">1.25</text>"), std::string::npos);
+  // Coordinates for nodes named 0, 1, 2.
+  const auto c = network_figure(f.context({{"g", engine::InputValue::text("0-1, 1-2")},
+                                           {"pts", engine::InputValue::text("0, 0; 1, 0; 0, 1")}}));
+  ASSERT_TRUE(c);
+  EXPECT_NE(c->caption.find("drawn at the given coordinates."), std::string::npos) << c->caption;
+}
+
+TEST(Network, EdgesFromTheAnswer) {
+  FakeCapability f;
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("edges", json::Array{json::Array{"a", "b"}, json::Array{"b", "c"}})};
+  };
+  const auto d = network_figure(f.context({}));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The computed edges as a graph");
+  EXPECT_EQ(d->caption, "The 2 edges as given, drawn with the nodes on a circle.");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("edges", json::Array{json::Array{"a", "b"}, json::Array{num(1)}})};
+  };
+  EXPECT_FALSE(network_figure(f.context({})));
+  // 35 weighted edges: no weights drawn, and the caption does not claim them.
+  FakeCapability w;
+  w.input("g", "edges");
+  w.body = [](const engine::RequestInputs&) { return std::vector<engine::OutputRow>{row("n", num(1))}; };
+  std::string text;
+  for (int i = 0; i < 35; ++i) text += (i ? ", n" : "n") + std::to_string(i % 20) + "-m" + std::to_string(i) + " 1";
+  const auto many = network_figure(w.context({{"g", engine::InputValue::text(text)}}));
+  ASSERT_FALSE(many);  // 55 nodes
+  text.clear();
+  for (int i = 0; i < 35; ++i) text += (i ? ", n" : "n") + std::to_string(i % 8) + "-n" + std::to_string((i * 3 + 1) % 8) + " 1";
+  const auto dense = network_figure(w.context({{"g", engine::InputValue::text(text)}}));
+  ASSERT_TRUE(dense);
+  EXPECT_EQ(dense->caption.find("weights"), std::string::npos);
+  EXPECT_EQ(dense->body.find("ovp-vt"), std::string::npos);
+}
+
+TEST(Plane, PointsClassesSquaresStarsAndLine) {
+  FakeCapability f;
+  f.input("X", "matrix");
+  f.input("w", "vector");
+  f.input("b", "number");
+  f.input("q", "vector");
+  f.input("C", "matrix");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("cls", json::Array{"a", "b", "a", "b", "a", "b"})};
+  };
+  const engine::RequestInputs inputs = {{"X", engine::InputValue::text("-1,-1; 1,1; -1,1; 1,-1; 0,0.5; 0.5,0")},
+                                        {"w", engine::InputValue::text("1, -1")},
+                                        {"b", engine::InputValue::text("0")},
+                                        {"q", engine::InputValue::text("0.5, 0.5")},
+                                        {"C", engine::InputValue::text("0,0; 1,1")}};
+  const auto d = plane_figure(f.context(inputs));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The points of X in the plane");
+  EXPECT_EQ(d->caption,
+            "The 6 rows of X as points (first column across, second up), coloured by cls. Squares: C (2 points). Star: "
+            "q = (0.5, 0.5). Line: where w.x + b = 0.");
+  EXPECT_EQ(count(d->body, "stroke-dasharray=\"6 4\""), 1);
+  EXPECT_EQ(count(d->body, "<rect class=\"ovp-d"), 2);  // the legend's two swatches
+  // A w of zeros draws no line, and the caption does not claim one.
+  engine::RequestInputs zero = inputs;
+  zero[1].second = engine::InputValue::text("0, 0");
+  const auto z = plane_figure(f.context(zero));
+  ASSERT_TRUE(z);
+  EXPECT_EQ(z->caption.find("Line:"), std::string::npos);
+}
+
+TEST(Plane, VectorsFromTheOrigin) {
+  FakeCapability f;
+  f.input("v", "vector");
+  f.body = [](const engine::RequestInputs&) {
+    return std::vector<engine::OutputRow>{row("F", numbers({3, 4})), row("Z", numbers({0, 0}))};
+  };
+  const auto d = plane_figure(f.context({{"v", engine::InputValue::text("1, 2")}}));
+  expect_valid(d);
+  EXPECT_EQ(d->title, "The vectors in the plane");
+  EXPECT_EQ(d->caption, "Each vector drawn from the origin: v = (1, 2), F = (3, 4) (answers drawn bold). Zero (not drawn): Z.");
 }
 
 TEST(Map2d, LabelsOverTwoInputs) {

@@ -10,6 +10,9 @@
 #include "engine/figures/tests/worked_examples_support.hpp"
 #include "model/core/model.hpp"
 
+// Fontconfig keeps its font cache for the life of the process; that is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace figures {
 namespace {
 
