@@ -12,16 +12,6 @@
 namespace probe {
 namespace {
 
-std::expected<std::vector<py::PyValue>, ProbeError> all_args(const Call& c) {
-  std::vector<py::PyValue> out;
-  for (std::size_t i = 0; i < c.arg_count(); ++i) {
-    auto a = c.arg(i);
-    if (!a) return std::unexpected(a.error());
-    out.push_back(std::move(*a));
-  }
-  return out;
-}
-
 // format(value) or format(value, spec); a spec that is not a text is a Type error, as in Python.
 Outcome format(Call& c) {
   if (c.arg_count() == 0 || c.arg_count() > 2) return std::unexpected("format takes one or two arguments");
@@ -42,7 +32,7 @@ Outcome method(Call& c) {
   if (found == c.operands.end()) return std::unexpected("unknown receiver operand \"" + receiver + "\"");
   const json::Value* name = c.spec.get("name");
   if (name == nullptr || !name->is_string()) return std::unexpected("method needs a \"name\"");
-  auto args = all_args(c);
+  auto args = c.all_args();
   if (!args) return std::unexpected(args.error());
   return py::call_method(found->second, name->as_string(), *args);
 }

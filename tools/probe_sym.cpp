@@ -31,20 +31,10 @@ std::expected<py::PyValue, ProbeError> decode_poly(const json::Value& v) {
   return *p;
 }
 
-std::expected<std::vector<py::PyValue>, ProbeError> all_args(const Call& c) {
-  std::vector<py::PyValue> out;
-  for (std::size_t i = 0; i < c.arg_count(); ++i) {
-    auto a = c.arg(i);
-    if (!a) return std::unexpected(a.error());
-    out.push_back(std::move(*a));
-  }
-  return out;
-}
-
 Outcome sympy(Call& c) {
   const std::string name = c.text_member("name");
   if (name.empty()) return std::unexpected("sympy needs a \"name\"");
-  auto args = all_args(c);
+  auto args = c.all_args();
   if (!args) return std::unexpected(args.error());
   return sym::sympy_function(name, *args);
 }

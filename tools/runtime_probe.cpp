@@ -312,6 +312,16 @@ std::size_t Call::arg_count() const {
   return (args != nullptr && args->is_array()) ? args->as_array().size() : 0;
 }
 
+std::expected<std::vector<py::PyValue>, ProbeError> Call::all_args() const {
+  std::vector<py::PyValue> out;
+  for (std::size_t i = 0; i < arg_count(); ++i) {
+    auto a = arg(i);
+    if (!a) return std::unexpected(a.error());
+    out.push_back(std::move(*a));
+  }
+  return out;
+}
+
 std::expected<std::optional<std::int64_t>, ProbeError> Call::int_member(std::string_view key) const {
   const json::Value* v = spec.get(key);
   if (v == nullptr || v->is_null()) return std::optional<std::int64_t>();

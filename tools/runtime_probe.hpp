@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/json.hpp"
 #include "engine/runtime/value.hpp"
@@ -30,6 +31,8 @@ struct Call {
   // The operand named by spec["args"][i].
   std::expected<py::PyValue, ProbeError> arg(std::size_t i) const;
   std::size_t arg_count() const;
+  // Every operand named by spec["args"], in order.
+  std::expected<std::vector<py::PyValue>, ProbeError> all_args() const;
   // An optional integer member (absent or null gives nothing).
   std::expected<std::optional<std::int64_t>, ProbeError> int_member(std::string_view key) const;
   std::string text_member(std::string_view key) const;  // "" when absent

@@ -55,7 +55,7 @@ Expr scale_expr(const mpq_class& c, Expr e) {
   return Expr::raw_mul(std::move(factors));
 }
 
-Expr make_sum(std::vector<Expr> terms) {
+static Expr sum_of(std::vector<Expr> terms) {
   std::vector<Expr> flat;
   flat.reserve(terms.size());
   for (Expr& t : terms) {
@@ -99,7 +99,7 @@ Expr make_sum(std::vector<Expr> terms) {
   return Expr::raw_add(std::move(out));
 }
 
-Expr make_product(std::vector<Expr> factors) {
+static Expr product_of(std::vector<Expr> factors) {
   std::vector<Expr> flat;
   flat.reserve(factors.size());
   for (Expr& f : factors) {
@@ -174,7 +174,7 @@ Expr make_product(std::vector<Expr> factors) {
   return Expr::raw_mul(std::move(out));
 }
 
-Expr make_power(Expr b, Expr x) {
+static Expr power_of(Expr b, Expr x) {
   if (b.is(Kind::NaN) || x.is(Kind::NaN)) return Expr::nan();
   if (x.is_zero()) return Expr::integer(1);
   if (x.is_one()) return b;
@@ -209,6 +209,13 @@ Expr make_power(Expr b, Expr x) {
   }
   return Expr::raw_pow(std::move(b), std::move(x));
 }
+
+// Results nested past kMaxExprDepth are NaN (see expr.hpp).
+static Expr bounded(Expr e) { return e.depth() > kMaxExprDepth ? Expr::nan() : e; }
+
+Expr make_sum(std::vector<Expr> terms) { return bounded(sum_of(std::move(terms))); }
+Expr make_product(std::vector<Expr> factors) { return bounded(product_of(std::move(factors))); }
+Expr make_power(Expr base, Expr exponent) { return bounded(power_of(std::move(base), std::move(exponent))); }
 
 Expr expr_mul(Expr a, Expr b) { return make_product({std::move(a), std::move(b)}); }
 Expr expr_div(Expr a, Expr b) {

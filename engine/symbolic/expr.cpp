@@ -55,27 +55,28 @@ Expr Expr::symbol(std::string name) {
   e.n_->name = std::move(name);
   return e;
 }
-Expr Expr::raw_add(std::vector<Expr> terms) {
-  Expr e = make(Kind::Add);
-  e.n_->parts = std::move(terms);
+Expr Expr::compound(Kind k, std::vector<Expr> parts) {
+  Expr e = make(k);
+  std::uint32_t deepest = 0;
+  for (const Expr& p : parts) deepest = std::max(deepest, p.depth());
+  e.n_->depth = deepest + 1;
+  e.n_->parts = std::move(parts);
   return e;
 }
-Expr Expr::raw_mul(std::vector<Expr> factors) {
-  Expr e = make(Kind::Mul);
-  e.n_->parts = std::move(factors);
-  return e;
-}
+Expr Expr::raw_add(std::vector<Expr> terms) { return compound(Kind::Add, std::move(terms)); }
+Expr Expr::raw_mul(std::vector<Expr> factors) { return compound(Kind::Mul, std::move(factors)); }
 Expr Expr::raw_pow(Expr base, Expr exponent) {
-  Expr e = make(Kind::Pow);
-  e.n_->parts.reserve(2);
-  e.n_->parts.push_back(std::move(base));
-  e.n_->parts.push_back(std::move(exponent));
-  return e;
+  std::vector<Expr> parts;
+  parts.reserve(2);
+  parts.push_back(std::move(base));
+  parts.push_back(std::move(exponent));
+  return compound(Kind::Pow, std::move(parts));
 }
 Expr Expr::raw_function(FunctionId id, Expr arg) {
-  Expr e = make(Kind::Function);
+  std::vector<Expr> parts;
+  parts.push_back(std::move(arg));
+  Expr e = compound(Kind::Function, std::move(parts));
   e.n_->fn = id;
-  e.n_->parts.push_back(std::move(arg));
   return e;
 }
 

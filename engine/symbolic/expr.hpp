@@ -66,6 +66,8 @@ class Expr {
   const Expr& arg() const noexcept { return n_->parts[0]; }       // Function
   FunctionId fn() const noexcept { return n_->fn; }               // Function
   bool same_node(const Expr& o) const noexcept { return n_ == o.n_; }
+  // Levels of nesting: 1 for an atom.
+  std::uint32_t depth() const noexcept { return n_->depth; }
 
   bool is_rational() const noexcept { return is(Kind::Rational); }
   bool is_zero() const { return is_rational() && sgn(q()) == 0; }
@@ -78,16 +80,22 @@ class Expr {
     std::size_t refs = 1;
     Kind kind;
     FunctionId fn = FunctionId::Sin;
+    std::uint32_t depth = 1;
     mpq_class q;
     std::string name;
     std::vector<Expr> parts;
   };
   explicit Expr(Node* n) noexcept : n_(n) {}
   static Expr make(Kind k);
+  static Expr compound(Kind k, std::vector<Expr> parts);
   static void release(Node* n) noexcept;  // iterative, so deep chains cannot exhaust the stack
 
   Node* n_;
 };
+
+// Deepest nesting the canonical constructors build; a deeper result is NaN, so that every walk
+// over an expression (printing, comparing, evaluating) stays within a bounded stack.
+inline constexpr std::uint32_t kMaxExprDepth = 5000;
 
 // -1, 0 or 1: the canonical order (variant, then contents).
 int expr_cmp(const Expr& a, const Expr& b);

@@ -101,7 +101,7 @@ std::optional<Expr> negated_if_negative(const Expr& x) {
   return y;
 }
 
-Expr make_function(FunctionId id, Expr x) {
+static Expr function_of(FunctionId id, Expr x) {
   if (x.is(Kind::ComplexInfinity)) {
     return (id == F::Log || id == F::Abs) ? Expr::zoo() : Expr::nan();
   }
@@ -157,6 +157,11 @@ Expr make_function(FunctionId id, Expr x) {
       break;
   }
   return Expr::raw_function(id, std::move(x));
+}
+
+Expr make_function(FunctionId id, Expr arg) {
+  Expr e = function_of(id, std::move(arg));
+  return e.depth() > kMaxExprDepth ? Expr::nan() : e;
 }
 
 }  // namespace sym

@@ -313,6 +313,13 @@ TEST(Hostile, LargeSumsAndDeepNestingFinish) {
   for (int i = 0; i < 1000; ++i) deep = fn(F::Sin, add({deep, R(1)}));
   EXPECT_EQ(T(deep).size(), 1000u * 9 + 1);
   EXPECT_EQ(expr_cmp(deep, deep), 0);
+  // Nesting past the depth bound is undefined, so no walk over an expression can exhaust the stack.
+  Expr tower = S("x");
+  for (std::uint32_t i = 1; i < kMaxExprDepth; ++i) tower = fn(F::Sin, tower);
+  EXPECT_EQ(T(tower).size(), 5u * (kMaxExprDepth - 1) + 1);  // the deepest expression still prints
+  EXPECT_EQ(expr_cmp(tower, fn(F::Cos, S("x"))), -1);
+  for (int i = 0; i < 10; ++i) tower = fn(F::Sin, tower);
+  EXPECT_EQ(T(tower), "nan");
   Expr chain = S("x");
   for (int i = 0; i < 200000; ++i) chain = Expr::raw_function(F::Sin, chain);  // released without recursion
 }

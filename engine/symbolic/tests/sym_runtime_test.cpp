@@ -74,6 +74,18 @@ TEST(SymOperators, PolynomialPath) {
   EXPECT_EQ(show(py::op_pow(P("x**60 + 1"), I(200))), "Expr (x**60 + 1)**200");
 }
 
+TEST(SymOperators, HugePowersStayUnevaluated) {
+  EXPECT_EQ(show(py::op_pow(X("2"), pow2(64))), "Expr 2**18446744073709551616");
+  EXPECT_EQ(show(py::op_pow(X("3"), pow2(62))), "Expr 3**4611686018427387904");
+  EXPECT_EQ(show(py::op_pow(X("1/2"), py::op_neg(pow2(40)).value())), "Expr (1/2)**(-1099511627776)");
+  EXPECT_EQ(show(py::op_pow(X("x"), pow2(64))), "Expr x**18446744073709551616");
+  EXPECT_EQ(show(py::op_pow(P("x + 1"), pow2(64))), "Expr (x + 1)**18446744073709551616");
+  // Exact powers within the size bound are still computed.
+  auto big = py::op_pow(X("2"), I(1000000));
+  ASSERT_TRUE(big && big->is(py::Tag::Sym));
+  EXPECT_TRUE(expr_of(*big).is_integer());
+}
+
 TEST(SymConversions, ValuesAndComparisons) {
   EXPECT_EQ(expr_to_text(*value_to_expr(F(0.1))), "3602879701896397/36028797018963968");
   EXPECT_EQ(expr_to_text(*value_to_expr(P("x**2 + 1"))), "x**2 + 1");

@@ -51,12 +51,13 @@ std::string line(const std::vector<std::string>& operands, const std::string& ca
   return out + "},\"call\":" + call + "}";
 }
 
-std::string args(std::size_t n) {
+// The names of n operands from `first` on, as a JSON array: ["a","b"].
+std::string args(std::size_t n, char first = 'a') {
   std::string out = "[";
   for (std::size_t i = 0; i < n; ++i) {
     if (i) out += ',';
     out += "\"";
-    out += static_cast<char>('a' + i);
+    out += static_cast<char>(first + i);
     out += "\"";
   }
   return out + "]";
@@ -68,14 +69,7 @@ std::string sympy_call(const std::string& name, std::size_t n) {
 }
 // A method of operand a with the next n operands as its arguments.
 std::string method_call(const std::string& name, std::size_t n) {
-  std::string a = "[";
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i) a += ',';
-    a += "\"";
-    a += static_cast<char>('b' + i);
-    a += "\"";
-  }
-  return "{\"kind\":\"method\",\"receiver\":\"a\",\"name\":\"" + name + "\",\"args\":" + a + "]}";
+  return "{\"kind\":\"method\",\"receiver\":\"a\",\"name\":\"" + name + "\",\"args\":" + args(n, 'b') + "}";
 }
 
 std::vector<Case> corpus() {

@@ -130,7 +130,10 @@ TEST(SympyMeaning, RandomExpressionsAgreeAtRationalPoints) {
     bool known = false;
     for (const KnownDifference& k : kKnownDifferences) known = known || category == k.category;
     if (known) {
-      if (std::getenv("OV_SHOW_KNOWN")) std::cout << cases[i].src << " => " << expr_to_text(cases[i].e) << "\n  " << theirs[i] << "\n";
+      // OV_SHOW_KNOWN=1 lists the cases behind each documented difference.
+      if (std::getenv("OV_SHOW_KNOWN")) {
+        std::cout << cases[i].src << " => " << expr_to_text(cases[i].e) << "\n  " << theirs[i] << "\n";
+      }
       ++seen[category];
       continue;
     }
