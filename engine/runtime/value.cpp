@@ -44,7 +44,7 @@ void open_str_pool() {
 }
 
 void release_str(StrBox* box) noexcept {
-  constexpr std::size_t kInlineCapacity = std::string().capacity();
+  const std::size_t kInlineCapacity = std::string().capacity();  // not constexpr in clang
   if (kPoolStrs && t_str_pool_open && !t_str_pool_closed && t_str_pool_size < kStrPoolMax &&
       box->text.capacity() <= kInlineCapacity) {
     box->refs = reinterpret_cast<std::size_t>(t_str_pool);
