@@ -199,10 +199,8 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 void remove_duplicate_keys(std::vector<Member>& members) {
   std::vector<std::size_t> order(members.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  // Ties by position: the same order a stable sort gives (libstdc++'s stable_sort warns under clang).
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (members[a].first != members[b].first) return members[a].first < members[b].first;
-    return a < b;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return members[a].first < members[b].first;
   });
   std::vector<bool> drop(members.size(), false);
   bool any = false;
