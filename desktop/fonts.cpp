@@ -14,11 +14,11 @@
 #include "engine/base/embed.hpp"
 
 namespace desktop {
-namespace {
 
 enum class Face { Sans, Bold, Mono, Serif, SerifIt, SerifBf };
 
-std::string_view face_bytes(Face f) {
+// Outside the unnamed namespace: the embedded symbols it declares must keep external linkage.
+static std::string_view face_bytes(Face f) {
   switch (f) {
     case Face::Sans: return OV_EMBEDDED(font_sans);
     case Face::Bold: return OV_EMBEDDED(font_bold);
@@ -29,6 +29,8 @@ std::string_view face_bytes(Face f) {
   }
   return {};
 }
+
+namespace {
 
 // Fallback order of each family: a glyph comes from the first face that has it.
 std::vector<Face> faces_of(Family family) {

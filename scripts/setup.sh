@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs; with --test, also those the tests need.
+# Installs the Debian packages the build needs; with --test, also those the tests need; with
+# --fuzz, the clang and libFuzzer that only scripts/fuzz.sh uses.
 # Idempotent: packages already present are skipped, and apt is not touched when nothing is missing.
 set -euo pipefail
 
@@ -9,9 +10,10 @@ build_pkgs=(g++ cmake ninja-build pkg-config python3 libgmp-dev libmpfr-dev libp
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xclip python3-mpmath python3-sympy)
 
 pkgs=("${build_pkgs[@]}")
-if [[ "${1:-}" == "--test" ]]; then
-  pkgs+=("${test_pkgs[@]}")
-fi
+case "${1:-}" in
+  --test) pkgs+=("${test_pkgs[@]}") ;;
+  --fuzz) pkgs+=("${fuzz_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${pkgs[@]}"; do

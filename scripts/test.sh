@@ -6,8 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
 jobs=$(nproc)
+# The CPython-side oracles (mpmath included) are installed above: a test must not skip for them.
+export OV_REQUIRE_ORACLES=1
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DOV_BUILD_TESTS=ON
+# The benchmarks are built (never run here) so that they keep compiling.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DOV_BUILD_TESTS=ON -DOV_BUILD_BENCHMARKS=ON
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600
 
@@ -15,6 +18,7 @@ if [[ "${OV_SKIP_SANITIZE:-0}" != 1 ]]; then
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOV_SANITIZE=ON -DOV_BUILD_TESTS=ON
   cmake --build build-sanitize --parallel "$jobs"
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-  # The CPython comparisons and the window test add nothing under the sanitizers but time.
-  ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --timeout 900 -LE 'differential|window'
+  # The differential tests run too: their runtime side (the probe and the generated cases) is
+  # the widest input the runtime sees. The window test adds nothing here but time.
+  ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --timeout 900 -LE 'window'
 fi

@@ -28,8 +28,9 @@ class Object {
   void insert(std::string key, Value value);
   const std::vector<Member>& members() const { return members_; }
   std::vector<Member>& members() { return members_; }
-  std::size_t size() const { return members_.size(); }
-  bool empty() const { return members_.empty(); }
+  // Defined after Value: std::pair needs Value complete (clang checks at the definition).
+  std::size_t size() const;
+  bool empty() const;
 
  private:
   std::vector<Member> members_;
@@ -87,6 +88,9 @@ class Value {
  private:
   std::variant<std::monostate, bool, Number, std::string, Array, Object> data_;
 };
+
+inline std::size_t Object::size() const { return members_.size(); }
+inline bool Object::empty() const { return members_.empty(); }
 
 struct ParseError {
   std::string message;  // "expected value", "trailing characters", ...

@@ -44,6 +44,7 @@ PyResult power(mpfr_srcptr base, mpfr_srcptr exp) {
     return as_float(r.get());
   }
   if (is_negative(base)) return unsupported("a complex power (mpc) of a negative mpf");
+  if (mpfr_nan_p(exp)) return PyValue::from_float(std::nan(""));  // before the zero base's rule
   if (mpfr_zero_p(base)) {
     if (is_negative(exp)) return zero_division();
     return PyValue::from_float(0.0);

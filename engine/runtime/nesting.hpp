@@ -16,7 +16,7 @@ inline constexpr std::size_t kMaxNesting = 1000;  // Python's default recursion 
 // Marks one payload as being walked on this thread for the guard's lifetime.
 class WalkGuard {
  public:
-  explicit WalkGuard(const Box* box) : box_(box) {
+  explicit WalkGuard(const Box* box) {
     auto& s = stack();
     cycle_ = s.size() >= kMaxNesting || std::find(s.begin(), s.end(), box) != s.end();
     if (!cycle_) s.push_back(box);
@@ -34,7 +34,6 @@ class WalkGuard {
     thread_local std::vector<const Box*> s;
     return s;
   }
-  const Box* box_;
   bool cycle_ = false;
 };
 

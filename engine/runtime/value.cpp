@@ -5,6 +5,10 @@
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/ext.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace py {
 namespace {
 
@@ -13,10 +17,21 @@ namespace {
 // general allocator is several times slower for that. The list is linked through `refs`.
 // A thread's list is emptied when the thread ends; Strs released after that are deleted.
 constexpr std::size_t kStrPoolMax = 4096;
+
+// Under AddressSanitizer a pooled Str is poisoned but for the link in `refs`, so a use after
+// its release is still reported while the pooled path itself runs in the sanitizer pass.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolStrs = false;  // AddressSanitizer must see every release to catch a late use
+void poison_pooled(StrBox* box, bool poisoned) noexcept {
+  char* rest = reinterpret_cast<char*>(box) + sizeof(Box);
+  const std::size_t size = sizeof(StrBox) - sizeof(Box);
+  if (poisoned) {
+    ASAN_POISON_MEMORY_REGION(rest, size);
+  } else {
+    ASAN_UNPOISON_MEMORY_REGION(rest, size);
+  }
+}
 #else
-constexpr bool kPoolStrs = true;
+void poison_pooled(StrBox*, bool) noexcept {}
 #endif
 constinit thread_local StrBox* t_str_pool = nullptr;
 constinit thread_local std::size_t t_str_pool_size = 0;
@@ -32,6 +47,7 @@ struct StrPoolDrain {
     while (t_str_pool != nullptr) {
       StrBox* box = t_str_pool;
       t_str_pool = pool_next(box);
+      poison_pooled(box, false);
       delete box;
     }
     t_str_pool_size = 0;
@@ -44,12 +60,13 @@ void open_str_pool() {
 }
 
 void release_str(StrBox* box) noexcept {
-  constexpr std::size_t kInlineCapacity = std::string().capacity();
-  if (kPoolStrs && t_str_pool_open && !t_str_pool_closed && t_str_pool_size < kStrPoolMax &&
+  const std::size_t kInlineCapacity = std::string().capacity();  // not constexpr in clang
+  if (t_str_pool_open && !t_str_pool_closed && t_str_pool_size < kStrPoolMax &&
       box->text.capacity() <= kInlineCapacity) {
     box->refs = reinterpret_cast<std::size_t>(t_str_pool);
     t_str_pool = box;
     ++t_str_pool_size;
+    poison_pooled(box, true);
     return;
   }
   delete box;
@@ -63,6 +80,7 @@ StrBox* new_str_box() {
   }
   t_str_pool = pool_next(box);
   --t_str_pool_size;
+  poison_pooled(box, false);
   box->refs = 1;
   box->ascii = -1;
   return box;

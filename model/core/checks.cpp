@@ -125,7 +125,7 @@ PyResult require_finite_input(const PyValue& v) {
 }
 }  // namespace
 
-PyResult check_all_finite(const PyValue& values) {
+PyResult check_all_finite_items(const PyValue& values) {
   auto items = elements(values);
   if (!items) return py::fail(std::move(items.error()));
   for (const PyValue& v : *items) OV_TRY(require_finite_input(v));

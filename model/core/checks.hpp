@@ -24,8 +24,9 @@ namespace cmb {
 [[nodiscard]] py::PyResult check_positive(const py::PyValue& name, const py::PyValue& values);
 // "{name} must be zero or positive" at the first value that is not a finite number >= 0.
 [[nodiscard]] py::PyResult check_nonnegative(const py::PyValue& name, const py::PyValue& values);
-// "every input must be a finite number".
-[[nodiscard]] py::PyResult check_all_finite(const py::PyValue& values);
+// "every input must be a finite number". Not an overload of the list form below: compilers
+// disagree on which of the two check_all_finite({x}) picks.
+[[nodiscard]] py::PyResult check_all_finite_items(const py::PyValue& values);
 // "{name} must be a number", then "{name} must be a fraction between 0 and 1" for the interval
 // the two flags choose: (0, 1), (0, 1], [0, 1) or [0, 1].
 [[nodiscard]] py::PyResult check_fraction(const py::PyValue& name, const py::PyValue& value,

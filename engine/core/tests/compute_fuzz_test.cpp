@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <map>
@@ -207,8 +208,66 @@ TEST(ComputeFuzz, MutatedInputsAlwaysGiveAnAnswer) {
   EXPECT_GT(outcomes["INTERNAL_ERROR"], 50);
 }
 
+// A JSON value for an input field: typed texts, numbers, lists, wrong types.
+json::Value json_input(Mutator& m, const std::vector<std::string>& names) {
+  switch (m.below(6)) {
+    case 0: return json::Value(m.text());
+    case 1: return json::Value::from_double(m.below(2) ? 1.5 : -1e300);
+    case 2: return json::Value::from_int(static_cast<std::int64_t>(m.below(20)) - 5);
+    case 3: {
+      json::Array a;
+      for (std::size_t i = m.below(4); i > 0; --i) a.push_back(json::Value::from_int(static_cast<std::int64_t>(i)));
+      return json::Value(std::move(a));
+    }
+    case 4: return m.below(2) ? json::Value(true) : json::Value();
+    default: return json::Value(input_display_text(m.good_value()) + (m.below(2) ? "" : " " + m.pick(names)));
+  }
+}
+
+// Edits inside a well-formed request: inputs replaced, dropped and added, the key or the target
+// changed. The text stays JSON, so these reach the request reader, coercion and the model.
+std::string mutate_request(Mutator& m, const ModelPack& pack, const std::vector<std::string>& keys,
+                           const std::string& seed) {
+  json::Value request = *json::parse_json_text(seed);
+  json::Object& top = request.as_object();
+  const std::string key = top.find("key")->as_string();
+  const std::vector<std::string> names = names_of(pack, key);
+  const std::size_t edits = 1 + m.below(3);
+  for (std::size_t i = 0; i < edits; ++i) {
+    json::Value* inputs = top.find("inputs");
+    switch (m.below(6)) {
+      case 0:
+        if (m.below(4) == 0) top.insert("key", json::Value(m.pick(keys)));
+        break;
+      case 1:
+        top.insert("target", m.below(3) ? json::Value(m.pick(names)) : json_input(m, names));
+        break;
+      case 2:
+        if (inputs->is_object() && !inputs->as_object().empty()) {
+          auto& members = inputs->as_object().members();
+          members.erase(members.begin() + static_cast<std::ptrdiff_t>(m.below(members.size())));
+        }
+        break;
+      case 3:
+        if (inputs->is_object()) inputs->as_object().insert(m.pick(names), json_input(m, names));
+        break;
+      default:
+        if (inputs->is_object() && !inputs->as_object().empty()) {
+          auto& members = inputs->as_object().members();
+          members[m.below(members.size())].second = json_input(m, names);
+        } else if (inputs->is_array() && !inputs->as_array().empty()) {
+          json::Array& pairs = inputs->as_array();
+          pairs[m.below(pairs.size())] = json::Value(json::Array{json::Value(m.pick(names)), json_input(m, names)});
+        }
+        break;
+    }
+  }
+  return json::to_json(request);
+}
+
 TEST(ComputeFuzz, MutatedRequestTextsAlwaysGiveAReply) {
   const ModelPack& pack = compute_fixture();
+  const std::vector<std::string> keys = keys_of(pack);
   const std::vector<std::string> seeds = {
       R"({"key": "demo_native", "inputs": {"c": "2.5 mmol/L", "T": "25 °C", "mode": "solved"}})",
       R"({"key": "demo_types", "inputs": {"seq": "ATGC", "net": "A-B 4, B-C 2", "mat": [[1, 2], [3, 4]]}})",
@@ -216,8 +275,11 @@ TEST(ComputeFuzz, MutatedRequestTextsAlwaysGiveAReply) {
       R"({"key": "demo_types", "inputs": {"vec": "[1 2 3]", "count": "1,000", "flag": true, "pick": "RNA"}})",
   };
   Mutator m(77);
+  std::map<std::string, int> outcomes;
   for (int i = 0; i < 3000; ++i) {
-    const std::string request = m.mutate_bytes(m.pick(seeds));
+    // One in four edits bytes (the JSON reader's refusals); the rest edit inside valid JSON.
+    const std::string& seed = m.pick(seeds);
+    const std::string request = i % 4 == 0 ? m.mutate_bytes(seed) : mutate_request(m, pack, keys, seed);
     const std::string reply = compute_request_text(pack, request);
     auto parsed = json::parse_json_text(reply);
     ASSERT_TRUE(parsed.has_value()) << request;
@@ -225,7 +287,15 @@ TEST(ComputeFuzz, MutatedRequestTextsAlwaysGiveAReply) {
     ASSERT_TRUE(outcome && outcome->is_string()) << request;
     EXPECT_TRUE(kEngineCodes.contains(outcome->as_string()) || outcome->as_string() == "UNRECOGNIZED_FORMAT")
         << request;
+    ++outcomes[outcome->as_string()];
   }
+  for (const auto& [outcome, count] : outcomes) std::printf("%s: %d\n", outcome.c_str(), count);
+  // Most requests get past the JSON reader, and each kind of answer is reached.
+  EXPECT_LT(outcomes["UNRECOGNIZED_FORMAT"], 900);
+  EXPECT_GT(outcomes["UNRECOGNIZED_FORMAT"], 400);
+  EXPECT_GT(outcomes["SOLVED"], 400);
+  EXPECT_GT(outcomes["INVALID_INPUT"], 1000);
+  EXPECT_GT(outcomes["NEEDS_INPUT"], 30);
 }
 
 TEST(ComputeFuzz, HugeAndMalformedValues) {

@@ -71,7 +71,7 @@ TEST(MpfHook, DocumentedResults) {
       {M(0.0), F(-0.5), "**", "!ZeroDivision"},
       {M(0.0), F(-INFINITY), "**", "!ZeroDivision"},
       {M(0.0), F(INFINITY), "**", "float 0.0"},
-      {M(0.0), F(std::nan("")), "**", "float 0.0"},
+      {M(0.0), F(std::nan("")), "**", "float nan"},  // as CPython and mpmath: NaN before the zero base
       {M(-8.0), F(1.0 / 3.0), "**", "!Unsupported: a complex power (mpc) of a negative mpf"},
       {M(-INFINITY), F(0.5), "**", "!Unsupported: a complex power (mpc) of a negative mpf"},
       {M(-8.0), F(2e9), "**", "!Unsupported: a complex power (mpc) of a negative mpf"},

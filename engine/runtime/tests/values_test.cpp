@@ -102,6 +102,33 @@ TEST(Values, ReleaseFreesNestedPayloads) {
   EXPECT_TRUE(watch.expired());
 }
 
+// Short texts are pooled on release and handed out again, also in the sanitizer pass.
+TEST(Values, PooledTextsComeBackClean) {
+  const std::string* first = nullptr;
+  {
+    PyValue a = make_str("abc");
+    first = &a.str();
+  }
+  PyValue b = make_str(std::string_view("xy"));
+  EXPECT_EQ(&b.str(), first);  // the released payload is reused
+  EXPECT_EQ(b.str(), "xy");
+  EXPECT_TRUE(str_is_ascii(b));
+  PyValue c = make_str("é");
+  EXPECT_FALSE(str_is_ascii(c));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A pooled text is poisoned: reading it after its release is still a reported fault.
+TEST(ValuesDeathTest, ReadingAReleasedPooledTextIsReported) {
+  const std::string* dangling = nullptr;
+  {
+    PyValue a = make_str("abc");
+    dangling = &a.str();
+  }
+  EXPECT_DEATH((void)dangling->size(), "use-after-poison");
+}
+#endif
+
 TEST(Values, ErrorDebugText) {
   EXPECT_EQ((PyError{PyErrorKind::Value, "bad \"x\""}).debug_text(), "Value(\"bad \\\"x\\\"\")");
   EXPECT_EQ((PyError{PyErrorKind::Index, ""}).debug_text(), "Index");

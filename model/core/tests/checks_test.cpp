@@ -58,8 +58,8 @@ TEST(Checks, BigIntegerBeyondFloatRangeOverflows) {
 }
 
 TEST(Checks, AllFinite) {
-  EXPECT_EQ(repr(check_all_finite(L({I(1), F(-2.5)}))), "None");
-  EXPECT_EQ(refusal(check_all_finite(L({I(1), F(kNaN)}))), "every input must be a finite number");
+  EXPECT_EQ(repr(check_all_finite_items(L({I(1), F(-2.5)}))), "None");
+  EXPECT_EQ(refusal(check_all_finite_items(L({I(1), F(kNaN)}))), "every input must be a finite number");
 }
 
 TEST(Checks, FractionIntervalsByFlags) {

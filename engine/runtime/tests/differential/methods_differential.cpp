@@ -491,6 +491,27 @@ bool padded_spec(const Case& c) {
   return false;
 }
 
+// A method outcome reads "result | receiver afterwards".
+std::string_view outcome_result(std::string_view outcome) {
+  const std::size_t bar = outcome.find(" | ");
+  return bar == std::string_view::npos ? outcome : outcome.substr(0, bar);
+}
+// True when the case calls `name` without arguments on one of the listed receivers and the runtime
+// gives exactly the listed result: a different wrong answer on the same text is not excused.
+bool method_gives(const Case& c, std::string_view name,
+                  std::initializer_list<std::pair<std::string_view, std::string_view>> receiver_result) {
+  if (c.kind != Kind::Method || c.name != name || !c.arg_reprs.empty()) return false;
+  for (const auto& [r, result] : receiver_result) {
+    if (c.receiver_repr == r) return outcome_result(c.ours) == result;
+  }
+  return false;
+}
+// The two outcomes are equal once CPython's "\\u3000" escapes are read as the character itself.
+bool same_but_u3000(std::string ours, std::string python) {
+  for (std::size_t at; (at = python.find("\\u3000")) != std::string::npos;) python.replace(at, 6, "\u3000");
+  return ours == python;
+}
+
 // Every way the runtime's outcome may differ from CPython's, with the reason. A case is
 // explained by the first entry that applies to it.
 const std::vector<Difference>& differences() {
@@ -498,12 +519,19 @@ const std::vector<Difference>& differences() {
       // Texts.
       {"title cuts words at spaces only and starts them with the upper-case mapping",
        "the runtime's title rule: 'hello-world' stays 'Hello-world', 'ß' starts as 'SS'",
-       [](const Case& c) { return is_method(c, {"title"}); }},
+       [](const Case& c) {
+         return method_gives(c, "title", {{"'a,,b'", "'A,,b'"}, {"'ß'", "'SS'"}, {"'ǆemal'", "'Ǆemal'"},
+                                          {"\"o'neil\"", "\"O'neil\""}, {"'a\u3000b'", "'A\u3000b'"},
+                                          {"'hello-world'", "'Hello-world'"}, {"'x,y,'", "'X,y,'"},
+                                          {"'ﬁne'", "'FIne'"}});
+       }},
       {"isupper and islower ask for an Alphabetic character, not a cased one",
        "a text of uncased letters (Chinese) is both upper and lower here",
-       [](const Case& c) { return is_method(c, {"isupper", "islower"}); }},
+       [](const Case& c) {
+         return method_gives(c, "isupper", {{"'中文'", "True"}}) || method_gives(c, "islower", {{"'中文'", "True"}});
+       }},
       {"isdigit accepts the ten ASCII digits only", "other decimal digits are not digits here",
-       [](const Case& c) { return is_method(c, {"isdigit"}); }},
+       [](const Case& c) { return method_gives(c, "isdigit", {{"'١٢'", "False"}}); }},
       {"find and count read no end argument", "a third argument is ignored",
        [](const Case& c) { return is_method(c, {"find", "index", "count"}) && arg_count(c) >= 3; }},
       {"split reads no maximum and accepts the empty separator",
@@ -520,7 +548,7 @@ const std::vector<Difference>& differences() {
        }},
       {"repr of a text with U+3000 (runtime core)",
        "repr_text prints the ideographic space unescaped; CPython escapes every separator but ' '",
-       [](const Case& c) { return c.kind == Kind::Method && c.receiver_repr.find("\u3000") != std::string::npos; }},
+       [](const Case& c) { return c.kind == Kind::Method && same_but_u3000(c.ours, c.python); }},
       // Containers.
       {"methods outside the runtime's tables", "sort and setdefault are not methods here",
        [](const Case& c) { return is_method(c, {"sort", "setdefault"}); }},

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,6 @@ struct KnownDifference {
   const char* reason;
 };
 constexpr KnownDifference kKnownDifferences[] = {
-    {"zero-to-nan", "0 ** nan is 0 here (a zero base with a NaN exponent); mpmath gives nan"},
     {"zero-to-minus-inf", "0 ** -inf divides by zero here; mpmath gives +inf"},
     {"negative-to-huge-integer",
      "an integral exponent of magnitude 1e9 or more takes the general power, which refuses a "
@@ -191,7 +191,7 @@ std::vector<Case> all_cases() {
   A({'q', "1/3"}, "*", {'d', "3"});
   A({'m', "2"}, "**", {'i', "-1074"});
   A({'m', "2"}, "**", {'i', "1024"});
-  A({'m', "0"}, "**", {'f', nan}, "zero-to-nan");
+  A({'m', "0"}, "**", {'f', nan});
   A({'m', "0"}, "**", {'f', "-" + inf}, "zero-to-minus-inf");
   A({'m', "-8"}, "**", {'f', "2e9"}, "negative-to-huge-integer");
   A({'m', nan}, "**", {'i', "0"}, "nan-to-zero");
@@ -250,6 +250,10 @@ TEST(NumbersDifferential, AgreesWithFractionsAndMpmath) {
     }
   }
   EXPECT_EQ(failures, 0) << "of " << cases.size() << " cases";
+  // scripts/test.sh installs mpmath and sets OV_REQUIRE_ORACLES: there a missing oracle fails.
+  if (!have_mpmath && std::getenv("OV_REQUIRE_ORACLES") != nullptr) {
+    FAIL() << "mpmath is not installed (python3-mpmath), and OV_REQUIRE_ORACLES asks for it";
+  }
   if (!have_mpmath) GTEST_SKIP() << "mpmath is not installed: only the fractions were compared";
   for (const KnownDifference& k : kKnownDifferences) {
     EXPECT_TRUE(seen.count(k.key)) << "no case exercises documented difference " << k.key;

@@ -325,52 +325,56 @@ char spec_type(const Case& c) { return c.spec.empty() ? '\0' : c.spec.back(); }
 struct Difference {
   const char* source;  // the in-process comparison that documents it
   const char* what;
-  std::function<bool(const Case&)> applies;
+  // The case, then the runtime's and CPython's outcome texts: a rule names the result it allows.
+  std::function<bool(const Case&, const std::string&, const std::string&)> applies;
   int seen = 0;
 };
 
 std::vector<Difference> documented_differences() {
   return {
-      {"methods", "title cuts words at spaces only", [](const Case& c) { return method_is(c, {"title"}); }},
-      {"methods", "isdigit accepts the ten ASCII digits only", [](const Case& c) { return method_is(c, {"isdigit"}); }},
+      {"methods", "title cuts words at spaces only", [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"title"}); }},
+      {"methods", "isdigit accepts the ten ASCII digits only", [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"isdigit"}); }},
       {"methods", "find, index and count read no end argument",
-       [](const Case& c) { return method_is(c, {"find", "index", "count"}) && c.args.size() >= 3; }},
+       [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"find", "index", "count"}) && c.args.size() >= 3; }},
       {"methods", "split reads no maximum and accepts the empty separator",
-       [](const Case& c) { return method_is(c, {"split"}) && (c.args.size() >= 2 || (!c.args.empty() && c.args[0] == S(""))); }},
-      {"methods", "replace reads no count", [](const Case& c) { return method_is(c, {"replace"}) && c.args.size() >= 3; }},
-      {"methods", "sort and setdefault are not methods here", [](const Case& c) { return method_is(c, {"sort", "setdefault"}); }},
+       [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"split"}) && (c.args.size() >= 2 || (!c.args.empty() && c.args[0] == S(""))); }},
+      {"methods", "replace reads no count", [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"replace"}) && c.args.size() >= 3; }},
+      {"methods", "sort and setdefault are not methods here", [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"sort", "setdefault"}); }},
       {"methods", "a List answers add, discard, update and popleft (it stands in for sets and queues)",
-       [](const Case& c) { return receiver_kind(c, "list") && method_is(c, {"add", "discard", "update", "popleft"}); }},
+       [](const Case& c, const std::string&, const std::string&) { return receiver_kind(c, "list") && method_is(c, {"add", "discard", "update", "popleft"}); }},
       {"methods", "index on a Tuple reports '{} is not in list'",
-       [](const Case& c) { return receiver_kind(c, "tuple") && method_is(c, {"index"}); }},
+       [](const Case& c, const std::string&, const std::string&) { return receiver_kind(c, "tuple") && method_is(c, {"index"}); }},
       {"methods", "set.pop takes the element inserted first (CPython's order follows hashes)",
-       [](const Case& c) { return c.set_receiver && method_is(c, {"pop"}); }},
+       [](const Case& c, const std::string&, const std::string&) { return c.set_receiver && method_is(c, {"pop"}); }},
       {"methods", "asin and acos of NaN are domain errors",
-       [](const Case& c) { return c.kind == "math" && (c.name == "asin" || c.name == "acos") && c.receiver == F(NAN); }},
+       [](const Case& c, const std::string&, const std::string&) { return c.kind == "math" && (c.name == "asin" || c.name == "acos") && c.receiver == F(NAN); }},
       {"methods", "format(n, 'c') out of range is a Value error (CPython raises OverflowError with the same text)",
-       [](const Case& c) { return c.kind == "format" && spec_type(c) == 'c'; }},
+       [](const Case& c, const std::string& ours, const std::string& theirs) {
+         return c.kind == "format" && spec_type(c) == 'c' && ours == "!Value: %c arg not in range(0x110000)" &&
+                theirs == "!Overflow";
+       }},
       {"methods", "'E', 'F' and 'G' format in lower case",
-       [](const Case& c) { return c.kind == "format" && (spec_type(c) == 'E' || spec_type(c) == 'F' || spec_type(c) == 'G'); }},
+       [](const Case& c, const std::string&, const std::string&) { return c.kind == "format" && (spec_type(c) == 'E' || spec_type(c) == 'F' || spec_type(c) == 'G'); }},
       {"methods", "a float spec without a presentation type means 12 significant digits without a '.0'",
-       [](const Case& c) {
+       [](const Case& c, const std::string&, const std::string&) {
          return c.kind == "format" && c.receiver.starts_with("{\"float_hex\"") && !c.spec.empty() &&
                 std::isdigit(static_cast<unsigned char>(spec_type(c)));
        }},
       {"methods", "a non-empty spec for a text or a container is refused",
-       [](const Case& c) { return c.kind == "format" && receiver_kind(c, "str") && !c.spec.empty(); }},
+       [](const Case& c, const std::string&, const std::string&) { return c.kind == "format" && receiver_kind(c, "str") && !c.spec.empty(); }},
       {"regex", "'$' always means the end of the text (or before a final newline), also under (?m)",
-       [](const Case& c) { return c.pattern.find("(?m)") != std::string::npos && c.pattern.find('$') != std::string::npos; }},
+       [](const Case& c, const std::string&, const std::string&) { return c.pattern.find("(?m)") != std::string::npos && c.pattern.find('$') != std::string::npos; }},
       {"regex", "'\\0' in a template is group 0, not the character NUL",
-       [](const Case& c) { return c.kind == "re" && c.name == "sub" && c.args[0].find("\\\\0") != std::string::npos; }},
+       [](const Case& c, const std::string&, const std::string&) { return c.kind == "re" && c.name == "sub" && c.args[0].find("\\\\0") != std::string::npos; }},
       {"regex", "an empty match right after a match is skipped by findall, split and sub",
-       [](const Case& c) {
+       [](const Case& c, const std::string&, const std::string&) {
          return c.kind == "re" && (c.name == "findall" || c.name == "split" || c.name == "sub") &&
                 (c.pattern == "x*" || c.pattern == "a*" || c.pattern == "b*");
        }},
       {"regex", "a negative maxsplit means no limit",
-       [](const Case& c) { return c.kind == "re" && c.name == "split" && c.args.size() >= 2 && c.args[1].find("\"-") != std::string::npos; }},
+       [](const Case& c, const std::string&, const std::string&) { return c.kind == "re" && c.name == "split" && c.args.size() >= 2 && c.args[1].find("\"-") != std::string::npos; }},
       {"regex", "a backslash ending a template is kept, not an error",
-       [](const Case& c) { return c.kind == "re" && c.name == "sub" && c.args[0].ends_with("\\\\\"}"); }},
+       [](const Case& c, const std::string&, const std::string&) { return c.kind == "re" && c.name == "sub" && c.args[0].ends_with("\\\\\"}"); }},
   };
 }
 
@@ -461,8 +465,11 @@ TEST(ProbeKindsVsCPython, AgreeOrDifferAsDocumented) {
     auto py = json::parse_json_text(theirs[i]);
     ASSERT_TRUE(rt && py) << c.line;
     ASSERT_EQ(rt->get("probe_error"), nullptr) << c.line << "\n" << ours[i];
-    if (outcome_text(*rt, c) == outcome_text(*py, c)) continue;
-    auto d = std::find_if(differences.begin(), differences.end(), [&](const Difference& x) { return x.applies(c); });
+    const std::string ours_text = outcome_text(*rt, c);
+    const std::string theirs_text = outcome_text(*py, c);
+    if (ours_text == theirs_text) continue;
+    auto d = std::find_if(differences.begin(), differences.end(),
+                          [&](const Difference& x) { return x.applies(c, ours_text, theirs_text); });
     if (d != differences.end()) {
       ++d->seen;
       continue;

@@ -6,13 +6,18 @@
 // is reported as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -354,6 +359,62 @@ bool beyond_2_53(const PyValue& v) {
 }
 bool huge_int(const PyValue& v) { return v.is(Tag::BigInt) && !to_float(v); }
 
+std::string message_of(const Outcome& o) { return Outcome::text(o.rt, "message"); }
+double float_of(const Outcome& o) { return std::strtod(Outcome::text(o.rt, "float_hex").c_str(), nullptr); }
+
+// The runtime's own Type error texts, by call: a Type error with any other text is a new fault.
+bool runtime_type_text(const Case& c, const std::string& message) {
+  static const std::map<std::string, std::set<std::string>> by_call = {
+      {"builtin abs", {"unsupported operand for abs"}},
+      {"builtin float", {"a number is required"}},
+      {"builtin round", {"a number is required"}},
+      {"builtin int", {"unsupported operand for int"}},
+      {"builtin len", {"object has no len()"}},
+      {"builtin list", {"object is not iterable"}},
+      {"builtin tuple", {"object is not iterable"}},
+      {"builtin min", {"object is not iterable", "'<' not supported", "unsupported operand for <"}},
+      {"builtin max", {"object is not iterable", "'<' not supported", "unsupported operand for <"}},
+      {"compare in", {"object is not iterable", "a str is required"}},
+      {"compare not in", {"object is not iterable", "a str is required"}},
+      {"getitem", {"an integer is required"}},
+      {"setitem", {"object does not support item assignment", "an integer is required"}},
+      {"iadd", {"unsupported operand for +"}},
+      {"unop -", {"unsupported operand for unary -"}},
+  };
+  if (c.kind == "binop") return message == "unsupported operand for " + c.op;
+  if (c.kind == "compare" && (c.op == "<" || c.op == "<=" || c.op == ">" || c.op == ">=")) {
+    return message == "'<' not supported" || message == "unsupported operand for <";
+  }
+  auto it = by_call.find(c.kind == "getitem" || c.kind == "setitem" || c.kind == "iadd" ? c.kind : c.kind + " " + c.op);
+  return it != by_call.end() && it->second.contains(message);
+}
+
+// An Int operand beyond 2**53 against a Float: the answer of the two as doubles.
+std::optional<bool> compare_as_doubles(const Case& c) {
+  if (c.kind != "compare" || c.args.size() != 2) return std::nullopt;
+  auto x = to_float(c.args[0]);
+  auto y = to_float(c.args[1]);
+  if (!x || !y) return std::nullopt;
+  if (c.op == "==") return *x == *y;
+  if (c.op == "!=") return *x != *y;
+  if (c.op == "<") return *x < *y;
+  if (c.op == "<=") return *x <= *y;
+  if (c.op == ">") return *x > *y;
+  if (c.op == ">=") return *x >= *y;
+  return std::nullopt;
+}
+
+// A Fraction power whose exact value is too small for a float: |base| < 1 to a positive
+// exponent, or |base| > 1 to a negative one.
+bool power_below_float_range(const Case& c) {
+  if (c.op != "**" || c.args.size() != 2 || !c.args[0].is(Tag::Fraction)) return false;
+  auto base = to_ratio(c.args[0]);
+  auto exponent = value_to_bigint(c.args[1]);
+  if (!base || !exponent || sgn(*exponent) == 0) return false;
+  const int magnitude = cmp(abs(*base), 1);
+  return magnitude != 0 && (magnitude < 0) == (sgn(*exponent) > 0);
+}
+
 struct Difference {
   const char* id;
   const char* reason;
@@ -365,9 +426,9 @@ std::vector<Difference> documented_differences() {
   return {
       {"type-error-wording",
        "Type errors carry the runtime's own short texts (\"unsupported operand for +\"), not CPython's",
-       [](const Case&, const Outcome& o) {
+       [](const Case& c, const Outcome& o) {
          return o.rt_error() && o.py_error() && o.rt_kind() == "Type" && o.py_kind() == "Type" &&
-                o.same_after();
+                o.same_after() && runtime_type_text(c, message_of(o));
        }},
       {"list-difference-is-a-set",
        "List and Set operands of - give the set difference as a Set; CPython refuses lists",
@@ -379,23 +440,23 @@ std::vector<Difference> documented_differences() {
        "Repetition takes an Int count only: a Bool or BigInt count, and a Tuple, are refused with a Type error",
        [](const Case& c, const Outcome& o) {
          if (c.op != "*" || !(is_seq(c.args[0]) || is_seq(c.args[1]))) return false;
-         return o.rt_kind() == "Type" && (!o.py_error() || o.py_kind() == "Overflow");
+         const bool shape = any_arg(c, [](const PyValue& v) { return v.is_tuple() || v.is_bool() || v.is(Tag::BigInt); });
+         return shape && o.rt_kind() == "Type" && message_of(o) == "unsupported operand for *" &&
+                (!o.py_error() || o.py_kind() == "Overflow");
        }},
       {"int-against-float-as-doubles",
        "An Int beyond 2**53 meets a Float or Complex in == and ordering as a double, not exactly",
        [](const Case& c, const Outcome& o) {
-         (void)o;
-         return (c.kind == "compare" || (c.kind == "builtin" && (c.op == "min" || c.op == "max"))) &&
-                any_arg(c, [](const PyValue& v) { return deep(v, beyond_2_53); }) &&
-                any_arg(c, [](const PyValue& v) {
-                  return deep(v, [](const PyValue& x) { return x.is_float() || x.is(Tag::Complex); });
-                });
+         const auto doubles = compare_as_doubles(c);
+         return doubles && any_arg(c, beyond_2_53) && any_arg(c, [](const PyValue& v) { return v.is_float(); }) &&
+                Outcome::text(o.rt, "repr") == (*doubles ? "True" : "False");
        }},
       {"int-division-rounds-operands",
        "Int / Int converts each operand to the nearest double first; beyond 2**53 that can round twice",
-       [](const Case& c, const Outcome&) {
+       [](const Case& c, const Outcome& o) {
          return c.kind == "binop" && c.op == "/" && c.args[0].is_small_int() && c.args[1].is_small_int() &&
-                (beyond_2_53(c.args[0]) || beyond_2_53(c.args[1]));
+                (beyond_2_53(c.args[0]) || beyond_2_53(c.args[1])) && o.rt_kind() == "Float" &&
+                float_of(o) == static_cast<double>(c.args[0].int_value()) / static_cast<double>(c.args[1].int_value());
        }},
       {"nan-refuses-exact-order",
        "A NaN ordered against a BigInt or Fraction, or inside lists and tuples, fails with Unsupported \"nan\"",
@@ -438,8 +499,14 @@ std::vector<Difference> documented_differences() {
        }},
       {"oracle-declines-large",
        "CPython would build an integer power or a repetition too large for a test; the runtime's bounds "
-       "decide instead",
-       [](const Case&, const Outcome& o) { return o.py.get("too_large") != nullptr; }},
+       "refuse it, or a Fraction power below the float range gives 0.0",
+       [](const Case& c, const Outcome& o) {
+         if (o.py.get("too_large") == nullptr) return false;
+         const std::string m = message_of(o);
+         return o.rt_kind() == "Overflow" ||
+                (o.rt_kind() == "Unsupported" && (m == "an integer beyond 64 bits" || m == "an exact power beyond 100000")) ||
+                (o.rt_kind() == "Float" && float_of(o) == 0.0 && power_below_float_range(c));
+       }},
       {"int-print-limit",
        "An integer beyond 4300 digits prints as \"<int of {} bits>\"; CPython's repr raises",
        [](const Case&, const Outcome& o) {
@@ -473,7 +540,12 @@ std::vector<Difference> documented_differences() {
       {"ascii-digits-only",
        "int() and float() read ASCII digits only; CPython also reads other Unicode decimal digits",
        [](const Case& c, const Outcome& o) {
-         return (c.op == "int" || c.op == "float") && c.args[0].is_str() && o.rt_kind() == "Value" && !o.py_error();
+         if ((c.op != "int" && c.op != "float") || !c.args[0].is_str() || o.py_error()) return false;
+         const std::string& text = c.args[0].str();
+         if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) return false;
+         const std::string expected = c.op == "int" ? "invalid literal for int() with base 10: " + value_repr(c.args[0])
+                                                    : "could not convert string to float: " + value_repr(c.args[0]);
+         return o.rt_kind() == "Value" && message_of(o) == expected;
        }},
       {"list-iadd-needs-a-sequence",
        "List += takes a List or Tuple only; CPython extends a list by any iterable",

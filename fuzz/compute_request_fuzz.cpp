@@ -1,0 +1,17 @@
+// A compute request text through the real model: every reply is JSON with an outcome, and a
+// SOLVED reply carries no non-finite number.
+#include "engine/base/json.hpp"
+#include "engine/core/compute.hpp"
+#include "fuzz/fuzz_text.hpp"
+#include "model/core/model.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const engine::ModelPack& model = cmb::get_model();
+  const std::string reply = engine::compute_request_text(model, fuzz::as_text(data, size));
+  auto doc = json::parse_json_text(reply);
+  if (!doc || !doc->is_object()) fuzz::broken("reply is no JSON object");
+  const json::Value* outcome = doc->get("outcome");
+  if (!outcome || !outcome->is_string()) fuzz::broken("reply without an outcome");
+  if (outcome->as_string() == "INTERNAL_ERROR") fuzz::broken("internal error");
+  return 0;
+}

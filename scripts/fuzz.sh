@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Coverage-guided fuzz campaigns (outside CI): builds the libFuzzer targets with clang 19 under
+# ASan and UBSan in build-fuzz/, then runs each target for SECONDS (default 600), at most JOBS
+# (default 4) at a time, one core each. Inputs taking over a second are hangs; any crash, leak,
+# hang or sanitizer report fails the run. New inputs land in build-fuzz/corpus/NAME (seeded from
+# fuzz/corpus/NAME), findings in build-fuzz/findings/NAME. Prints executions and coverage.
+#
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/setup.sh --fuzz
+seconds=${1:-600}
+shift || true
+jobs=${JOBS:-4}
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DOV_FUZZ=ON -DOV_BUILD_TESTS=OFF \
+  -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 >/dev/null
+targets=("$@")
+if [[ ${#targets[@]} -eq 0 ]]; then
+  for f in fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
+fi
+cmake --build build-fuzz --parallel "$jobs" --target "${targets[@]}"
+
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1
+run_one() {
+  local name=$1
+  mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
+  ( cd build-fuzz && "./fuzz/$name" "corpus/$name" "../fuzz/corpus/$name" \
+      -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+      -artifact_prefix="findings/$name/" >"findings/$name/log.txt" 2>&1 )
+}
+status=0
+running=0
+for name in "${targets[@]}"; do
+  run_one "$name" &
+  running=$((running + 1))
+  if (( running >= jobs )); then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+done
+while (( running > 0 )); do
+  wait -n || status=1
+  running=$((running - 1))
+done
+
+printf '%-22s %14s %8s %8s %s\n' target executions cov ft findings
+for name in "${targets[@]}"; do
+  log="build-fuzz/findings/$name/log.txt"
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+  last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' <<<"$last" | grep -o '[0-9]*' || echo '?')
+  ft=$(grep -o 'ft: [0-9]*' <<<"$last" | grep -o '[0-9]*' || echo '?')
+  found=$(find "build-fuzz/findings/$name" -type f ! -name log.txt | wc -l)
+  printf '%-22s %14s %8s %8s %s\n' "$name" "$execs" "$cov" "$ft" "$found"
+  (( found == 0 )) || status=1
+done
+exit $status
