@@ -8,6 +8,7 @@ build_pkgs=(g++ cmake ninja-build pkg-config python3 libgmp-dev libmpfr-dev libp
   libsdl2-dev libimgui-dev librsvg2-dev libcairo2-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-dejavu-extra)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xclip python3-mpmath python3-sympy)
+fuzz_pkgs=(clang-19 libclang-rt-19-dev)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-}" in
