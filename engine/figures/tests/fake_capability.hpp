@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/num_text.hpp"
 #include "engine/figures/budget.hpp"
 #include "engine/figures/context.hpp"
 
@@ -97,6 +98,13 @@ inline std::string text_input(const engine::RequestInputs& inputs, std::string_v
     }
   }
   return "";
+}
+
+// "x, -x; 0, x; x, x" as a matrix input text.
+inline std::string extreme_rows(double x) {
+  const std::string a = num::float_repr(x);
+  const std::string b = num::float_repr(-x);
+  return a + ", " + b + "; 0, " + a + "; " + a + ", " + a;
 }
 
 }  // namespace figures::test

@@ -313,6 +313,36 @@ TEST(Plane, VectorsFromTheOrigin) {
   EXPECT_EQ(d->caption, "Each vector drawn from the origin: v = (1, 2), F = (3, 4) (answers drawn bold). Zero (not drawn): Z.");
 }
 
+// Extreme values in answers never put a non-finite number into a document.
+TEST(ShapeKinds, ExtremeValuesStayDrawable) {
+  for (double x : {1e300, -1e300, 1e-300, 0.0, 1.7976931348623157e308}) {
+    FakeCapability f;
+    f.input("v", "vector");
+    f.input("pts", "matrix");
+    f.body = [x](const engine::RequestInputs&) {
+      return std::vector<engine::OutputRow>{
+          row("z", complex(x, -x)),     row("m", rows({{x, -x}, {0, x}})), row("F", numbers({x, 1})),
+          row("s", numbers({x, -x, 0})), row("edges", json::Array{json::Array{"0", "1"}, json::Array{"1", "2"}}),
+          row("best_node", "1"), row("k", num(x))};
+    };
+    const FigureContext ctx = f.context({{"v", engine::InputValue::text("1, 2")},
+                                         {"pts", engine::InputValue::text(test::extreme_rows(x))}});
+    SampleBudget budget = f.budget();
+    int made = 0;
+    for (auto draft : {complex_roots_figure(budget, ctx, nullptr), matrix_heat_map_figure(ctx), network_figure(ctx),
+                       plotted_values_figure(ctx), side_by_side_figure(ctx, 1)}) {
+      if (!draft) continue;
+      ++made;
+      expect_valid(draft);
+    }
+    EXPECT_EQ(made, 5) << x;
+    FakeCapability g;
+    g.input("X", "matrix");
+    g.body = [](const engine::RequestInputs&) { return std::vector<engine::OutputRow>{row("n", num(1))}; };
+    expect_valid(plane_figure(g.context({{"X", engine::InputValue::text(test::extreme_rows(x))}})));
+  }
+}
+
 TEST(Map2d, LabelsOverTwoInputs) {
   FakeCapability f;
   f.input("x", "number", "temperature");
