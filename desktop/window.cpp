@@ -226,6 +226,14 @@ std::expected<void, std::string> run_window(const WindowOptions& options, AppCre
 
   Ui ui;
   std::unique_ptr<AppState> state = create(ui);
+  {
+    // The theme's background at once, so the window is never black while the fonts finish.
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(shell.window, &w, &h);
+    const Rgba bg = palette_for(state->dark).background;
+    gl_clear_viewport(w, h, bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f);
+    SDL_GL_SwapWindow(shell.window);
+  }
   shell.gl_backend = ImGui_ImplOpenGL3_Init((*gl)->glsl);
   if (!shell.gl_backend) return std::unexpected(std::string("the OpenGL renderer could not be set up"));
   wait_for_fonts();
