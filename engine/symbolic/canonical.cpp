@@ -55,7 +55,65 @@ Expr scale_expr(const mpq_class& c, Expr e) {
   return Expr::raw_mul(std::move(factors));
 }
 
+// Whether split_coefficient(term) has the rest `rest`, without building that rest.
+static bool has_rest(const Expr& term, const Expr& rest) {
+  if (term.is_rational()) return false;
+  if (!term.is(Kind::Mul) || !term.parts().front().is_rational()) return expr_eq(term, rest);
+  const auto& f = term.parts();
+  if (f.size() == 2) return expr_eq(f[1], rest);
+  if (!rest.is(Kind::Mul) || rest.parts().size() != f.size() - 1) return false;
+  for (std::size_t i = 1; i < f.size(); ++i) {
+    if (!expr_eq(f[i], rest.parts()[i - 1])) return false;
+  }
+  return true;
+}
+
+// A canonical sum plus one further term: the term is merged into the sorted terms in place of
+// rebuilding the whole sum, so a sum grown term by term costs linear time per step. The result
+// is the one the general path builds (distinct terms have one sorted order).
+static Expr sum_with_term(const Expr& sum, const Expr& term) {
+  std::vector<Expr> out;
+  out.reserve(sum.parts().size() + 1);
+  bool matched = false;
+  if (term.is_rational()) {
+    const auto& first = sum.parts().front();
+    mpq_class constant = term.q();
+    if (first.is_rational()) {
+      constant += first.q();
+      matched = true;
+    }
+    if (sgn(constant) != 0) out.push_back(Expr::rational(std::move(constant)));
+    out.insert(out.end(), sum.parts().begin() + (matched ? 1 : 0), sum.parts().end());
+  } else {
+    auto [c, rest] = split_coefficient(term);
+    for (const Expr& t : sum.parts()) {
+      if (!matched && has_rest(t, rest)) {
+        matched = true;
+        c += split_coefficient(t).first;
+        continue;
+      }
+      out.push_back(t);
+    }
+    if (sgn(c) != 0) {
+      Expr scaled = scale_expr(c, rest);
+      auto at = std::lower_bound(out.begin(), out.end(), scaled, ExprLess{});
+      out.insert(at, std::move(scaled));
+    }
+  }
+  if (out.empty()) return Expr::integer(0);
+  if (out.size() == 1) return std::move(out[0]);
+  return Expr::raw_add(std::move(out));
+}
+
+static bool plain_term(const Expr& e) {
+  return !e.is(Kind::Add) && !e.is(Kind::NaN) && !e.is(Kind::ComplexInfinity);
+}
+
 static Expr sum_of(std::vector<Expr> terms) {
+  if (terms.size() == 2) {
+    if (terms[0].is(Kind::Add) && plain_term(terms[1])) return sum_with_term(terms[0], terms[1]);
+    if (terms[1].is(Kind::Add) && plain_term(terms[0])) return sum_with_term(terms[1], terms[0]);
+  }
   std::vector<Expr> flat;
   flat.reserve(terms.size());
   for (Expr& t : terms) {

@@ -103,6 +103,27 @@ TEST(Canonical, SumsCollectLikeTerms) {
   });
 }
 
+TEST(Canonical, SumGrownTermByTermEqualsSumBuiltAtOnce) {
+  const Expr x = S("x"), y = S("y");
+  const std::vector<Expr> pool = {R(3), R(-3), x, expr_neg(x), mul({R(2), x, y}), mul({R(-2), y, x}),
+                                  pw(x, R(2)), mul({R(5), pw(x, R(2))}), fn(F::Sin, x), R(1, 2),
+                                  mul({R(-1, 2), fn(F::Sin, x)}), pi(), mul({R(-1), pi()}), y};
+  std::uint64_t state = 12345;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Expr> picked;
+    Expr grown = R(0);
+    for (int k = 0; k < 12; ++k) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      const Expr& t = pool[(state >> 33) % pool.size()];
+      picked.push_back(t);
+      grown = (k % 2) ? add({t, grown}) : add({grown, t});
+    }
+    const Expr whole = add(picked);
+    EXPECT_EQ(T(grown), T(whole));
+    EXPECT_TRUE(expr_eq(grown, whole)) << T(whole);
+  }
+}
+
 TEST(Canonical, ProductsCollectBases) {
   const Expr x = S("x"), y = S("y");
   expect_texts({
