@@ -5,6 +5,12 @@
 #include "fuzz/fuzz_text.hpp"
 #include "model/core/model.hpp"
 
+// The model loads once, before the first timed input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  (void)cmb::get_model();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const engine::ModelPack& model = cmb::get_model();
   const std::string reply = engine::compute_request_text(model, fuzz::as_text(data, size));

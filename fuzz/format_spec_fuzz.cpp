@@ -1,4 +1,4 @@
-// format(x, spec): the spec comes from the input, the values are a fixed spread of kinds.
+// format(x, spec): the input's first byte picks x from a fixed spread of kinds, the rest is the spec.
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -34,11 +34,11 @@ const std::vector<py::PyValue>& values() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view spec = fuzz::as_text(data, size);
+  if (size == 0) return 0;
+  const py::PyValue& x = values()[data[0] % values().size()];
+  const std::string_view spec = fuzz::as_text(data + 1, size - 1);
   if (!fuzz::usable_text(spec)) return 0;
-  for (const py::PyValue& x : values()) {
-    py::PyResult r = py::builtin_format(x, spec);
-    if (r && !r->is_str()) fuzz::broken("format gave no text");
-  }
+  py::PyResult r = py::builtin_format(x, spec);
+  if (r && !r->is_str()) fuzz::broken("format gave no text");
   return 0;
 }

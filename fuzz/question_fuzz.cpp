@@ -4,6 +4,12 @@
 #include "fuzz/fuzz_text.hpp"
 #include "model/core/model.hpp"
 
+// The model and its question index load once, before the first timed input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  (void)reader::read_question(cmb::get_model(), "warm up");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::as_text(data, size);
   if (!fuzz::usable_text(text)) return 0;

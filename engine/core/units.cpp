@@ -382,6 +382,8 @@ std::expected<ParsedUnit, std::string> parse_unit(std::string_view text) {
   UnitResult result = parser.expression();
   if (!result) return result;
   if (!parser.at_end()) return parser.not_a_unit();
+  // A power can take the factor past the double range (L^333 is 1e-999 m^999): not a unit.
+  if (!std::isfinite(result->factor) || !(result->factor > 0.0)) return parser.not_a_unit();
   return result;
 }
 

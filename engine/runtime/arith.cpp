@@ -279,6 +279,7 @@ PyResult truediv_rules(const PyValue& a, const PyValue& b) {
     auto y = value_to_bigint(b);
     if (x && y) {
       if (sgn(*y) == 0) return zero_division();
+      if (sgn(*x) == 0) return PyValue::from_float(sgn(*y) < 0 ? -0.0 : 0.0);  // the zero keeps the sign
       mpq_class q(*x, *y);
       q.canonicalize();
       auto d = ratio_to_double(q);

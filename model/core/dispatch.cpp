@@ -1,6 +1,7 @@
 #include "model/core/dispatch.hpp"
 
 #include <algorithm>
+#include <cfenv>
 #include <string>
 
 #include "engine/runtime/boundary.hpp"
@@ -67,8 +68,12 @@ engine::NativeResult run_row(const ProcRow& row, const engine::InputMap& inputs)
       args[i++] = slot.default_arg();
     }
   }
+  // The floating-point underflow flag tells a zero divisor that underflow made from one that
+  // the inputs gave.
+  std::feclearexcept(FE_UNDERFLOW);
   py::PyResult first = row.body(std::span<py::PyValue>(args.data(), i));
-  return finish_procedure(std::move(first), inputs, row);
+  const bool underflowed = std::fetestexcept(FE_UNDERFLOW) != 0;
+  return finish_procedure(std::move(first), inputs, row, underflowed);
 }
 
 const Dispatcher& model_dispatcher() {

@@ -133,14 +133,15 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
 
 }  // namespace
 
-engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& inputs, const ProcRow& row) {
+engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& inputs, const ProcRow& row,
+                                      bool underflowed) {
   if (!first) {
     const py::PyError& e = first.error();
     switch (e.kind) {
       case PyErrorKind::Value:
         return engine::Refused{e.message};
       case PyErrorKind::ZeroDivision:
-        return engine::Refused{std::string(kDividesByZero)};
+        return engine::Refused{std::string(underflowed ? kTooSmall : kDividesByZero)};
       case PyErrorKind::Overflow:
         return engine::Refused{std::string(kTooLarge)};
       default:

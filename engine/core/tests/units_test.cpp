@@ -148,6 +148,9 @@ TEST(Units, RefusesWithExactMessages) {
       {"^2", "not a unit: ^2"},
       {"m-1", "not a unit: m-1"},
       {"m+s", "not a unit: m+s"},
+      // Factors past the double range: 1e-999 and 1e999.
+      {"L^333", "not a unit: L^333"},
+      {"km^333", "not a unit: km^333"},
       {"m^+2", "not a unit: m^+2"},
       {"m^(1/0)", "not a unit: m^(1/0)"},
       {"(m", "unbalanced parenthesis"},

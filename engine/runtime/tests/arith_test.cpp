@@ -36,6 +36,10 @@ TEST(Arith, Division) {
       {"(1+1j) / 0", op_truediv(C(1, 1), I(0)), "!ZeroDivision"},
       {"1 / 1j", op_truediv(I(1), C(0, 1)), "complex -1j"},
       {"1j / 1", op_truediv(C(0, 1), I(1)), "complex 1j"},
+      // A zero over a big integer keeps the quotient's sign, as with small ones.
+      {"False / -(2**64)", op_truediv(PyValue::boolean(false), *op_neg(pow2(64))), "float -0.0"},
+      {"0 / 2**64", op_truediv(I(0), pow2(64)), "float 0.0"},
+      {"-(2**64) / 2**65", op_truediv(*op_neg(pow2(64)), pow2(65)), "float -0.5"},
   });
 }
 

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <cstdint>
 #include <utility>
@@ -42,11 +44,19 @@ class Wrapper : public ::testing::Test {
     t_script.clear();
     t_runs = 0;
     t_args.clear();
+    // The tests set OV_DEBUG; the value the process started with comes back afterwards.
+    if (const char* debug = std::getenv("OV_DEBUG")) saved_debug_ = debug;
     unsetenv("OV_DEBUG");
     engine::insert_typed_input(inputs_, "x", 2.0);
     engine::insert_typed_input(inputs_, "unused", std::string("text"));
   }
-  void TearDown() override { unsetenv("OV_DEBUG"); }
+  void TearDown() override {
+    if (saved_debug_) {
+      setenv("OV_DEBUG", saved_debug_->c_str(), 1);
+    } else {
+      unsetenv("OV_DEBUG");
+    }
+  }
 
   // Runs the script: the first entry is the first run's result (made here, as the dispatcher
   // would), the later entries the re-runs.
@@ -58,6 +68,7 @@ class Wrapper : public ::testing::Test {
   }
 
   engine::InputMap inputs_;
+  std::optional<std::string> saved_debug_;
 };
 
 std::function<PyResult()> dict(std::vector<std::pair<const char*, PyValue>> entries) {
@@ -88,6 +99,9 @@ TEST_F(Wrapper, RefusalsAndFaultsRunTheBodyOnce) {
   EXPECT_EQ(std::get<engine::Refused>(r).message, "these inputs make the calculation divide by zero");
   r = run({error(py::overflow_error())});
   EXPECT_EQ(std::get<engine::Refused>(r).message, "these inputs make the numbers too large to compute");
+  // A zero divisor after an underflow in the run: the refusal names the underflow.
+  r = finish_procedure(PyResult(py::zero_division()), inputs_, kRow, true);
+  EXPECT_EQ(std::get<engine::Refused>(r).message, "these inputs make the numbers too small to compute");
 
   r = run({[] { return PyResult(L({I(1)})); }});
   EXPECT_TRUE(std::holds_alternative<engine::NoNativeAnswer>(r));

@@ -33,7 +33,7 @@ const test::CapabilityNames kNames = {
 using test::expect_refused;
 using test::expect_solved;
 
-constexpr const char* kDividesByZero = "these inputs make the calculation divide by zero";
+constexpr const char* kTooSmall = "these inputs make the numbers too small to compute";
 constexpr const char* kTooLarge = "these inputs make the numbers too large to compute";
 
 TEST(CellGrowthCounts, Solved) {
@@ -86,9 +86,11 @@ TEST(CellGrowthCounts, Refused) {
        "the DNA mass and the volumes must be a positive number"},
       {"cmb_transformation_efficiency", R"({"colonies": 200, "m_DNA": 1e-12, "V_plated": 1e-07, "V_total": -1})",
        "the DNA mass and the volumes must be a positive number"},
-      // The plated DNA underflows to zero: a refusal, not an engine fault.
+      // The plated DNA underflows to zero: a refusal that names the underflow.
       {"cmb_transformation_efficiency",
-       R"({"colonies": 200, "m_DNA": 1e-200, "V_plated": 1e-200, "V_total": 1e-200})", kDividesByZero},
+       R"({"colonies": 200, "m_DNA": 1e-200, "V_plated": 1e-200, "V_total": 1e-200})", kTooSmall},
+      {"cmb_transformation_efficiency",
+       R"({"colonies": 200, "m_DNA": 1e-300, "V_plated": 1e-300, "V_total": 1e300})", kTooSmall},
   }, kNames);
 }
 
@@ -245,8 +247,8 @@ TEST(CellGrowthSize, Refused) {
       {"cmb_molecules_per_cell", R"({"c": 1e-06, "V": -1e-18})", "the concentration c and the volume V must be a positive number"},
       {"cmb_cell_geometry", R"({"d": 0})", "the diameter d must be a positive number"},
       {"cmb_cell_geometry", R"({"d": -1e-05})", "the diameter d must be a positive number"},
-      // The cube of the radius underflows to zero, so A / V divides by zero.
-      {"cmb_cell_geometry", R"({"d": 1e-110})", kDividesByZero},
+      // The cube of the radius underflows to zero, so A / V would divide by zero.
+      {"cmb_cell_geometry", R"({"d": 1e-110})", kTooSmall},
       {"cmb_cell_geometry", R"({"d": 1e200})", kTooLarge},
   }, kNames);
 }

@@ -314,7 +314,7 @@ TEST(DnaRnaAbsorbance, RatiosAndConcentrations) {
        "the molar mass must be a positive number"},
       // Positive factors whose product underflows leave nothing to divide by.
       {"cmb_protein_concentration_a280", R"({"A280": 0.5, "eps": 1e-200, "l": 1e-200})",
-       "these inputs make the calculation divide by zero"},
+       "these inputs make the numbers too small to compute"},
       {"cmb_warburg_christian", R"({"A280": -0.1, "A260": 0.5})", "the absorbances must be zero or positive"},
       {"cmb_warburg_christian", R"({"A280": 0.5, "A260": -0.1})", "the absorbances must be zero or positive"},
       {"cmb_warburg_christian", R"({"A280": 0.76, "A260": 1.55})", no_protein},
