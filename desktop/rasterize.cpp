@@ -170,3 +170,9 @@ std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, flo
 }
 
 }  // namespace desktop
+
+#if defined(__SANITIZE_ADDRESS__)
+// The font configuration made for the figures, and the caches the font library keeps beside
+// it, live for the whole process by design; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
