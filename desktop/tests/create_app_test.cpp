@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "desktop/app_state.hpp"
@@ -18,11 +21,26 @@ struct CreateApp : ::testing::Test {
     ctx = ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
   }
-  void TearDown() override { ImGui::DestroyContext(ctx); }
+  void TearDown() override {
+    // A compute started by --open runs on a detached worker; the test ends only after every
+    // worker has let go of its channel, so none is still running when the process exits.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    for (const ResultsSender& channel : channels) {
+      while (channel.use_count() > 1 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      EXPECT_EQ(channel.use_count(), 1);
+    }
+    ImGui::DestroyContext(ctx);
+  }
+  std::vector<ResultsSender> channels;
 
   std::unique_ptr<AppState> make(std::optional<std::string> open, std::optional<std::string> theme = {},
                                  std::optional<std::string> ask = {}) {
-    return create_app(ui, LaunchOptions{.open = std::move(open), .theme = std::move(theme), .ask = std::move(ask)});
+    auto state =
+        create_app(ui, LaunchOptions{.open = std::move(open), .theme = std::move(theme), .ask = std::move(ask)});
+    channels.push_back(state->results_tx);
+    return state;
   }
 };
 
