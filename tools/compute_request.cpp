@@ -1,35 +1,47 @@
-// Developer tool: one compute request JSON {"key", "inputs", "target"} on standard input, the
-// compute reply JSON on standard output. The argument is the model pack JSON file to load.
+// Developer tool: compute requests JSON {"key", "inputs", "target"}, one per line on standard
+// input, and one compute reply JSON per line on standard output. The model is the embedded one,
+// or the model pack JSON file given as the argument (run by the same procedure bodies).
 //
-//   compute_request pack.json < request.json
+//   compute_request [PACK_JSON] < requests.jsonl
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "engine/core/compute.hpp"
 #include "engine/core/pack.hpp"
+#include "model/core/dispatch.hpp"
+#include "model/core/model.hpp"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s PACK_JSON < REQUEST_JSON\n", argv[0]);
+  if (argc > 2) {
+    std::fprintf(stderr, "usage: %s [PACK_JSON] < REQUESTS_JSONL\n", argv[0]);
     return 2;
   }
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "cannot open %s\n", argv[1]);
-    return 2;
+  std::optional<engine::ModelPack> file_pack;
+  if (argc == 2) {
+    std::ifstream file(argv[1], std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "cannot open %s\n", argv[1]);
+      return 2;
+    }
+    std::ostringstream pack_text;
+    pack_text << file.rdbuf();
+    auto pack = engine::load_pack(pack_text.str());
+    if (!pack) {
+      std::fprintf(stderr, "%s: %s\n", argv[1], pack.error().c_str());
+      return 2;
+    }
+    pack->native = &cmb::native_dispatch;
+    file_pack.emplace(std::move(*pack));
   }
-  std::ostringstream pack_text;
-  pack_text << file.rdbuf();
-  auto pack = engine::load_pack(pack_text.str());
-  if (!pack) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], pack.error().c_str());
-    return 2;
+  const engine::ModelPack& model = file_pack ? *file_pack : cmb::get_model();
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::cout << engine::compute_request_text(model, line) << '\n' << std::flush;
   }
-  const std::string request((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-  std::cout << engine::compute_request_text(*pack, request) << '\n';
   return 0;
 }

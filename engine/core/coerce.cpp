@@ -140,6 +140,8 @@ CoerceResult read_vector(const InputSpec& spec, const InputValue& value) {
   } else {
     return refuse_silently();
   }
+  // Too many entries is refused before any entry is read: reading ten million takes seconds.
+  if (spec.max_length && items.size() > *spec.max_length) return refuse(*length_refusal(spec, items.size()));
   std::vector<double> numbers;
   numbers.reserve(items.size());
   for (const InputValue& item : items) {

@@ -5,6 +5,7 @@
 #include "engine/core/coerce.hpp"
 #include "engine/core/coerce_detail.hpp"
 #include "engine/core/number_read.hpp"
+#include "engine/core/shown_text.hpp"
 #include "engine/runtime/repr.hpp"
 
 namespace engine {
@@ -202,14 +203,21 @@ std::vector<std::string> split_list_text(std::string_view text) {
 
 std::string input_display_text(const InputValue& value) {
   switch (value.kind()) {
-    case InputValue::Kind::Text:
-      return py::repr_text(value.as_text());
+    case InputValue::Kind::Text: {
+      // A long text shows its first kShownChars code points; marks that reorder or hide text
+      // are escaped like the controls repr already escapes.
+      const std::string_view text = value.as_text();
+      const std::size_t cut = uni::byte_offset_of(text, kShownChars);
+      std::string shown = shown_text(py::repr_text(text.substr(0, cut)), std::string::npos);
+      if (cut < text.size()) shown.insert(shown.size() - 1, "\u2026");
+      return shown;
+    }
     case InputValue::Kind::Int:
       return num::int_to_text(value.as_int());
     case InputValue::Kind::Float:
       return num::float_repr(value.as_float());
     case InputValue::Kind::Json:
-      return input_literal_text(value.as_json());
+      return shown_text(input_literal_text(value.as_json()));
   }
   return {};
 }

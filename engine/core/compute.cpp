@@ -3,6 +3,7 @@
 #include "engine/core/formula_path.hpp"
 #include "engine/core/procedure.hpp"
 #include "engine/core/request.hpp"
+#include "engine/core/shown_text.hpp"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ Answer compute_capability(const ModelPack& model, std::string_view key, const Re
   if (const RelationSpec* relation = find_procedure(model.relations, key)) {
     return solve_relation_request(model, *relation, inputs, target);
   }
-  return error_answer(status::kInvalidInput, "unknown capability '" + std::string(key) + "'");
+  return error_answer(status::kInvalidInput, "unknown capability " + quoted_text(key));
 }
 
 std::string compute_request_text(const ModelPack& model, std::string_view request_json) {

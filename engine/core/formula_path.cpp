@@ -2,6 +2,7 @@
 // values read in SI, defaults bound, the target settled, the solver run and its value checked
 // once more against the whole relation before it is shown.
 #include "engine/core/formula_path.hpp"
+#include "engine/core/shown_text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,7 @@ std::optional<Answer> read_formula_inputs(const ModelPack& model, const Relation
   for (const auto& [name, value] : inputs) {
     const RelationSymbol* symbol = resolve_relation_symbol(relation, model, name);
     if (symbol == nullptr) {
-      return error_answer(status::kInvalidInput, "'" + name + "' is not an input of " + relation.key +
+      return error_answer(status::kInvalidInput, quoted_text(name) + " is not an input of " + relation.key +
                                                      ". It takes: " + symbol_list(relation, model) + ".");
     }
     // A consistent pack names only kinds it has.
@@ -189,7 +190,7 @@ Answer solve_relation_request(const ModelPack& model, const RelationSpec& relati
   if (requested_target) {
     const RelationSymbol* t = resolve_relation_symbol(relation, model, *requested_target);
     if (t == nullptr) {
-      return error_answer(status::kInvalidInput, "target '" + *requested_target + "' is not a quantity of " +
+      return error_answer(status::kInvalidInput, "target " + quoted_text(*requested_target) + " is not a quantity of " +
                                                      relation.key + ". It has: " + symbol_list(relation, model) + ".");
     }
     if (in.env.contains(t->name)) {

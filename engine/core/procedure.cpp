@@ -11,6 +11,7 @@
 #include "engine/core/coerce.hpp"
 #include "engine/core/number_read.hpp"
 #include "engine/core/units.hpp"
+#include "engine/core/shown_text.hpp"
 
 namespace engine {
 
@@ -136,7 +137,7 @@ std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& s
         takes += spec.inputs[i].symbol + " (" + spec.inputs[i].meaning + ")";
       }
       return error_answer(status::kInvalidInput,
-                          "'" + name + "' is not an input of " + spec.key + ". It takes: " + takes + ".");
+                          quoted_text(name) + " is not an input of " + spec.key + ". It takes: " + takes + ".");
     }
     if (in->type.empty() || in->type == "number") {
       auto x = read_numeric_input(model, *in, name, value);
@@ -363,8 +364,8 @@ std::expected<QuantityReading, Answer> read_quantity(std::string_view name, cons
   if (!unit) return std::unexpected(unit_read_answer(name, value, kind));
   if (unit->dims != kind.dim) {
     return std::unexpected(error_answer(status::kInvalidInput, std::string(name) + " is a " + kind_words(kind.name) +
-                                                                   ": its unit must be like " + kind.unit + ", not '" +
-                                                                   read->unit + "'."));
+                                                                   ": its unit must be like " + kind.unit + ", not " +
+                                                                   quoted_text(read->unit) + "."));
   }
   const double offset = kind.difference ? 0.0 : unit->offset;
   return QuantityReading{read->number, std::move(read->unit), read->number * unit->factor + offset};
@@ -456,7 +457,7 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
 
 Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs) {
   const ProcedureSpec* spec = find_procedure(model.procedures, key);
-  if (spec == nullptr) return error_answer(status::kInvalidInput, "unknown capability '" + std::string(key) + "'");
+  if (spec == nullptr) return error_answer(status::kInvalidInput, "unknown capability " + quoted_text(key));
   ReadInputs read;
   InputMap map;
   if (auto refused = read_inputs(model, *spec, inputs, read, map)) return std::move(*refused);

@@ -1,5 +1,7 @@
 #include "model/core/inhibition.hpp"
 
+#include <limits>
+
 #include "engine/runtime/compare.hpp"
 #include "model/core/checks.hpp"
 #include "model/core/value_expr.hpp"
@@ -29,7 +31,15 @@ PyResult inhibited_rate(const PyValue& Vmax, const PyValue& Km, const PyValue& S
   OV_LET(uninhibited, (Val(Vmax) * S) / (Val(Km) + S));
   OV_LET(active, py::op_lt(PyValue::from_int(0), uninhibited));
   Val percent = 0.0;
-  if (active) percent = 100.0 * (1.0 - Val(v) / uninhibited);
+  // Rates below the normal double range carry few digits, and their quotient even fewer: then
+  // the quotient from its factors, (Vmax_app / Vmax) (Km + S) / (Km_app + S).
+  // (A plain test, not a runtime step: the step count of ordinary inputs stays as it was.)
+  const bool tiny = uninhibited.is_float() && uninhibited.float_value() < std::numeric_limits<double>::min();
+  if (active && tiny) {
+    percent = 100.0 * (1.0 - (Vmax_app / Vmax) * ((Val(Km) + S) / (Km_app + S)));
+  } else if (active) {
+    percent = 100.0 * (1.0 - Val(v) / uninhibited);
+  }
   return round_outputs(dict_of({{"v", v},
                                 {"Km_app", Km_app},
                                 {"Vmax_app", Vmax_app},

@@ -1,6 +1,9 @@
 // Procedures of the topic enzyme kinetics and binding: the bodies and the table of their rows.
 // Receptor occupancy at equilibrium, binding energy and kinetics, the Scatchard line and
 // cooperative binding (Hill and the concerted model). Concentrations arrive in mol/m^3.
+#include <cmath>
+#include <limits>
+
 #include "model/core/topics.hpp"
 
 namespace cmb {
@@ -31,16 +34,37 @@ PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {
   OV_TRY(check_positive("Rt, Lt and Kd", {Rt, Lt, Kd}));
   OV_LET(s, (Val(Rt) + Lt) + Kd);
   OV_LET(numerator, (2.0 * Val(Rt)) * Lt);
-  OV_LET(discriminant, (Val(s) * s) - ((4.0 * Val(Rt)) * Lt));
-  // Exactly, the discriminant is (Rt - Lt)^2 + Kd^2 + 2 Kd (Rt + Lt) >= 0; rounding can take
-  // it just below 0 when Rt and Lt nearly agree and Kd is negligible, and that case is the
-  // double root s / 2, not an input to refuse.
-  OV_LET(below_zero, Val(discriminant) < 0);
-  if (py::truthy(below_zero)) discriminant = PyValue::from_float(0.0);
-  OV_LET(root, math("sqrt", discriminant));
+  OV_LET(square, Val(s) * s);
+  // Plain tests on the values (no runtime steps): ordinary inputs count the steps they did.
+  PyValue root;
+  if (square.is_float() && std::isinf(square.float_value())) {
+    // s * s is past the double range: the root as s * sqrt(1 - (4 Rt / s)(Lt / s)) instead.
+    OV_LET(scaled, 1.0 - ((4.0 * Val(Rt)) / s) * (Val(Lt) / s));
+    OV_LET(scaled_below_zero, Val(scaled) < 0);
+    if (py::truthy(scaled_below_zero)) scaled = PyValue::from_float(0.0);
+    OV_LET(root_value, Val(s) * math("sqrt", scaled));
+    root = root_value;
+  } else {
+    OV_LET(discriminant, Val(square) - ((4.0 * Val(Rt)) * Lt));
+    // Exactly, the discriminant is (Rt - Lt)^2 + Kd^2 + 2 Kd (Rt + Lt) >= 0; rounding can take
+    // it just below 0 when Rt and Lt nearly agree and Kd is negligible, and that case is the
+    // double root s / 2, not an input to refuse.
+    OV_LET(below_zero, Val(discriminant) < 0);
+    if (py::truthy(below_zero)) discriminant = PyValue::from_float(0.0);
+    OV_LET(root_value, math("sqrt", discriminant));
+    root = root_value;
+  }
   // The smaller root as 2 Rt Lt / (s + root): the difference s - root would cancel digits
-  // when the complex is much smaller than s.
-  OV_LET(RL, Val(numerator) / (Val(s) + root));
+  // when the complex is much smaller than s. A numerator below the normal range has lost
+  // digits: then 2 Rt (Lt / (s + root)), whose quotient is at most 1.
+  PyValue RL;
+  if (numerator.is_float() && numerator.float_value() < std::numeric_limits<double>::min()) {
+    OV_LET(RL_value, (2.0 * Val(Rt)) * (Val(Lt) / (Val(s) + root)));
+    RL = RL_value;
+  } else {
+    OV_LET(RL_value, Val(numerator) / (Val(s) + root));
+    RL = RL_value;
+  }
   return round_outputs(dict_of({
       {"RL", RL},
       {"fraction_receptor_bound", Val(RL) / Rt},

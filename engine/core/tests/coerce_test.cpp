@@ -164,7 +164,8 @@ TEST(CoerceInput, Vector) {
   run_cases(spec, {
       {"", T(""), "refused: c: needs at least 2 entries, got 0"},
       {"", T("1 2 3 4"), "refused: c: allows at most 3 entries, got 4"},
-      {"", T("1 x 3 4"), "refused: c: 'x' is not a number"},
+      {"", T("1 x 3 4"), "refused: c: allows at most 3 entries, got 4"},  // counted before read
+      {"", T("1 x 3"), "refused: c: 'x' is not a number"},
   });
 }
 

@@ -60,7 +60,7 @@ TEST(EnzymeKinetics, MichaelisMentenSubstrateAndTurnover) {
        "Turnover number kcat and catalytic efficiency kcat/Km: Vmax, Et and Km must be a positive number."},
       // Vmax / Et underflows to 0.0, so 1.0 / kcat divides by zero.
       {"cmb_kcat_catalytic_efficiency", R"({"Vmax": 1e-300, "Et": 1e30, "Km": 0.025})",
-       "Turnover number kcat and catalytic efficiency kcat/Km: these inputs make the calculation divide by zero."},
+       "Turnover number kcat and catalytic efficiency kcat/Km: these inputs make the numbers too small to compute."},
   });
 }
 
@@ -236,7 +236,7 @@ TEST(EnzymeKinetics, InhibitionRates) {
        "Mixed inhibition rate: S and I must be zero or positive."},
       // Km / factor underflows to 0.0 and S is 0: the rate divides by zero.
       {"cmb_uncompetitive_inhibition", R"({"Vmax": 0.0001, "Km": 5e-324, "S": 0, "I": 1, "Ki": 0.01})",
-       "Uncompetitive inhibition rate: these inputs make the calculation divide by zero."},
+       "Uncompetitive inhibition rate: these inputs make the numbers too small to compute."},
   });
 }
 
@@ -347,7 +347,7 @@ TEST(EnzymeKinetics, AssayActivity) {
       {key, R"({"dA": 0.12, "dt": 60, "eps": 622, "l": 0.01, "V_assay": 1e-06, "V_enzyme": 0})", positive},
       // eps * l underflows to 0.0.
       {key, R"({"dA": 0.12, "dt": 60, "eps": 1e-200, "l": 1e-200, "V_assay": 1e-06, "V_enzyme": 2e-08})",
-       name + "these inputs make the calculation divide by zero."},
+       name + "these inputs make the numbers too small to compute."},
   });
 }
 

@@ -274,10 +274,10 @@ TEST(Membranes, ExtremeInputsAreRefused) {
        "the result is not a finite number for these inputs"},
       // The friction 6 pi eta r underflows to 0.
       {"cmb_stokes_einstein", R"({"T": 298.15, "eta": 1e-200, "r": 1e-200})",
-       "these inputs make the calculation divide by zero"},
+       "these inputs make the numbers too small to compute"},
       // The rate 3 P / r underflows to 0.
       {"cmb_cell_equilibration", R"({"r": 1e10, "P": 5e-324, "C_out": 10, "C0": 0, "t": 30})",
-       "these inputs make the calculation divide by zero"},
+       "these inputs make the numbers too small to compute"},
   }, kNames);
 }
 

@@ -462,9 +462,9 @@ TEST(ExpressionKinetics, Refusals) {
        "the time t must be zero or positive"},
       // delta_m delta_p rounds to 0.0, and so does k_tl k_tx.
       {"cmb_induction_dynamics", R"({"k_tx": 1, "delta_m": 1e-170, "k_tl": 1, "delta_p": 1e-170, "t": 1})",
-       "these inputs make the calculation divide by zero"},
+       "these inputs make the numbers too small to compute"},
       {"cmb_induction_dynamics", R"({"k_tx": 1e-170, "delta_m": 0.002, "k_tl": 1e-170, "delta_p": 0.0001, "t": 1})",
-       "these inputs make the calculation divide by zero"},
+       "these inputs make the numbers too small to compute"},
 
       {"cmb_mrna_half_life_fit", R"({"t": [0, 30, 60, 90], "level": [100, 70, 50.5, 35.2, 24.8]})", lengths},
       {"cmb_mrna_half_life_fit", R"({"t": [0, 30, 60, 90], "level": [100, 70, 0, 35.2, 24.8]})", lengths},

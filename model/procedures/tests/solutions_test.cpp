@@ -332,7 +332,7 @@ TEST(SolutionsBuffers, CapacityAndAddition) {
        "Buffer capacity of a weak-acid buffer: C must be a positive number."},
       // [H+] underflows to 0.0 and Kw / [H+] divides by it.
       {"cmb_buffer_capacity", R"({"C": 100, "pKa": 7.21, "pH": 400})",
-       "Buffer capacity of a weak-acid buffer: these inputs make the calculation divide by zero."},
+       "Buffer capacity of a weak-acid buffer: these inputs make the numbers too small to compute."},
       {"cmb_buffer_capacity", R"({"C": 100, "pKa": 7.21, "pH": -400})",
        "Buffer capacity of a weak-acid buffer: these inputs make the numbers too large to compute."},
       {"cmb_buffer_after_addition",
