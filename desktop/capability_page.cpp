@@ -175,15 +175,15 @@ void open_with_reply(AppState& state, Ui& ui, std::string_view model_id, std::st
   CapabilityPage* page = capability_page(state);
   if (!page) return;
   CapabilityForm& form = page->form;
-  if (form.solvable && !reply.target.empty()) {
+  if (form.solvable && reply.target) {
     for (const FormField& f : form.fields) {
-      if (f.symbol == reply.target) form.target = reply.target;
+      if (f.symbol == *reply.target) form.target = reply.target;
     }
   }
   const auto is_target = [&](const FormField& f) { return form.target && f.symbol == *form.target; };
-  const auto read_value = [&](const std::string& symbol) -> const std::pair<std::string, std::string>* {
+  const auto read_value = [&](const std::string& symbol) -> const ReadValue* {
     for (const auto& v : reply.values) {
-      if (v.first == symbol) return &v;
+      if (v.name == symbol) return &v;
     }
     return nullptr;
   };
@@ -194,7 +194,8 @@ void open_with_reply(AppState& state, Ui& ui, std::string_view model_id, std::st
     for (FormField& f : form.fields) {
       if (is_target(f)) continue;
       if (const auto* v = read_value(f.symbol)) {
-        f.value = v->second;
+        f.value = v->value;
+        if (!f.unit_hint.empty() && f.unit_hint != "1") f.unit = v->unit;
       } else {
         f.value.clear();
       }
@@ -207,7 +208,7 @@ void open_with_reply(AppState& state, Ui& ui, std::string_view model_id, std::st
     }
   }
   if (own) {
-    if (reply.has_answer) {
+    if (reply.answered) {
       start_compute(state, ui);
     } else {
       state.focus_input = reply.needs.empty() ? missing : std::optional<std::string>(reply.needs.front());
