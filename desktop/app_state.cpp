@@ -3,6 +3,7 @@
 #include "desktop/capability_page.hpp"
 #include "desktop/catalogue.hpp"
 #include "desktop/fonts.hpp"
+#include "desktop/search.hpp"
 #include "desktop/side_panel.hpp"
 #include "desktop/theme.hpp"
 #include "desktop/threads.hpp"
@@ -20,10 +21,11 @@ CapabilityPage* capability_page(AppState& state) {
 }
 
 void warm_up() {
-  // Builds the model before the user asks for it. The shared question index joins it once the
-  // question reader exists (one search for "energy", limit 1).
+  // Builds the model and the shared question index before the user asks for them, so that
+  // typing in the search box never waits on them.
   cmb::model_once_force();
   (void)catalogue();
+  build_search_index();
 }
 
 std::unique_ptr<AppState> create_app(Ui& ui, LaunchOptions options) {

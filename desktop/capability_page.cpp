@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "desktop/ask_cards.hpp"
 #include "desktop/catalogue.hpp"
 #include "desktop/compute.hpp"
 #include "desktop/display_data.hpp"
@@ -31,15 +32,6 @@ std::string topic_of(std::string_view model_id, std::string_view key) {
     }
   }
   return {};
-}
-
-void ask_miss_card(const AskMiss& miss, const Palette& palette, float width) {
-  begin_card(palette, width);
-  bold_label(palette.muted, "Your question");
-  styled_text(miss.message, TextStyle::Body, palette.bad);
-  for (const auto& hit : miss.closest) styled_text(hit.name, TextStyle::Body, palette.text);
-  end_card();
-  space(10.0f);
 }
 
 void spinner(float side, Rgba color) {
@@ -112,6 +104,21 @@ void form_card(CapabilityPage& page, const Palette& palette, const std::optional
 void capability_branch(AppState& state, CapabilityPage& page, float width, const Palette& palette,
                        PageRequests& requests) {
   const std::optional<std::string> focus = std::exchange(state.focus_input, std::nullopt);
+  if (state.ask_reply && state.ask_capability && state.ask_capability->first == page.model_id &&
+      state.ask_capability->second == page.key) {
+    const AskReply& reply = *state.ask_reply;
+    const bool own = reply.hit.model_id == page.model_id && reply.hit.key == page.key;
+    bool listed = own;
+    for (const SearchHit& a : reply.alternatives) listed = listed || (a.model_id == page.model_id && a.key == page.key);
+    if (listed) {
+      begin_card(palette, width);
+      if (auto pick = ask_answer_view(page.model_id, page.key, page.name, reply, state.ask_text, own, palette)) {
+        requests.open = std::move(pick);
+      }
+      end_card();
+      space(10.0f);
+    }
+  }
   begin_card(palette, width);
   statement_view(page.model_id, page.cap_data, page.name, page.topic, palette);
   end_card();
@@ -175,15 +182,15 @@ void open_with_reply(AppState& state, Ui& ui, std::string_view model_id, std::st
   CapabilityPage* page = capability_page(state);
   if (!page) return;
   CapabilityForm& form = page->form;
-  if (form.solvable && !reply.target.empty()) {
+  if (form.solvable && reply.target) {
     for (const FormField& f : form.fields) {
-      if (f.symbol == reply.target) form.target = reply.target;
+      if (f.symbol == *reply.target) form.target = reply.target;
     }
   }
   const auto is_target = [&](const FormField& f) { return form.target && f.symbol == *form.target; };
-  const auto read_value = [&](const std::string& symbol) -> const std::pair<std::string, std::string>* {
+  const auto read_value = [&](const std::string& symbol) -> const ReadValue* {
     for (const auto& v : reply.values) {
-      if (v.first == symbol) return &v;
+      if (v.name == symbol) return &v;
     }
     return nullptr;
   };
@@ -194,7 +201,8 @@ void open_with_reply(AppState& state, Ui& ui, std::string_view model_id, std::st
     for (FormField& f : form.fields) {
       if (is_target(f)) continue;
       if (const auto* v = read_value(f.symbol)) {
-        f.value = v->second;
+        f.value = v->value;
+        if (!f.unit_hint.empty() && f.unit_hint != "1") f.unit = v->unit;
       } else {
         f.value.clear();
       }
@@ -207,7 +215,7 @@ void open_with_reply(AppState& state, Ui& ui, std::string_view model_id, std::st
     }
   }
   if (own) {
-    if (reply.has_answer) {
+    if (reply.answered) {
       start_compute(state, ui);
     } else {
       state.focus_input = reply.needs.empty() ? missing : std::optional<std::string>(reply.needs.front());
@@ -229,7 +237,17 @@ void apply_page_requests(AppState& state, Ui& ui, const PageRequests& requests) 
 
 void page_content(AppState& state, float width, const Palette& palette, Ui& ui) {
   ImGui::PushItemWidth(width);
-  if (state.ask_miss) ask_miss_card(*state.ask_miss, palette, width);
+  if (state.ask_miss) {
+    begin_card(palette, width);
+    const AskMiss miss = *state.ask_miss;
+    const std::optional<CapabilityRef> pick = question_view(state.ask_text, miss, palette);
+    end_card();
+    space(10.0f);
+    if (pick) {
+      state.ask_miss.reset();
+      open_capability(state, ui, pick->first, pick->second, true);
+    }
+  }
   if (std::get_if<HomePage>(&state.page)) {
     home_page(state, ui, palette, kModelId);
   } else if (auto* model = std::get_if<ModelPage>(&state.page)) {

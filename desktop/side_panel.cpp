@@ -18,17 +18,6 @@
 namespace desktop {
 namespace {
 
-std::string_view leading_trimmed(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t next = pos;
-    char32_t c = uni::next_code_point(text, next);
-    if (!uni::is_white_space(c)) break;
-    pos = next;
-  }
-  return text.substr(pos);
-}
-
 void model_overview(AppState& state, Ui& ui, const Palette& palette) {
   std::optional<CapabilityRef> reveal = std::move(state.reveal_in_overview);
   state.reveal_in_overview.reset();
@@ -109,7 +98,7 @@ void hit_list(AppState& state, Ui& ui, const Palette& palette, const std::vector
     if (i == state.selected_hit && hits.size() > 1) ImGui::SetScrollHereY();
     ImGui::PopID();
   }
-  if (clicked) open_capability(state, ui, kModelId, hits[*clicked].key, true);
+  if (clicked) open_capability(state, ui, hits[*clicked].model_id, hits[*clicked].key, true);
 }
 
 }  // namespace
@@ -127,7 +116,7 @@ void side_panel(AppState& state, Ui& ui, const Palette& palette) {
   const bool left = ImGui::IsItemDeactivated();
   if (changed) state.selected_hit = 0;
 
-  const std::string query(leading_trimmed(state.search_query));
+  const std::string query(trim_leading_white_space(state.search_query));
   std::vector<SearchHit> hits = search_capabilities(query, 60);
 
   if (focused) {
@@ -138,7 +127,7 @@ void side_panel(AppState& state, Ui& ui, const Palette& palette) {
   // The toolkit ends the edit on Escape in the same frame, so a box just left counts too.
   if ((focused || left) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) state.search_query.clear();
   if (left && ui.keys.enter_presses > 0 && state.selected_hit < hits.size()) {
-    open_capability(state, ui, kModelId, hits[state.selected_hit].key, true);
+    open_capability(state, ui, hits[state.selected_hit].model_id, hits[state.selected_hit].key, true);
   }
   space(6.0f);
   ImGui::BeginChild("##hits", ImVec2(0.0f, 0.0f), false);
@@ -158,9 +147,9 @@ void ask_from_box(AppState& state, Ui& ui) {
   auto& reply = std::get<AskReply>(outcome);
   state.ask_miss.reset();
   const std::string key = reply.hit.key;
-  const std::string model = reply.hit.model_id;
+  const std::string_view model = reply.hit.model_id;
   state.ask_reply = std::move(reply);
-  open_with_reply(state, ui, model == kModelId ? kModelId : std::string_view(), key);
+  open_with_reply(state, ui, model, key);
 }
 
 }  // namespace desktop

@@ -89,8 +89,14 @@ TEST_F(CreateApp, OpenOption) {
 TEST_F(CreateApp, AskWinsOverOpen) {
   auto s = make("cell_molecular_biology/cmb_tm_basic", {}, "  What is the Tm of ACGT?  ");
   EXPECT_EQ(s->ask_text, "  What is the Tm of ACGT?  ");
-  EXPECT_FALSE(capability_page(*s));
   EXPECT_TRUE(s->ask_miss || s->ask_reply);
+  // The ask decides the page: the capability it was read into, never the one --open names.
+  if (s->ask_reply) {
+    ASSERT_TRUE(capability_page(*s));
+    EXPECT_EQ(capability_page(*s)->key, s->ask_reply->hit.key);
+  } else {
+    EXPECT_FALSE(capability_page(*s));
+  }
 
   auto blank = make("cell_molecular_biology", {}, "   ");
   EXPECT_FALSE(blank->ask_miss);

@@ -4,6 +4,8 @@
 # writes OUTDIR/THEME-{home,about,capability,computed,figures,switched}.png for THEME dark and
 # light: the home page, the About window, a capability page before and after Compute, its
 # figures further down, and the figures after switching to the other theme.
+# Also dark-search.png (hits of a search) dark-ask.png (an answered question) and
+# dark-ask-miss.png (a question no capability reads).
 # (OUTDIR defaults to ./screenshots, the program to build/desktop/tavrel.)
 set -euo pipefail
 out=$(realpath -m "${1:-screenshots}")
@@ -17,4 +19,11 @@ for theme in dark light; do
   steps+=";scroll=31:700;shot=36:$out/$theme-figures.png;theme=37;ready=39;shot=44:$out/$theme-switched.png;quit=45"
   TAVREL_TEST_HOOK="$steps" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" --theme "$theme"
 done
+steps="key=4:ctrl+k;type=6:membrane potential;shot=10:$out/dark-search.png;quit=11"
+TAVREL_TEST_HOOK="$steps" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" --theme dark
+question="Basic melting temperature: seq = AGCGGATAACAATTTCACACAGGA"
+TAVREL_TEST_HOOK="ready=4;shot=10:$out/dark-ask.png;quit=11" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" \
+  --theme dark --ask "$question"
+TAVREL_TEST_HOOK="shot=6:$out/dark-ask-miss.png;quit=7" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" \
+  --theme dark --ask "What is the price of bread?"
 ls -1 "$out"/*.png
