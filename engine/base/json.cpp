@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -47,7 +48,7 @@ Value Value::from_double(double v) {
   if (!std::isfinite(v)) return Value();
   std::string text;
   num::append_json_number(text, v);
-  return Value(Number{std::move(text)});
+  return Value(Number{std::move(text), v});
 }
 
 namespace {
@@ -116,6 +117,8 @@ std::optional<std::int64_t> Value::as_int64() const {
 
 double Value::as_double() const {
   if (!is_number()) return std::numeric_limits<double>::quiet_NaN();
+  // The shortest text of a finite double reads back as that double.
+  if (const auto& written = std::get<Number>(data_).written) return *written;
   const std::string& t = number_text();
   double v = 0.0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
@@ -537,6 +540,15 @@ constexpr std::array<bool, 256> kEscapedByte = [] {
 
 void write_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
+  // Most texts need no escape: one copy, quotes included.
+  const char* clean_end = text.data();
+  while (clean_end != text.data() + text.size() && !kEscapedByte[static_cast<unsigned char>(*clean_end)]) ++clean_end;
+  if (clean_end == text.data() + text.size()) {
+    const std::size_t at = out.size();
+    out.append(text.size() + 2, '"');
+    if (!text.empty()) std::memcpy(out.data() + at + 1, text.data(), text.size());
+    return;
+  }
   out += '"';
   const char* p = text.data();
   const char* end = p + text.size();

@@ -39,6 +39,8 @@ class Object {
 // A number held as its exact JSON text.
 struct Number {
   std::string text;
+  // The double the text was written from, when there was one: reading it back needs no parse.
+  std::optional<double> written{};
 };
 
 enum class Type { Null, Bool, Number, String, Array, Object };
@@ -71,6 +73,8 @@ class Value {
   // Typed access; each is only valid for its own type (checked with the is_ functions first).
   bool as_bool() const { return std::get<bool>(data_); }
   const std::string& number_text() const { return std::get<Number>(data_).text; }
+  // The double a number was made from by from_double; none for a number read from text.
+  std::optional<double> written_double() const { return std::get<Number>(data_).written; }
   const std::string& as_string() const { return std::get<std::string>(data_); }
   const Array& as_array() const { return std::get<Array>(data_); }
   Array& as_array() { return std::get<Array>(data_); }
