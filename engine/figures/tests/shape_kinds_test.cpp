@@ -207,6 +207,9 @@ TEST(Genotype, BarsAndGrid) {
             "gene and input as you entered them. Highlighted: your p2 = aaBB, which gives f = 0.5.");
   EXPECT_EQ(count(drafts[0].body, "class=\"ovp-b\""), 2);
   EXPECT_EQ(drafts[1].title, "Fraction of recessive offspring for every genotype of the first gene of p1 and p2");
+  EXPECT_EQ(drafts[1].caption,
+            "Each cell: fraction of recessive offspring with the first gene of p1 (row) and of p2 (column) as labelled, "
+            "every other gene and input as you entered them (your p1 = AaBb, p2 = aaBB; f = 0.5).");
   for (const FigureDraft& d : drafts) expect_valid(d);
   EXPECT_EQ(gene_genotypes("aA"), (std::vector<std::string>{"AA", "aA", "aa"}));
   EXPECT_EQ(genotype_with_gene({"Aa", "Bb"}, 1, "bb"), "Aabb");
