@@ -375,6 +375,24 @@ TEST(Map2d, LabelsOverTwoInputs) {
   EXPECT_EQ(count(d->body, "class=\"ovp-k\""), 1);
   SampleBudget low = f.budget(24);
   EXPECT_FALSE(map2d_figure(low, ctx, c1, c2));
+  // 30 samples left: a 5 x 5 grid.
+  f.runs = 0;
+  SampleBudget thirty = f.budget(30);
+  const auto five = map2d_figure(thirty, ctx, c1, c2);
+  ASSERT_TRUE(five);
+  EXPECT_EQ(f.runs, 25);
+  EXPECT_NE(five->caption.find(" 5 x 5 combinations"), std::string::npos) << five->caption;
+  // A fifth distinct label ends the map at once.
+  int calls = 0;
+  f.body = [&calls](const engine::RequestInputs&) {
+    ++calls;
+    return std::vector<engine::OutputRow>{row("phase", "kind" + std::to_string(std::min(calls, 6)))};
+  };
+  const FigureContext labelled = f.context({{"x", engine::InputValue::real(2)}, {"y", engine::InputValue::real(2)}});
+  calls = 0;
+  SampleBudget many = f.budget();
+  EXPECT_FALSE(map2d_figure(many, labelled, c1, c2));
+  EXPECT_EQ(calls, 5);  // runs give kind1 to kind5; no run after the fifth
   // One label everywhere: nothing.
   f.body = [](const engine::RequestInputs&) { return std::vector<engine::OutputRow>{row("phase", "solid")}; };
   SampleBudget again = f.budget();
