@@ -160,6 +160,39 @@ TEST(TruthTableFragments, FormulaCaptions) {
   }
 }
 
+// An assignment list anywhere wins over formulas; a ring comes only from an object whose keys
+// are all variables and whose values are all yes/no or numbers.
+TEST(TruthTableFragments, ModeAndRingChoices) {
+  auto object = [](std::vector<std::pair<std::string, json::Value>> members) {
+    json::Object o;
+    for (auto& [k, v] : members) o.insert(k, std::move(v));
+    return json::Value(std::move(o));
+  };
+  FakeCapability f;
+  f.input("p", "text");
+  f.input("q", "text");
+  f.body = [&object](const engine::RequestInputs& in) {
+    const std::string p = test::text_input(in, "p");
+    return std::vector<engine::OutputRow>{row("ok", p.find('0') == std::string::npos),
+                                          row("stray", object({{"a", true}, {"z", true}})),
+                                          row("worded", object({{"a", "yes"}})),
+                                          row("model", object({{"a", true}, {"c", num(1)}}))};
+  };
+  SampleBudget budget = f.budget();
+  const auto assignment = truth_table_figure(
+      f.context({{"p", engine::InputValue::text("a and b")}, {"q", engine::InputValue::text("x = 1, y = 0")}}), budget);
+  ASSERT_TRUE(assignment);
+  EXPECT_EQ(assignment->title, "Truth table: ok for every value of x, y");
+  SampleBudget again = f.budget();
+  const auto formula = truth_table_figure(
+      f.context({{"p", engine::InputValue::text("a and b or c")}, {"q", engine::InputValue::text("plain")}}), again);
+  ASSERT_TRUE(formula);
+  EXPECT_TRUE(formula->caption.ends_with(" Ringed: model (a = 1, b = 0, c = 1).")) << formula->caption;
+  // Row 5 (a and c true) is ringed; 3 variables and one column: h 24, w 72, top 76, left 116.
+  EXPECT_NE(formula->body.find(R"(<rect class="ovp-k" x="114.0" y="220.0" width="292.0" height="24.0"/>)"),
+            std::string::npos);
+}
+
 // Assignment lists of five names: a Karnaugh map and its caption words.
 TEST(TruthTableFragments, FiveNameAssignmentCaption) {
   FakeCapability f;
