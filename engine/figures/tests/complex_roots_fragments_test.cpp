@@ -51,6 +51,17 @@ TEST(ComplexRootsFragments, BodyAfterTheFrame) {
        std::string(kClip) + R"(<path class="ovp-c" d="M228.0,132.2 L400.9,132.2"/></g>)"
            R"(<circle class="ovp-m" cx="314.4" cy="132.2" r="6"/><text class="ovp-mt" x="323.4" y="124.2">z = 2 + 1i</text>)",
        "Your inputs give z = 2 + 1i. The lines trace each root as a runs from 0.5 to 3.5 (the other inputs as entered)."},
+      // Five roots on the real axis: the first four only, labels stacked 16 apart.
+      {"five roots",
+       {row("z1", complex(1, 0)), row("z2", complex(2, 0)), row("z3", complex(3, 0)), row("z4", complex(4, 0)),
+        row("z5", complex(5, 0))},
+       0,
+       std::string(kClip) + "</g>" +
+           R"(<circle class="ovp-m" cx="249.6" cy="161.0" r="6"/><text class="ovp-mt" x="258.6" y="153.0">z1 = 1</text>)"
+           R"(<circle class="ovp-m" cx="300.0" cy="161.0" r="6"/><text class="ovp-mt" x="309.0" y="169.0">z2 = 2</text>)"
+           R"(<circle class="ovp-m" cx="350.4" cy="161.0" r="6"/><text class="ovp-mt" x="359.4" y="185.0">z3 = 3</text>)"
+           R"(<circle class="ovp-m" cx="400.9" cy="161.0" r="6"/><text class="ovp-mt" x="409.9" y="201.0">z4 = 4</text>)",
+       "Your inputs give z1 = 1, z2 = 2, z3 = 3, z4 = 4."},
       // A root that is not a pair of finite numbers is a root without a point.
       {"an unreadable root",
        {row("w", [] {
