@@ -219,6 +219,42 @@ TEST(Genotype, BarsAndGrid) {
   EXPECT_TRUE(genotype_figures(again, other).empty());
 }
 
+// Which genotype figures come for which inputs and budgets: titles in order.
+TEST(Genotype, InputsAndBudgetGates) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> inputs;
+    std::uint64_t samples;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {{{"X", "AaBb"}, {"Y", "aabb"}, {"Z", "AABb"}},
+       400,
+       {"F for each genotype of each gene of Z", "F for every genotype of the first gene of X and Y"}},
+      // Five genes want 10 bar runs; 9 samples still pay for the grid's 8.
+      {{{"X", "AaBbCcDdEe"}, {"Y", "aabbccddee"}}, 9, {"F for every genotype of the first gene of X and Y"}},
+      {{{"X", "AaBb"}, {"Y", "aabb"}}, 4, {"F for each genotype of each gene of Y"}},
+      {{{"X", "AaBb"}}, 400, {}},
+  };
+  for (const auto& c : cases) {
+    FakeCapability f;
+    engine::RequestInputs inputs;
+    for (const auto& [name, text] : c.inputs) {
+      f.input(name, "text");
+      inputs.emplace_back(name, engine::InputValue::text(text));
+    }
+    f.body = [](const engine::RequestInputs& in) {
+      double x = 0;
+      for (const auto& [name, value] : in) {
+        for (char ch : test::text_input(in, name)) x += ch >= 'a' ? 1 : 0;
+      }
+      return std::vector<engine::OutputRow>{row("f", num(x))};
+    };
+    SampleBudget budget = f.budget(c.samples);
+    std::vector<std::string> titles;
+    for (const FigureDraft& d : genotype_figures(budget, f.context(inputs))) titles.push_back(d.title);
+    EXPECT_EQ(titles, c.titles) << c.inputs.front().second << " " << c.samples;
+  }
+}
+
 TEST(Network, EdgesFromAnInput) {
   FakeCapability f;
   f.input("g", "edges");
