@@ -190,6 +190,82 @@ TEST(FiguresEntry, KindsChosenForFixtureAnswers) {
   }
 }
 
+// Which kinds the entry keeps when inputs can be varied: the gates of the kinds that read
+// texts (truth tables, genotypes) and of the two-input map.
+TEST(FiguresEntry, KindsChosenForFixtureInputs) {
+  using Body = std::function<std::vector<engine::OutputRow>(const engine::RequestInputs&)>;
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> inputs;  // symbol, type
+    std::string request_inputs;
+    Body body;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {"an assignment list with a yes/no answer",
+       {{"expr", "text"}},
+       R"({"expr":"a = 1, b = 0"})",
+       [](const engine::RequestInputs& in) {
+         const std::string t = test::text_input(in, "expr");
+         return std::vector<engine::OutputRow>{row("ok", t.find("a = 1") != std::string::npos)};
+       },
+       {"Truth table: ok for every value of a, b"}},
+      {"a formula without a yes/no answer",
+       {{"expr", "text"}},
+       R"({"expr":"a and b"})",
+       [](const engine::RequestInputs& in) {
+         return std::vector<engine::OutputRow>{row("n", num(static_cast<double>(test::text_input(in, "expr").size())))};
+       },
+       {"N for growing prefixes of expr"}},
+      {"two genotypes",
+       {{"p1", "text"}, {"p2", "text"}},
+       R"({"p1":"AaBb","p2":"aabb"})",
+       [](const engine::RequestInputs& in) {
+         double x = 0;
+         for (char c : test::text_input(in, "p1") + test::text_input(in, "p2")) x += c >= 'a' ? 1 : 0;
+         return std::vector<engine::OutputRow>{row("f", num(x / 8))};
+       },
+       {"F for each genotype of each gene of p2", "F for every genotype of the first gene of p1 and p2"}},
+      {"two numbers and a label that changes",
+       {{"x", "number"}, {"y", "number"}},
+       R"({"x":2,"y":3})",
+       [](const engine::RequestInputs& in) {
+         const double x = test::number_input(in, "x");
+         const double y = test::number_input(in, "y");
+         return std::vector<engine::OutputRow>{row("s", num(x * y)), row("kind", x > y ? "wide" : "tall")};
+       },
+       {"S as y varies", "Kind over y and x", "S as x varies"}},
+      // No label output: no two-input map, a second sweep instead.
+      {"two numbers without a label",
+       {{"x", "number"}, {"y", "number"}},
+       R"({"x":2,"y":3})",
+       [](const engine::RequestInputs& in) {
+         return std::vector<engine::OutputRow>{row("s", num(test::number_input(in, "x") * test::number_input(in, "y")))};
+       },
+       {"S as x varies", "S as y varies"}},
+      // Roots alone are not watched by the probes: the trace needs a number that moves too.
+      {"a complex root that moves with a number",
+       {{"a", "number"}},
+       R"({"a":2})",
+       [](const engine::RequestInputs& in) {
+         json::Object z;
+         z.insert("re", num(test::number_input(in, "a")));
+         z.insert("im", num(1));
+         return std::vector<engine::OutputRow>{row("z", json::Value(std::move(z))), row("m", num(test::number_input(in, "a") + 3))};
+       },
+       {"M as a varies", "The roots in the complex plane as a varies"}},
+  };
+  for (const Case& c : cases) {
+    FakeCapability f;
+    for (const auto& [symbol, type] : c.inputs) f.input(symbol, type);
+    f.body = c.body;
+    std::vector<std::string> titles;
+    const std::string request = R"({"key":"cmb_fake_thing","inputs":)" + c.request_inputs + "}";
+    for (const Figure& fig : request_figures(f.model, request, &f.services)) titles.push_back(fig.title);
+    EXPECT_EQ(titles, c.titles) << c.name;
+  }
+}
+
 TEST(FiguresEntry, SlugAndFallbacks) {
   // A single map output of one number still gets a figure (answer bars with minimum 1).
   FakeCapability f;

@@ -238,6 +238,7 @@ TEST(Prefix, MapOverTwoTexts) {
   FakeCapability f;
   f.input("a", "text");
   f.input("b", "text");
+  f.output("n", "Number of pairs (ordered)");
   f.body = [](const engine::RequestInputs& in) {
     return std::vector<engine::OutputRow>{
         row("n", num(static_cast<double>(test::text_input(in, "a").size() * test::text_input(in, "b").size())))};
@@ -248,7 +249,10 @@ TEST(Prefix, MapOverTwoTexts) {
   SampleBudget budget = f.budget();
   const auto d = prefix_figure(budget, ctx);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->title, "N for the prefixes of a and b");
+  EXPECT_EQ(d->title, "Number of pairs for the prefixes of a and b");
+  EXPECT_EQ(d->caption,
+            "Each cell: number of pairs for the first letters of a (row, its last letters shown) and of b (column); the "
+            "bottom-right cell is your full input.");
   EXPECT_NE(d->body.find(">..ghij</text>"), std::string::npos);
 }
 

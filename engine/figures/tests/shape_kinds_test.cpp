@@ -207,6 +207,9 @@ TEST(Genotype, BarsAndGrid) {
             "gene and input as you entered them. Highlighted: your p2 = aaBB, which gives f = 0.5.");
   EXPECT_EQ(count(drafts[0].body, "class=\"ovp-b\""), 2);
   EXPECT_EQ(drafts[1].title, "Fraction of recessive offspring for every genotype of the first gene of p1 and p2");
+  EXPECT_EQ(drafts[1].caption,
+            "Each cell: fraction of recessive offspring with the first gene of p1 (row) and of p2 (column) as labelled, "
+            "every other gene and input as you entered them (your p1 = AaBb, p2 = aaBB; f = 0.5).");
   for (const FigureDraft& d : drafts) expect_valid(d);
   EXPECT_EQ(gene_genotypes("aA"), (std::vector<std::string>{"AA", "aA", "aa"}));
   EXPECT_EQ(genotype_with_gene({"Aa", "Bb"}, 1, "bb"), "Aabb");
@@ -214,6 +217,42 @@ TEST(Genotype, BarsAndGrid) {
   const FigureContext other = f.context({{"p1", engine::InputValue::text("AaBb")}, {"p2", engine::InputValue::text("AaCc")}});
   SampleBudget again = f.budget();
   EXPECT_TRUE(genotype_figures(again, other).empty());
+}
+
+// Which genotype figures come for which inputs and budgets: titles in order.
+TEST(Genotype, InputsAndBudgetGates) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> inputs;
+    std::uint64_t samples;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {{{"X", "AaBb"}, {"Y", "aabb"}, {"Z", "AABb"}},
+       400,
+       {"F for each genotype of each gene of Z", "F for every genotype of the first gene of X and Y"}},
+      // Five genes want 10 bar runs; 9 samples still pay for the grid's 8.
+      {{{"X", "AaBbCcDdEe"}, {"Y", "aabbccddee"}}, 9, {"F for every genotype of the first gene of X and Y"}},
+      {{{"X", "AaBb"}, {"Y", "aabb"}}, 4, {"F for each genotype of each gene of Y"}},
+      {{{"X", "AaBb"}}, 400, {}},
+  };
+  for (const auto& c : cases) {
+    FakeCapability f;
+    engine::RequestInputs inputs;
+    for (const auto& [name, text] : c.inputs) {
+      f.input(name, "text");
+      inputs.emplace_back(name, engine::InputValue::text(text));
+    }
+    f.body = [](const engine::RequestInputs& in) {
+      double x = 0;
+      for (const auto& [name, value] : in) {
+        for (char ch : test::text_input(in, name)) x += ch >= 'a' ? 1 : 0;
+      }
+      return std::vector<engine::OutputRow>{row("f", num(x))};
+    };
+    SampleBudget budget = f.budget(c.samples);
+    std::vector<std::string> titles;
+    for (const FigureDraft& d : genotype_figures(budget, f.context(inputs))) titles.push_back(d.title);
+    EXPECT_EQ(titles, c.titles) << c.inputs.front().second << " " << c.samples;
+  }
 }
 
 TEST(Network, EdgesFromAnInput) {
@@ -372,6 +411,24 @@ TEST(Map2d, LabelsOverTwoInputs) {
   EXPECT_EQ(count(d->body, "class=\"ovp-k\""), 1);
   SampleBudget low = f.budget(24);
   EXPECT_FALSE(map2d_figure(low, ctx, c1, c2));
+  // 30 samples left: a 5 x 5 grid.
+  f.runs = 0;
+  SampleBudget thirty = f.budget(30);
+  const auto five = map2d_figure(thirty, ctx, c1, c2);
+  ASSERT_TRUE(five);
+  EXPECT_EQ(f.runs, 25);
+  EXPECT_NE(five->caption.find(" 5 x 5 combinations"), std::string::npos) << five->caption;
+  // A fifth distinct label ends the map at once.
+  int calls = 0;
+  f.body = [&calls](const engine::RequestInputs&) {
+    ++calls;
+    return std::vector<engine::OutputRow>{row("phase", "kind" + std::to_string(std::min(calls, 6)))};
+  };
+  const FigureContext labelled = f.context({{"x", engine::InputValue::real(2)}, {"y", engine::InputValue::real(2)}});
+  calls = 0;
+  SampleBudget many = f.budget();
+  EXPECT_FALSE(map2d_figure(many, labelled, c1, c2));
+  EXPECT_EQ(calls, 5);  // runs give kind1 to kind5; no run after the fifth
   // One label everywhere: nothing.
   f.body = [](const engine::RequestInputs&) { return std::vector<engine::OutputRow>{row("phase", "solid")}; };
   SampleBudget again = f.budget();
