@@ -212,41 +212,44 @@ std::size_t byte_offset_of(std::string_view text, std::size_t i) {
   return text.size();
 }
 
+Utf8Step decode_utf8_step(std::string_view bytes, std::size_t pos) {
+  const auto b0 = static_cast<unsigned char>(bytes[pos]);
+  if (b0 < 0x80) return {b0, 1, true};
+  int extra = 0;
+  char32_t c = 0;
+  char32_t min = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1;
+    c = b0 & 0x1Fu;
+    min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2;
+    c = b0 & 0x0Fu;
+    min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3;
+    c = b0 & 0x07u;
+    min = 0x10000;
+  } else {
+    return {0, 1, false};
+  }
+  std::size_t end = pos + 1;
+  for (int k = 0; k < extra; ++k, ++end) {
+    if (end >= bytes.size()) return {0, end - pos, false};
+    const auto b = static_cast<unsigned char>(bytes[end]);
+    if ((b & 0xC0u) != 0x80u) return {0, end - pos, false};
+    c = (c << 6) | (b & 0x3Fu);
+  }
+  const bool valid = c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  return {valid ? c : 0, end - pos, valid};
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;
-  const std::size_t n = bytes.size();
-  while (i < n) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      extra = 1;
-      c = b0 & 0x1Fu;
-      min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      extra = 2;
-      c = b0 & 0x0Fu;
-      min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      extra = 3;
-      c = b0 & 0x07u;
-      min = 0x10000;
-    } else {
-      return false;
-    }
-    if (n - i <= static_cast<std::size_t>(extra)) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto b = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-      if ((b & 0xC0) != 0x80) return false;
-      c = (c << 6) | (b & 0x3Fu);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += static_cast<std::size_t>(extra) + 1;
+  while (i < bytes.size()) {
+    const Utf8Step step = decode_utf8_step(bytes, i);
+    if (!step.valid) return false;
+    i += step.length;
   }
   return true;
 }

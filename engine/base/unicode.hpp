@@ -32,6 +32,16 @@ std::size_t byte_offset_of(std::string_view text, std::size_t i);
 // Whether bytes form valid UTF-8 (no surrogates, no overlongs, at most U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 
+// One strict decoding step at pos (pos < bytes.size()). A bad sequence (bad lead byte, missing
+// continuation, overlong, surrogate, past U+10FFFF) is not valid and its length covers the lead and
+// the continuation bytes read after it, so a lenient reader resumes right behind it.
+struct Utf8Step {
+  char32_t code_point = 0;
+  std::size_t length = 1;
+  bool valid = false;
+};
+Utf8Step decode_utf8_step(std::string_view bytes, std::size_t pos);
+
 // Text with White_Space code points removed at both ends.
 std::string_view trim_white_space(std::string_view text);
 

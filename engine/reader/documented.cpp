@@ -39,17 +39,6 @@ std::optional<std::int64_t> whole_number(double x) {
   return static_cast<std::int64_t>(x);
 }
 
-std::size_t list_depth(const json::Value& v) {
-  std::size_t depth = 0;
-  const json::Value* at = &v;
-  while (at->is_array()) {
-    ++depth;
-    if (at->as_array().empty()) break;
-    at = &at->as_array().front();
-  }
-  return depth;
-}
-
 // A text without its first and last code point.
 std::string without_ends(std::string_view text) {
   if (text.empty()) return {};

@@ -28,17 +28,6 @@ bool ends_value(const Token& t) {
   return t.text == "!" || t.text == "," || t.text == "." || t.text == ";" || t.text == "?" || t.lower == "and";
 }
 
-std::size_t list_depth(const json::Value& v) {
-  std::size_t depth = 0;
-  const json::Value* at = &v;
-  while (at->is_array()) {
-    ++depth;
-    if (at->as_array().empty()) break;
-    at = &at->as_array().front();
-  }
-  return depth;
-}
-
 bool list_fits(const json::Value& list, const engine::InputSpec& in) {
   const std::size_t depth = list_depth(list);
   if (in.type == "vector") return depth == 1;

@@ -4,6 +4,7 @@
 
 #include "engine/base/num_text.hpp"
 #include "engine/core/compute.hpp"
+#include "engine/core/formula_text.hpp"
 
 namespace reader {
 
@@ -13,15 +14,6 @@ json::Value text_list(const std::vector<std::string>& texts) {
   json::Array out;
   for (const std::string& t : texts) out.emplace_back(t);
   return json::Value(std::move(out));
-}
-
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += texts[i];
-  }
-  return out;
 }
 
 }  // namespace
@@ -114,13 +106,13 @@ ReaderReply reply_from_reading(const engine::ModelPack& pack, const Reading& rea
   if (alternatives.is_array() && !alternatives.as_array().empty()) reply.insert("alternatives", std::move(alternatives));
   if (!reading.complete()) {
     std::vector<std::string> problems;
-    if (!reading.needs.empty()) problems.push_back("it needs: " + joined(reading.needs, ", "));
+    if (!reading.needs.empty()) problems.push_back("it needs: " + engine::join_texts(reading.needs, ", "));
     if (reading.unread > 0) problems.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
     problems.insert(problems.end(), reading.doubt.begin(), reading.doubt.end());
     reply.insert("outcome", json::Value(std::string(engine::status::kNeedsInput)));
     reply.insert("needs", text_list(reading.needs));
     reply.insert("message", json::Value("This looks like " + name + ", but the question could not be read completely (" +
-                                        joined(problems, "; ") + "). Check the inputs and solve it from the form."));
+                                        engine::join_texts(problems, "; ") + "). Check the inputs and solve it from the form."));
     return json::Value(std::move(reply));
   }
   engine::RequestInputs request_inputs;

@@ -220,43 +220,9 @@ std::u32string decode_lenient(std::string_view text, std::size_t limit) {
   out.reserve(std::min(text.size(), limit));
   std::size_t i = 0;
   while (i < text.size() && out.size() < limit) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      extra = 1, c = b0 & 0x1Fu, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      extra = 2, c = b0 & 0x0Fu, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      extra = 3, c = b0 & 0x07u, min = 0x10000;
-    } else {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    bool ok = true;
-    for (int k = 0; k < extra; ++k, ++j) {
-      if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0u) != 0x80u) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3Fu);
-    }
-    if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      // Resynchronise at the first byte that is not a continuation of the bad lead.
-      i = ok ? j : std::max(j, i + 1);
-      continue;
-    }
-    out.push_back(c);
-    i = j;
+    const uni::Utf8Step step = uni::decode_utf8_step(text, i);
+    out.push_back(step.valid ? step.code_point : char32_t{0xFFFD});
+    i += step.length;
   }
   return out;
 }

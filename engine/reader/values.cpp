@@ -113,6 +113,17 @@ std::optional<json::Value> read_plain_list(std::u32string_view chars, std::size_
   }
 }
 
+std::size_t list_depth(const json::Value& v) {
+  std::size_t depth = 0;
+  const json::Value* at = &v;
+  while (at->is_array()) {
+    ++depth;
+    if (at->as_array().empty()) break;
+    at = &at->as_array().front();
+  }
+  return depth;
+}
+
 bool is_number_list_item(const json::Value& value, int depth) {
   if (value.is_number()) return true;
   if (!value.is_array() || depth + 1 > 2) return false;

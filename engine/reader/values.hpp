@@ -34,6 +34,8 @@ std::optional<json::Value> parse_list_text(std::string_view text);
 // The plain reader behind parse_list_text; pos stands after the closing "]" on success.
 std::optional<json::Value> read_plain_list(std::u32string_view chars, std::size_t& pos, int depth);
 bool is_number_list_item(const json::Value& value, int depth);
+// How deeply arrays nest, following first items: 0 for a non-array, 1 for [1, 2], 2 for [[1]].
+std::size_t list_depth(const json::Value& v);
 
 // Loose agreement: numbers within 1e-6, lists item by item, texts as lists or token by token;
 // with by_si only the "si" members count.

@@ -109,20 +109,26 @@ static bool plain_term(const Expr& e) {
   return !e.is(Kind::Add) && !e.is(Kind::NaN) && !e.is(Kind::ComplexInfinity);
 }
 
+// The items with each one of the given kind spread into its parts (one level).
+static std::vector<Expr> flattened(std::vector<Expr> items, Kind kind) {
+  std::vector<Expr> flat;
+  flat.reserve(items.size());
+  for (Expr& item : items) {
+    if (item.is(kind)) {
+      flat.insert(flat.end(), item.parts().begin(), item.parts().end());
+    } else {
+      flat.push_back(std::move(item));
+    }
+  }
+  return flat;
+}
+
 static Expr sum_of(std::vector<Expr> terms) {
   if (terms.size() == 2) {
     if (terms[0].is(Kind::Add) && plain_term(terms[1])) return sum_with_term(terms[0], terms[1]);
     if (terms[1].is(Kind::Add) && plain_term(terms[0])) return sum_with_term(terms[1], terms[0]);
   }
-  std::vector<Expr> flat;
-  flat.reserve(terms.size());
-  for (Expr& t : terms) {
-    if (t.is(Kind::Add)) {
-      flat.insert(flat.end(), t.parts().begin(), t.parts().end());
-    } else {
-      flat.push_back(std::move(t));
-    }
-  }
+  std::vector<Expr> flat = flattened(std::move(terms), Kind::Add);
   std::size_t infinities = 0;
   for (const Expr& t : flat) {
     if (t.is(Kind::NaN)) return Expr::nan();
@@ -158,15 +164,7 @@ static Expr sum_of(std::vector<Expr> terms) {
 }
 
 static Expr product_of(std::vector<Expr> factors) {
-  std::vector<Expr> flat;
-  flat.reserve(factors.size());
-  for (Expr& f : factors) {
-    if (f.is(Kind::Mul)) {
-      flat.insert(flat.end(), f.parts().begin(), f.parts().end());
-    } else {
-      flat.push_back(std::move(f));
-    }
-  }
+  std::vector<Expr> flat = flattened(std::move(factors), Kind::Mul);
   bool infinity = false;
   bool zero = false;
   for (const Expr& f : flat) {

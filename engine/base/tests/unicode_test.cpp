@@ -158,6 +158,37 @@ TEST(Unicode, Utf8Validation) {
   }
 }
 
+// A bad sequence covers its lead and the continuation bytes after it, so a lenient reader
+// puts one replacement for it and resumes at the next byte that could start a character.
+TEST(Unicode, Utf8StepLengths) {
+  const struct {
+    std::string bytes;
+    char32_t code_point;
+    std::size_t length;
+    bool valid;
+  } cases[] = {
+      {"a", U'a', 1, true},
+      {"\xC3\xA9x", 0xE9, 2, true},
+      {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
+      {"\x80\x80", 0, 1, false},              // lone continuation byte
+      {"\xFF" "a", 0, 1, false},              // never a lead byte
+      {"\xE4\xB8", 0, 2, false},              // truncated at the end
+      {"\xE4(", 0, 1, false},                 // broken right after the lead
+      {"\xF0\x9F\x98(", 0, 3, false},         // broken at the last byte
+      {"\xE0\x80\xAFx", 0, 3, false},         // overlong: whole sequence
+      {"\xED\xA0\x80", 0, 3, false},          // surrogate
+      {"\xF4\x90\x80\x80", 0, 4, false},      // above U+10FFFF
+  };
+  for (const auto& c : cases) {
+    const uni::Utf8Step step = uni::decode_utf8_step(c.bytes, 0);
+    EXPECT_EQ(step.valid, c.valid) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(step.length, c.length) << testing::PrintToString(c.bytes);
+    if (c.valid) {
+      EXPECT_EQ(step.code_point, c.code_point) << testing::PrintToString(c.bytes);
+    }
+  }
+}
+
 TEST(Unicode, TrimWhiteSpace) {
   const struct {
     const char* text;
