@@ -426,7 +426,8 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
     for (const OutputRow& row : rows) {
       if (row.name != spec.primary) continue;
       if (row.value.is_number()) {
-        auto x = parse_decimal_float(row.value.number_text());
+        auto x = row.value.written_double();
+        if (!x) x = parse_decimal_float(row.value.number_text());
         if (x && std::isfinite(*x)) a.value = *x;
       }
       break;

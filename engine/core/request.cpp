@@ -1,6 +1,7 @@
 #include "engine/core/request.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/num_text.hpp"
 
@@ -41,11 +42,29 @@ void append_number_or_null(std::string& out, double x) {
   }
 }
 
+// The primary value is mostly one of the rows, already written as text: reuse the text.
+void append_primary_value(std::string& out, const Answer& a) {
+  const double x = *a.value;
+  for (const OutputRow& row : a.values) {
+    if (!row.value.is_number()) continue;
+    const std::optional<double> written = row.value.written_double();
+    if (written && *written == x && std::signbit(*written) == std::signbit(x)) {
+      out += row.value.number_text();
+      return;
+    }
+  }
+  append_number_or_null(out, x);
+}
+
 // The reply's keys are plain ASCII names: written as they are, with no escaping pass.
 void append_key(std::string& out, std::string_view key) {
-  out += ",\"";
-  out += key;
-  out += "\":";
+  const std::size_t at = out.size();
+  out.append(key.size() + 4, ':');  // ,"key":
+  char* p = out.data() + at;
+  p[0] = ',';
+  p[1] = '"';
+  std::memcpy(p + 2, key.data(), key.size());
+  p[key.size() + 2] = '"';
 }
 
 void append_text_member(std::string& out, std::string_view key, std::string_view text) {
@@ -61,7 +80,7 @@ void append_compute_reply(std::string& out, const Answer& a) {
   append_text_member(out, "message", a.message);
   append_key(out, "value");
   if (a.value) {
-    append_number_or_null(out, *a.value);
+    append_primary_value(out, a);
   } else {
     out += "null";
   }
