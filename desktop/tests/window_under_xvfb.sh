@@ -47,7 +47,8 @@ check "outer size seen by X" grep -Eq 'Width: 1320' "$work/xwininfo.txt"
 check "inner height seen by X" grep -Eq 'Height: 860' "$work/xwininfo.txt"
 
 # Keyboard: Ctrl+K focuses the search box in the same frame, Escape empties it, Ctrl+Enter and a
-# plain Enter (no widget focused) compute on a capability page, Enter in the search box does not.
+# plain Enter (no widget focused) compute on a capability page, Enter in the search box opens its
+# highlighted hit (the first one for "q") instead.
 keys="key=3:ctrl+k;type=6:zz;state=9;key=10:escape;state=14;open=15:cmb_tm_basic;ready=16;state=20"
 keys+=";key=21:ctrl+enter;ready=23;state=26;key=27:enter;ready=29;state=32"
 keys+=";key=33:ctrl+k;type=36:q;key=38:enter;state=41;theme=42;about=42;state=44"
@@ -62,8 +63,8 @@ expect_state 2 "page=home request=0 busy=0 result= search= about=0 dark=1"
 expect_state 3 "page=capability:cmb_tm_basic request=2 busy=0 result=SOLVED search= about=0 dark=1"
 expect_state 4 "page=capability:cmb_tm_basic request=3 busy=0 result=SOLVED search= about=0 dark=1"
 expect_state 5 "page=capability:cmb_tm_basic request=4 busy=0 result=SOLVED search= about=0 dark=1"
-expect_state 6 "page=capability:cmb_tm_basic request=4 busy=0 result=SOLVED search=q about=0 dark=1"
-expect_state 7 "page=capability:cmb_tm_basic request=4 busy=0 result=SOLVED search=q about=1 dark=0"
+expect_state 6 "page=capability:cmb_qpcr_quantify request=6 busy=0 result=SOLVED search=q about=0 dark=1"
+expect_state 7 "page=capability:cmb_qpcr_quantify request=6 busy=0 result=SOLVED search=q about=1 dark=0"
 check "never smaller than the minimum" grep -qx 'window size=760x520' "$work/keys.txt"
 
 # Copy on an answer row puts every digit on the X clipboard, read back by another X client.
