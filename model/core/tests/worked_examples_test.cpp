@@ -1,8 +1,7 @@
-// Every capability whose body exists computes its worked example through the engine: the
-// answer is SOLVED and each output the example records matches digit for digit. Capabilities
-// whose bodies are not written yet are skipped and counted.
+// Every capability computes its worked example through the engine: the answer is SOLVED and
+// each output the example records matches digit for digit. Every capability has a body and
+// every example records its outputs, so nothing here can pass by being skipped.
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -25,20 +24,17 @@ json::Value read_examples() {
   return doc ? std::move(*doc) : json::Value();
 }
 
-TEST(WorkedExamples, EveryWrittenBodySolvesItsExample) {
+TEST(WorkedExamples, EveryBodySolvesItsExample) {
   const json::Value examples = read_examples();
   ASSERT_TRUE(examples.is_array()) << "model_examples.json is missing or unreadable";
   const engine::ModelPack& model = get_model();
   int computed = 0;
-  int pending = 0;
+  int checked = 0;
   for (const json::Value& example : examples.as_array()) {
     const std::string key = example.get("key") ? example.get("key")->as_string() : "";
     const ProcRow* row = model_dispatcher().find(key);
     ASSERT_NE(row, nullptr) << key;
-    if (row->body == nullptr) {
-      ++pending;
-      continue;
-    }
+    ASSERT_NE(row->body, nullptr) << key << " has no body";
     ++computed;
     engine::RequestInputs inputs;
     for (const auto& member : example.get("inputs")->as_object().members()) {
@@ -47,7 +43,9 @@ TEST(WorkedExamples, EveryWrittenBodySolvesItsExample) {
     const engine::Answer answer = engine::compute_capability(model, key, inputs, std::nullopt);
     EXPECT_EQ(answer.outcome, "SOLVED") << key << ": " << answer.message;
     const json::Value* expect = example.get("expect");
-    if (expect == nullptr || !expect->is_object()) continue;
+    ASSERT_TRUE(expect != nullptr && expect->is_object() && !expect->as_object().members().empty())
+        << key << " records no expected outputs";
+    ++checked;
     for (const auto& member : expect->as_object().members()) {
       const auto row_it = std::find_if(answer.values.begin(), answer.values.end(),
                                        [&](const engine::OutputRow& r) { return r.name == member.first; });
@@ -60,9 +58,8 @@ TEST(WorkedExamples, EveryWrittenBodySolvesItsExample) {
       }
     }
   }
-  RecordProperty("computed", computed);
-  RecordProperty("pending", pending);
-  std::printf("worked examples: %d computed, %d bodies not written yet\n", computed, pending);
+  EXPECT_EQ(computed, 94);
+  EXPECT_EQ(checked, 94);
 }
 
 }  // namespace
