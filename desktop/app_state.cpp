@@ -1,5 +1,7 @@
 #include "desktop/app_state.hpp"
 
+#include <atomic>
+
 #include "desktop/capability_page.hpp"
 #include "desktop/catalogue.hpp"
 #include "desktop/fonts.hpp"
@@ -10,6 +12,11 @@
 #include "model/core/model.hpp"
 
 namespace desktop {
+namespace {
+
+std::atomic<int> warm_ups_running{0};
+
+}  // namespace
 
 AppState::AppState() : results_tx(std::make_shared<ResultsChannel>()), results_rx(results_tx) {}
 
@@ -28,6 +35,8 @@ void warm_up() {
   build_search_index();
 }
 
+bool warm_up_running() { return warm_ups_running.load() > 0; }
+
 std::unique_ptr<AppState> create_app(Ui& ui, LaunchOptions options) {
   install_fonts();
   bool dark = current_style_dark();
@@ -39,7 +48,13 @@ std::unique_ptr<AppState> create_app(Ui& ui, LaunchOptions options) {
   state->dark = dark;
 
   // A thread that cannot start is no loss: the first user builds what it would have built.
-  (void)spawn_detached([] { warm_up(); });
+  warm_ups_running.fetch_add(1);
+  if (!spawn_detached([] {
+        warm_up();
+        warm_ups_running.fetch_sub(1);
+      })) {
+    warm_ups_running.fetch_sub(1);
+  }
 
   if (options.ask) {
     state->ask_text = std::move(*options.ask);

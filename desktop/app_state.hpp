@@ -67,4 +67,8 @@ std::unique_ptr<AppState> create_app(Ui& ui, LaunchOptions options);
 // search or compute does not wait for them. Runs on its own thread.
 void warm_up();
 
+// Whether a warm-up thread started by `create_app` is still running (tests wait for it before
+// the process tears down what it builds).
+bool warm_up_running();
+
 }  // namespace desktop

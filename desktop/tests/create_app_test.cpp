@@ -31,6 +31,11 @@ struct CreateApp : ::testing::Test {
       }
       EXPECT_EQ(channel.use_count(), 1);
     }
+    // The warm-up thread builds shared model data that the process tears down at exit.
+    while (warm_up_running() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(warm_up_running());
     ImGui::DestroyContext(ctx);
   }
   std::vector<ResultsSender> channels;
