@@ -66,8 +66,7 @@ TEST(Program, WithoutADisplayTheWindowFailsLoudly) {
   EXPECT_EQ(r.err.back(), '\n');
 }
 
-// The self-test runs without a display. Every stage that exists must hold; a stage that cannot
-// run yet is named as not tested and the run fails, so that once every stage exists it has to pass.
+// The self-test runs without a display: every stage is tested and holds, and the run passes.
 TEST(Program, SelftestWithoutADisplay) {
   Outcome r = run("--selftest", "env -u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_EQ(r.err, "");
@@ -86,14 +85,11 @@ TEST(Program, SelftestWithoutADisplay) {
   EXPECT_FALSE(has("  not answered: ") || has("  crashed: ") || has("  figure not drawn: ") ||
                has("  formula not typeset: "))
       << r.out;
-  // Only the question reader may still be missing.
-  const bool untested = has("  not tested: ");
-  if (untested) {
-    EXPECT_TRUE(has("  not tested: ASK (no example question was read into a capability)\n")) << r.out;
-    EXPECT_FALSE(has("  not tested: COMPUTE") || has("  not tested: FIGURES") || has("  not tested: MATH")) << r.out;
-  }
-  EXPECT_EQ(r.code, untested ? 1 : 0) << r.out;
-  EXPECT_TRUE(r.out.ends_with(untested ? " => FAIL\n" : " => PASS\n")) << r.out;
+  EXPECT_TRUE(has("\nASK example_questions=94 read_as_own_capability=94 (100.0%) own_in_top6=94 (100.0%)\n"))
+      << r.out;
+  EXPECT_FALSE(has("  not tested: ")) << r.out;
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.out.ends_with(" => PASS\n")) << r.out;
 }
 
 }  // namespace
