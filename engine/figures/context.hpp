@@ -19,7 +19,7 @@ struct FigureInput {
   std::optional<engine::InputSpec> spec;
   std::string symbol;
   std::string meaning;
-  std::string type;  // "number" when the spec gives none
+  std::string type;  // "number" when the input record gives none
   std::string unit;  // the SI unit of the input's kind; empty for plain numbers
   std::vector<std::string> choices;
 };
