@@ -95,13 +95,17 @@ ImFont* add_family(ImFontAtlas* atlas, Family family, float size) {
   bool first = true;
   for (Face face : faces_of(family)) {
     ImFontConfig cfg;
-    cfg.FontDataOwnedByAtlas = false;  // the bytes live in the executable
+    // The bytes live in the executable. Told they are not its own, the atlas would copy the
+    // whole face for every size (some 20 MB, most of the start on a cold heap); told they are,
+    // it takes the pointer, and the flag is put right at once so that it never frees them.
+    cfg.FontDataOwnedByAtlas = true;
     cfg.MergeMode = !first;
     cfg.OversampleH = size > 16.0f ? 1 : 2;
     cfg.OversampleV = 1;
     std::string_view bytes = face_bytes(face);
     ImFont* f = atlas->AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), size,
                                             &cfg, ranges);
+    atlas->ConfigData.back().FontDataOwnedByAtlas = false;
     if (first) result = f;
     first = false;
   }
@@ -140,46 +144,42 @@ TextStyleSpec text_style_spec(TextStyle style) {
 }
 
 namespace {
-std::thread g_atlas_builder;  // user-interface thread only
-}  // namespace
 
-void install_fonts_in_background() {
-  install_fonts();
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  // Rasterising every face and size is the largest part of the start; it runs while the window
-  // opens. Nothing reads the atlas until wait_for_fonts.
-  g_atlas_builder = std::thread([atlas] { atlas->Build(); });
-}
+struct InstalledFonts {
+  FontTable table;
+  ImFont* body = nullptr;
+};
 
-void wait_for_fonts() {
-  if (g_atlas_builder.joinable()) g_atlas_builder.join();
-}
-
-void install_fonts() {
-  if (table_for(ImGui::GetCurrentContext())) return;  // installed already for this context
-  ImGuiIO& io = ImGui::GetIO();
-  ImFontAtlas* atlas = io.Fonts;
+// Every family at every baked size, added to an empty atlas. Touches the atlas only, so it may
+// run on any thread while nothing else uses that atlas.
+InstalledFonts add_fonts(ImFontAtlas* atlas) {
   atlas->Clear();
   atlas->TexDesiredWidth = 2048;
-  FontTable table;
+  // As tall as the glyphs need, not the next power of two: nearly half less texture to widen and
+  // upload before the first frame.
+  atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  InstalledFonts out;
   // The body font first: the atlas's first font is the default one.
   const TextStyleSpec body = text_style_spec(TextStyle::Body);
-  ImFont* body_font = add_family(atlas, body.family, body.size);
-  table.fonts[body.family].emplace_back(body.size, body_font);
+  out.body = add_family(atlas, body.family, body.size);
+  out.table.fonts[body.family].emplace_back(body.size, out.body);
   for (Family family : {Family::Proportional, Family::Monospace, Family::Bold, Family::Math, Family::MathIt,
                         Family::MathBf}) {
     for (float size : baked_sizes(family)) {
       if (family == body.family && size == body.size) continue;
-      table.fonts[family].emplace_back(size, add_family(atlas, family, size));
+      out.table.fonts[family].emplace_back(size, add_family(atlas, family, size));
     }
   }
-  io.FontDefault = body_font;
-  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  return out;
+}
+
+void register_fonts(ImGuiContext* ctx, InstalledFonts installed) {
+  ImGui::GetIO().FontDefault = installed.body;
   bool first;
   {
     std::lock_guard lock(g_tables_mutex);
     first = g_tables.find(ctx) == g_tables.end();
-    g_tables[ctx] = std::move(table);
+    g_tables[ctx] = std::move(installed.table);
   }
   if (first) {
     ImGuiContextHook hook;
@@ -187,6 +187,50 @@ void install_fonts() {
     hook.Callback = forget_context;
     ImGui::AddContextHook(ctx, &hook);
   }
+}
+
+// The background install: user-interface thread only.
+struct Background {
+  std::thread thread;
+  ImGuiContext* ctx = nullptr;
+  InstalledFonts fonts;
+};
+Background g_background;
+
+}  // namespace
+
+void install_fonts_in_background() {
+  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  if (g_background.ctx == ctx || table_for(ctx)) return;
+  wait_for_fonts();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  g_background.ctx = ctx;
+  // Adding the faces, rasterising every size and widening the atlas to the RGBA pixels the
+  // renderer uploads are most of the start; they run while the window and its OpenGL context
+  // come up. Nothing reads the atlas until wait_for_fonts.
+  g_background.thread = std::thread([atlas] {
+    g_background.fonts = add_fonts(atlas);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+  });
+}
+
+void wait_for_fonts() {
+  if (!g_background.thread.joinable()) return;
+  g_background.thread.join();
+  ImGuiContext* current = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(g_background.ctx);
+  register_fonts(g_background.ctx, std::move(g_background.fonts));
+  ImGui::SetCurrentContext(current);
+  g_background = Background{};
+}
+
+void install_fonts() {
+  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  // Installed already for this context, or being installed on another thread.
+  if (g_background.ctx == ctx || table_for(ctx)) return;
+  register_fonts(ctx, add_fonts(ImGui::GetIO().Fonts));
 }
 
 ImFont* font(Family family, float size) {

@@ -23,7 +23,9 @@ TextStyleSpec text_style_spec(TextStyle style);
 // Registers the fonts and families with the current GUI context's atlas (before its first
 // frame); the body style's font becomes the default. Once per context.
 void install_fonts();
-// The same, with the atlas rasterised on another thread; wait_for_fonts before the first frame.
+// The same on another thread: the faces added, the atlas rasterised and widened to the RGBA
+// pixels the renderer uploads. Nothing may touch the atlas until wait_for_fonts, which
+// registers the fonts with the context; install_fonts meanwhile does nothing.
 void install_fonts_in_background();
 void wait_for_fonts();
 

@@ -2,6 +2,8 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "desktop/fonts.hpp"
 #include "desktop/theme.hpp"
@@ -52,6 +54,51 @@ TEST_F(GuiContext, FontsFitOneAtlasAndFallBackInOrder) {
   }
   // A glyph DejaVu Sans Mono lacks comes from DejaVu Sans.
   EXPECT_NE(font(TextStyle::Monospace)->FindGlyphNoFallback(0x2600), nullptr);
+}
+
+// The atlas reads the faces where the executable keeps them: no copy per size, and nothing it
+// would free at shutdown.
+TEST_F(GuiContext, AtlasSharesTheEmbeddedFaces) {
+  install_fonts();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  std::set<const void*> faces;
+  for (const ImFontConfig& cfg : atlas->ConfigData) {
+    EXPECT_FALSE(cfg.FontDataOwnedByAtlas);
+    faces.insert(cfg.FontData);
+  }
+  EXPECT_GT(atlas->ConfigData.Size, 30);
+  EXPECT_EQ(faces.size(), 6u);  // the six embedded faces, each added at many sizes
+  ASSERT_TRUE(atlas->Build());
+  // The atlas is only as tall as its glyphs: no empty half texture to upload.
+  EXPECT_LT(atlas->TexHeight, 2048);
+}
+
+// The window's start: the same fonts, registered once joined, with the renderer's RGBA pixels
+// made on the other thread.
+TEST_F(GuiContext, BackgroundInstallMatchesTheDirectOne) {
+  install_fonts_in_background();
+  install_fonts();  // while the other thread works: a no-op, not a second install into its atlas
+  wait_for_fonts();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  EXPECT_TRUE(atlas->IsBuilt());
+  EXPECT_NE(atlas->TexPixelsRGBA32, nullptr);
+  const int width = atlas->TexWidth, height = atlas->TexHeight;
+  std::vector<float> sizes;
+  for (Family f : {Family::Proportional, Family::Bold, Family::Math})
+    for (float size : baked_sizes(f)) sizes.push_back(font(f, size)->FontSize);
+  EXPECT_EQ(ImGui::GetIO().FontDefault, font(TextStyle::Body));
+
+  ImGuiContext* other = ImGui::CreateContext();
+  install_fonts();
+  ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
+  EXPECT_EQ(ImGui::GetIO().Fonts->TexWidth, width);
+  EXPECT_EQ(ImGui::GetIO().Fonts->TexHeight, height);
+  std::vector<float> direct;
+  for (Family f : {Family::Proportional, Family::Bold, Family::Math})
+    for (float size : baked_sizes(f)) direct.push_back(font(f, size)->FontSize);
+  EXPECT_EQ(direct, sizes);
+  ImGui::DestroyContext(other);
+  ImGui::SetCurrentContext(ctx);
 }
 
 TEST_F(GuiContext, ThemesSetTheirColoursAndShareTheSpacing) {
