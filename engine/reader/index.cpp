@@ -330,4 +330,8 @@ SharedIndex shared_question_index(const engine::ModelPack& pack) {
   return built;
 }
 
+SharedIndex try_shared_question_index(const engine::ModelPack& pack) {
+  return index_cache().find(&pack, pack_fingerprint(pack));
+}
+
 }  // namespace reader

@@ -84,5 +84,8 @@ const engine::ModelPack& loaded_pack();
 // The index of the loaded pack, and of any other pack that lives at one address for good.
 SharedIndex shared_question_index();
 SharedIndex shared_question_index(const engine::ModelPack& pack);
+// The index of `pack` if it is built already, else null: never builds, and never waits for a
+// build under way (for callers that must not block, such as a frame of a user interface).
+SharedIndex try_shared_question_index(const engine::ModelPack& pack);
 
 }  // namespace reader

@@ -193,5 +193,17 @@ TEST(QuestionIndexCache, ConcurrentFirstCallsBuildOnce) {
   for (std::thread& t : threads) t.join();
   for (const QuestionIndex* s : seen) EXPECT_EQ(s, seen[0]);}
 
+// The asking form never builds: it answers null until some caller has built the index, then
+// that very index.
+TEST(QuestionIndexCache, TryFormNeverBuilds) {
+  const engine::ModelPack pack = tiny_pack(2000);
+  EXPECT_EQ(try_shared_question_index(pack), nullptr);
+  EXPECT_EQ(try_shared_question_index(pack), nullptr);  // asking did not build it
+  const SharedIndex built = shared_question_index(pack);
+  EXPECT_EQ(try_shared_question_index(pack).get(), built.get());
+  const engine::ModelPack other = tiny_pack(2001);
+  EXPECT_EQ(try_shared_question_index(other), nullptr);
+}
+
 }  // namespace
 }  // namespace reader
