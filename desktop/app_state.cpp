@@ -1,6 +1,8 @@
 #include "desktop/app_state.hpp"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "desktop/capability_page.hpp"
 #include "desktop/catalogue.hpp"
@@ -16,7 +18,42 @@ namespace {
 
 std::atomic<int> warm_ups_running{0};
 
+struct WarmUpGate {
+  std::mutex mutex;
+  std::condition_variable opened;
+  int holds = 0;
+};
+
+WarmUpGate& gate() {
+  static WarmUpGate g;
+  return g;
+}
+
+void wait_at_gate() {
+  WarmUpGate& g = gate();
+  std::unique_lock lock(g.mutex);
+  g.opened.wait(lock, [&] { return g.holds == 0; });
+}
+
 }  // namespace
+
+WarmUpHold::WarmUpHold() : held_(true) {
+  std::lock_guard lock(gate().mutex);
+  gate().holds += 1;
+}
+
+WarmUpHold::~WarmUpHold() { release(); }
+
+void WarmUpHold::release() {
+  if (!held_) return;
+  held_ = false;
+  WarmUpGate& g = gate();
+  {
+    std::lock_guard lock(g.mutex);
+    g.holds -= 1;
+  }
+  g.opened.notify_all();
+}
 
 AppState::AppState() : results_tx(std::make_shared<ResultsChannel>()), results_rx(results_tx) {}
 
@@ -28,11 +65,13 @@ CapabilityPage* capability_page(AppState& state) {
 }
 
 void warm_up() {
-  // Builds the model and the shared question index before the user asks for them, so that
-  // typing in the search box never waits on them.
+  // Builds the model and the shared question index before the user asks for them. The search
+  // box never waits on them: it shows its hits with the frame this repaint brings.
+  wait_at_gate();
   cmb::model_once_force();
   (void)catalogue();
   build_search_index();
+  request_repaint();
 }
 
 bool warm_up_running() { return warm_ups_running.load() > 0; }

@@ -64,8 +64,24 @@ CapabilityPage* capability_page(AppState& state);
 std::unique_ptr<AppState> create_app(Ui& ui, LaunchOptions options);
 
 // Forces the model's one-time set-up and builds the shared question index, so that the first
-// search or compute does not wait for them. Runs on its own thread.
+// search or compute does not wait for them, then asks for a repaint. Runs on its own thread,
+// once no WarmUpHold is held.
 void warm_up();
+
+// Holds the warm-up back while it lives (or until released): the window holds it until its
+// first frame is on screen, so that the build does not compete with that frame; tests hold it
+// to see the program before the question index exists.
+class WarmUpHold {
+ public:
+  WarmUpHold();
+  ~WarmUpHold();
+  WarmUpHold(const WarmUpHold&) = delete;
+  WarmUpHold& operator=(const WarmUpHold&) = delete;
+  void release();
+
+ private:
+  bool held_;
+};
 
 // Whether a warm-up thread started by `create_app` is still running (tests wait for it before
 // the process tears down what it builds).

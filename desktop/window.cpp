@@ -156,7 +156,7 @@ std::expected<const GlChoice*, std::string> open_window(Shell& shell, const Wind
 
 // Frames until the window closes. Idle, it sleeps in the event wait; input or a repaint request
 // brings a few frames, over which the toolkit settles its layout.
-void run_frames(Shell& shell, AppState& state, Ui& ui) {
+void run_frames(Shell& shell, AppState& state, Ui& ui, WarmUpHold& warm_up_hold) {
   ImGuiIO& io = ImGui::GetIO();
   TestHook hook = TestHook::from_environment();
   constexpr int kSettleFrames = 3;
@@ -191,6 +191,7 @@ void run_frames(Shell& shell, AppState& state, Ui& ui) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     running = hook.after_frame(frame, shell.window, w, h);
     SDL_GL_SwapWindow(shell.window);
+    warm_up_hold.release();  // the first frame is on screen
     hook.after_swap(frame);
     ui.keys = FrameKeys{};
     frames_left -= 1;
@@ -225,6 +226,8 @@ std::expected<void, std::string> run_window(const WindowOptions& options, AppCre
   }
 
   Ui ui;
+  // The warm-up's model and index building waits for the first frame instead of competing with it.
+  WarmUpHold warm_up_hold;
   std::unique_ptr<AppState> state = create(ui);
   {
     // The theme's background at once, so the window is never black while the fonts finish.
@@ -237,7 +240,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, AppCre
   shell.gl_backend = ImGui_ImplOpenGL3_Init((*gl)->glsl);
   if (!shell.gl_backend) return std::unexpected(std::string("the OpenGL renderer could not be set up"));
   wait_for_fonts();
-  run_frames(shell, *state, ui);
+  run_frames(shell, *state, ui, warm_up_hold);
   state.reset();
   return {};
 }
