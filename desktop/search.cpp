@@ -22,6 +22,7 @@ std::string reader_search(std::string_view query, std::size_t limit) {
 
 std::atomic<SearchSource> g_source{&reader_search};
 std::atomic<std::size_t> g_runs{0};
+std::atomic<bool> g_model_loaded{false};  // set once ensure_reader_ready has returned
 
 struct CacheEntry {
   std::string query;
@@ -85,6 +86,14 @@ void ensure_reader_ready() {
   static std::once_flag once;
   std::call_once(once, [] { reader::set_pack_source(&cmb::get_model); });
   cmb::model_once_force();
+  g_model_loaded.store(true, std::memory_order_release);
+}
+
+bool search_index_ready() {
+  if (g_source.load() != &reader_search) return true;  // a source put in by a test answers at once
+  // Before the model has loaded, even naming its pack would wait for the load.
+  if (!g_model_loaded.load(std::memory_order_acquire)) return false;
+  return reader::try_shared_question_index(reader::loaded_pack()) != nullptr;
 }
 
 void build_search_index() { (void)reader_search("energy", 1); }
@@ -149,14 +158,29 @@ std::vector<SearchHit> hits_from_search_json(std::string_view json_text, std::si
   return hits;
 }
 
-std::vector<SearchHit> search_capabilities(std::string_view query, std::size_t limit) {
+namespace {
+
+// The hits, or nothing when `wait` is false and only a search that waits for the index could
+// give them.
+std::optional<std::vector<SearchHit>> find_hits(std::string_view query, std::size_t limit, bool wait) {
   const std::string_view text = trim_leading_white_space(query);
-  if (text.empty()) return {};  // white space only: trimmed to nothing
-  if (auto hits = cached(text, limit)) return std::move(*hits);
+  if (text.empty()) return std::vector<SearchHit>{};  // white space only: trimmed to nothing
+  if (auto hits = cached(text, limit)) return hits;
+  if (!wait && !search_index_ready()) return std::nullopt;
   g_runs.fetch_add(1);
   std::vector<SearchHit> hits = hits_from_search_json(search_json_uncached(text, limit), limit);
   store(text, limit, hits);
   return hits;
+}
+
+}  // namespace
+
+std::vector<SearchHit> search_capabilities(std::string_view query, std::size_t limit) {
+  return std::move(*find_hits(query, limit, true));
+}
+
+std::optional<std::vector<SearchHit>> try_search_capabilities(std::string_view query, std::size_t limit) {
+  return find_hits(query, limit, false);
 }
 
 }  // namespace desktop

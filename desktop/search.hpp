@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct SearchHit {
 // Up to `limit` hits for the query, best first. Leading white space of the query is dropped,
 // trailing white space is part of the search. Never fails: a broken search finds nothing.
 std::vector<SearchHit> search_capabilities(std::string_view query, std::size_t limit);
+// The same without waiting: no value while the question index is still being built (by the
+// warm-up), and nothing cached then. The search box asks this way every frame.
+std::optional<std::vector<SearchHit>> try_search_capabilities(std::string_view query, std::size_t limit);
 
 // One hit; the catalogue's title and topic win over the given ones when it lists the key.
 SearchHit make_hit(std::string_view model_id, std::string_view key, std::string_view name, float score,
@@ -43,6 +47,8 @@ std::string_view trim_leading_white_space(std::string_view text);
 // times. The warm-up thread also builds the question index with `build_search_index`.
 void ensure_reader_ready();
 void build_search_index();
+// Whether a search can be answered without waiting for the model or the question index.
+bool search_index_ready();
 
 // Where searches go: the question reader's search unless a test puts another in. Returns the
 // source it replaces.

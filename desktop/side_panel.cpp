@@ -64,11 +64,13 @@ void model_overview(AppState& state, Ui& ui, const Palette& palette) {
   }
 }
 
-void hit_list(AppState& state, Ui& ui, const Palette& palette, const std::vector<SearchHit>& hits) {
+// `waiting`: the question index is still being built; the hits come with a later frame.
+void hit_list(AppState& state, Ui& ui, const Palette& palette, const std::vector<SearchHit>& hits, bool waiting) {
   if (uni::trim_white_space(state.search_query).empty()) {
     model_overview(state, ui, palette);
     return;
   }
+  if (waiting) return;
   if (hits.empty()) {
     styled_text("Nothing matches. Try fewer or shorter words.", TextStyle::Body, palette.muted);
     return;
@@ -117,7 +119,9 @@ void side_panel(AppState& state, Ui& ui, const Palette& palette) {
   if (changed) state.selected_hit = 0;
 
   const std::string query(trim_leading_white_space(state.search_query));
-  std::vector<SearchHit> hits = search_capabilities(query, 60);
+  std::optional<std::vector<SearchHit>> found = try_search_capabilities(query, 60);
+  const bool waiting = !found;
+  std::vector<SearchHit> hits = found ? std::move(*found) : std::vector<SearchHit>{};
 
   if (focused) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)) && state.selected_hit + 1 < hits.size())
@@ -131,7 +135,7 @@ void side_panel(AppState& state, Ui& ui, const Palette& palette) {
   }
   space(6.0f);
   ImGui::BeginChild("##hits", ImVec2(0.0f, 0.0f), false);
-  hit_list(state, ui, palette, hits);
+  hit_list(state, ui, palette, hits, waiting);
   ImGui::EndChild();
 }
 

@@ -16,9 +16,11 @@
 #include "desktop/capability_page.hpp"
 #include "desktop/catalogue.hpp"
 #include "desktop/icon.hpp"
+#include "desktop/search.hpp"
 #include "desktop/text.hpp"
 #include "desktop/theme.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/base/unicode.hpp"
 
 namespace desktop {
 namespace {
@@ -204,6 +206,8 @@ bool TestHook::holds(std::uint64_t frame, const AppState& state) {
       // Computing, or figures still in the other theme's colours.
       hold = hold || (page && *page && ((*page)->busy || ((*page)->textures_dark != state.dark &&
                                                           !(*page)->textures.empty())));
+      // Or a search typed before the question index was built.
+      hold = hold || (!uni::trim_white_space(state.search_query).empty() && !search_index_ready());
     }
     if (s.action == "wait") hold = hold || !std::filesystem::exists(s.argument);
   }

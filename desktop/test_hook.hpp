@@ -11,8 +11,8 @@
 //   size=N:WxH      ask for a new inner size of the window
 //   shot=N:PATH     write what frame N drew as a PNG
 //   click=N:NAME    click a named control (Compute, Reset, Theme, Copy:SYMBOL) drawn in the last frame
-//   ready=N         hold at frame N, drawing, until no compute is running and the figures are
-//                   drawn in the current theme (at most a minute)
+//   ready=N         hold at frame N, drawing, until no compute is running, the figures are
+//                   drawn in the current theme and a typed search has its index (at most a minute)
 //   wait=N:PATH     hold at frame N, drawing, until the file PATH exists (at most a minute)
 //   clipboard=N     print the clipboard's text
 //   stamp=N         print the wall-clock time in nanoseconds after frame N was drawn

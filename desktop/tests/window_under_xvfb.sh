@@ -51,7 +51,7 @@ check "inner height seen by X" grep -Eq 'Height: 860' "$work/xwininfo.txt"
 # highlighted hit (the first one for "q") instead.
 keys="key=3:ctrl+k;type=6:zz;state=9;key=10:escape;state=14;open=15:cmb_tm_basic;ready=16;state=20"
 keys+=";key=21:ctrl+enter;ready=23;state=26;key=27:enter;ready=29;state=32"
-keys+=";key=33:ctrl+k;type=36:q;key=38:enter;ready=39;state=41;theme=42;about=42;state=44"
+keys+=";key=33:ctrl+k;type=36:q;ready=37;key=38:enter;ready=39;state=41;theme=42;about=42;state=44"
 keys+=";size=45:500x400;facts=50;quit=51"
 TAVREL_TEST_HOOK="$keys" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" >"$work/keys.txt" 2>&1
 echo "--- keyboard run"; cat "$work/keys.txt"

@@ -19,7 +19,7 @@ for theme in dark light; do
   steps+=";scroll=31:700;shot=36:$out/$theme-figures.png;theme=37;ready=39;shot=44:$out/$theme-switched.png;quit=45"
   TAVREL_TEST_HOOK="$steps" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" --theme "$theme"
 done
-steps="key=4:ctrl+k;type=6:membrane potential;shot=10:$out/dark-search.png;quit=11"
+steps="key=4:ctrl+k;type=6:membrane potential;ready=7;shot=10:$out/dark-search.png;quit=11"
 TAVREL_TEST_HOOK="$steps" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" --theme dark
 question="Basic melting temperature: seq = AGCGGATAACAATTTCACACAGGA"
 TAVREL_TEST_HOOK="ready=4;shot=10:$out/dark-ask.png;quit=11" xvfb-run -a -s "-screen 0 1600x1000x24" "$bin" \
