@@ -5,7 +5,10 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -62,6 +65,27 @@ bool wayland_possible() {
   const char* dir = std::getenv("XDG_RUNTIME_DIR");
   struct stat st;
   return dir && dir[0] == '/' && stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The software renderer's font texture and frame buffers are large blocks written once; on
+// ordinary pages every 4 KiB of them is a page fault, some six thousand before the first frame.
+// Large blocks are kept on the heap instead of mappings of their own (the allocator's own
+// ceilings for its moving thresholds), and the heap grows once by a span the kernel may back
+// with huge pages, which the renderer's first blocks then take.
+void huge_pages_for_large_blocks() {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  constexpr int kSpan = 48 << 20;
+  constexpr int kDefaultTopPad = 128 << 10;
+  if (mallopt(M_MMAP_THRESHOLD, 32 << 20) != 1 || mallopt(M_TRIM_THRESHOLD, 64 << 20) != 1 ||
+      mallopt(M_TOP_PAD, kSpan) != 1)
+    return;
+  const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  void* volatile block = std::malloc(kHuge);  // volatile: the heap must really grow
+  std::free(block);
+  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  mallopt(M_TOP_PAD, kDefaultTopPad);
+  const std::uintptr_t from = (start + kHuge - 1) & ~(kHuge - 1);
+  if (end > from + kHuge) madvise(reinterpret_cast<void*>(from), (end - from) & ~(kHuge - 1), MADV_HUGEPAGE);
 }
 
 std::unexpected<std::string> sdl_failure() { return std::unexpected(std::string(SDL_GetError())); }
@@ -202,6 +226,7 @@ void run_frames(Shell& shell, AppState& state, Ui& ui, WarmUpHold& warm_up_hold)
 }  // namespace
 
 std::expected<void, std::string> run_window(const WindowOptions& options, AppCreator create) {
+  huge_pages_for_large_blocks();
   Shell shell;
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
