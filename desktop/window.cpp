@@ -136,6 +136,9 @@ std::expected<const GlChoice*, std::string> open_window(Shell& shell, const Wind
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible() ? "x11,wayland" : "x11");
   // An ordinary application window: leave the desktop's compositor on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // With no session bus named, the bus library would spawn a helper to start one, for input
+  // methods only (none of which sits on a bus started that way), before the window may open.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 1);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.app_id.c_str(), 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_failure();
