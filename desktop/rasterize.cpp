@@ -1,6 +1,7 @@
 #include "desktop/rasterize.hpp"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <librsvg/rsvg.h>
 #include <sys/mman.h>
@@ -28,6 +29,69 @@ constexpr std::string_view kFontAliases = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+// The SVG library, its drawing and font libraries and theirs are a third of the program's
+// shared libraries: bound at start, they delay the first frame. They are opened with the first
+// figure instead, by their stable names.
+struct FigureLibraries {
+  decltype(&rsvg_handle_new_from_data) handle_new_from_data = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_size_in_pixels) handle_size = nullptr;
+  decltype(&rsvg_handle_render_document) handle_render = nullptr;
+  decltype(&g_object_unref) object_unref = nullptr;
+  decltype(&g_error_free) error_free = nullptr;
+  decltype(&cairo_image_surface_create) surface_create = nullptr;
+  decltype(&cairo_surface_status) surface_status = nullptr;
+  decltype(&cairo_surface_flush) surface_flush = nullptr;
+  decltype(&cairo_surface_destroy) surface_destroy = nullptr;
+  decltype(&cairo_image_surface_get_data) surface_data = nullptr;
+  decltype(&cairo_image_surface_get_stride) surface_stride = nullptr;
+  decltype(&cairo_create) create = nullptr;
+  decltype(&cairo_destroy) destroy = nullptr;
+  decltype(&cairo_scale) scale = nullptr;
+  decltype(&FcConfigCreate) config_create = nullptr;
+  decltype(&FcConfigAppFontAddFile) config_add_font = nullptr;
+  decltype(&FcConfigParseAndLoadFromMemory) config_parse = nullptr;
+  decltype(&FcConfigSetCurrent) config_set_current = nullptr;
+  bool complete = false;
+};
+
+template <typename Fn>
+bool bind(void* library, const char* name, Fn& fn) {
+  fn = library ? reinterpret_cast<Fn>(dlsym(library, name)) : nullptr;
+  return fn != nullptr;
+}
+
+// Opened once, for the life of the process; incomplete when a library or a symbol is missing.
+const FigureLibraries& figure_libraries() {
+  static const FigureLibraries libs = [] {
+    FigureLibraries l;
+    void* rsvg = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* gobject = dlopen("libgobject-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* glib = dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* cairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* fc = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    l.complete = bind(rsvg, "rsvg_handle_new_from_data", l.handle_new_from_data) &&
+                 bind(rsvg, "rsvg_handle_get_intrinsic_size_in_pixels", l.handle_size) &&
+                 bind(rsvg, "rsvg_handle_render_document", l.handle_render) &&
+                 bind(gobject, "g_object_unref", l.object_unref) &&
+                 bind(glib, "g_error_free", l.error_free) &&
+                 bind(cairo, "cairo_image_surface_create", l.surface_create) &&
+                 bind(cairo, "cairo_surface_status", l.surface_status) &&
+                 bind(cairo, "cairo_surface_flush", l.surface_flush) &&
+                 bind(cairo, "cairo_surface_destroy", l.surface_destroy) &&
+                 bind(cairo, "cairo_image_surface_get_data", l.surface_data) &&
+                 bind(cairo, "cairo_image_surface_get_stride", l.surface_stride) &&
+                 bind(cairo, "cairo_create", l.create) &&
+                 bind(cairo, "cairo_destroy", l.destroy) &&
+                 bind(cairo, "cairo_scale", l.scale) &&
+                 bind(fc, "FcConfigCreate", l.config_create) &&
+                 bind(fc, "FcConfigAppFontAddFile", l.config_add_font) &&
+                 bind(fc, "FcConfigParseAndLoadFromMemory", l.config_parse) &&
+                 bind(fc, "FcConfigSetCurrent", l.config_set_current);
+    return l;
+  }();
+  return libs;
+}
+
 // A font's bytes as a file the font configuration can open: an anonymous memory file.
 bool add_font(FcConfig* config, const char* name, std::string_view bytes) {
   const int fd = memfd_create(name, MFD_CLOEXEC);
@@ -43,7 +107,7 @@ bool add_font(FcConfig* config, const char* name, std::string_view bytes) {
   }
   // The descriptor stays open for the life of the process: the configuration reads it lazily.
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  return FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+  return figure_libraries().config_add_font(config, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }
 
 // Built once: the three faces the figures use, the generic families pointing at them, and the
@@ -51,14 +115,14 @@ bool add_font(FcConfig* config, const char* name, std::string_view bytes) {
 void figure_font_db() {
   static std::once_flag once;
   std::call_once(once, [] {
-    FcConfig* config = FcConfigCreate();
+    const FigureLibraries& fc = figure_libraries();
+    FcConfig* config = fc.config_create();
     if (!config) return;
     add_font(config, "DejaVuSans.ttf", OV_EMBEDDED(font_sans));
     add_font(config, "DejaVuSans-Bold.ttf", OV_EMBEDDED(font_bold));
     add_font(config, "DejaVuSansMono.ttf", OV_EMBEDDED(font_mono));
-    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(std::string(kFontAliases).c_str()),
-                                   FcFalse);
-    FcConfigSetCurrent(config);
+    fc.config_parse(config, reinterpret_cast<const FcChar8*>(std::string(kFontAliases).c_str()), FcFalse);
+    fc.config_set_current(config);
   });
 }
 
@@ -76,7 +140,7 @@ std::uint32_t side(double user_units, float scale) {
 struct Handle {
   RsvgHandle* h = nullptr;
   ~Handle() {
-    if (h) g_object_unref(h);
+    if (h) figure_libraries().object_unref(h);
   }
 };
 
@@ -84,8 +148,8 @@ struct Surface {
   cairo_surface_t* s = nullptr;
   cairo_t* cr = nullptr;
   ~Surface() {
-    if (cr) cairo_destroy(cr);
-    if (s) cairo_surface_destroy(s);
+    if (cr) figure_libraries().destroy(cr);
+    if (s) figure_libraries().surface_destroy(s);
   }
 };
 
@@ -132,40 +196,39 @@ std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, flo
   if (svg.empty()) return std::nullopt;
   std::string text = limit_svg_coordinates(svg);
   if (dark) text = dark_figure_text(text);
+  const FigureLibraries& lib = figure_libraries();
+  if (!lib.complete) return std::nullopt;
   figure_font_db();
 
   Handle handle;
   GError* error = nullptr;
-  handle.h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+  handle.h = lib.handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
   if (!handle.h) {
-    if (error) g_error_free(error);
+    if (error) lib.error_free(error);
     return std::nullopt;
   }
   gdouble w = 0.0, h = 0.0;
   // A figure always states its size; a document without one is not a figure.
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.h, &w, &h) || !std::isfinite(w) || !std::isfinite(h)) {
-    return std::nullopt;
-  }
+  if (!lib.handle_size(handle.h, &w, &h) || !std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
   RasterImage image;
   image.width = side(w, scale);
   image.height = side(h, scale);
 
   Surface surface;
-  surface.s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width),
-                                         static_cast<int>(image.height));
-  if (cairo_surface_status(surface.s) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-  surface.cr = cairo_create(surface.s);
-  cairo_scale(surface.cr, scale, scale);
+  surface.s =
+      lib.surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
+  if (lib.surface_status(surface.s) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+  surface.cr = lib.create(surface.s);
+  lib.scale(surface.cr, scale, scale);
   const RsvgRectangle viewport{0.0, 0.0, w, h};
-  if (!rsvg_handle_render_document(handle.h, surface.cr, &viewport, &error)) {
-    if (error) g_error_free(error);
+  if (!lib.handle_render(handle.h, surface.cr, &viewport, &error)) {
+    if (error) lib.error_free(error);
     return std::nullopt;
   }
-  cairo_surface_flush(surface.s);
+  lib.surface_flush(surface.s);
   image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-  unpremultiply_argb32(cairo_image_surface_get_data(surface.s),
-                       static_cast<std::size_t>(cairo_image_surface_get_stride(surface.s)), image.width, image.height,
-                       image.rgba.data());
+  unpremultiply_argb32(lib.surface_data(surface.s), static_cast<std::size_t>(lib.surface_stride(surface.s)),
+                       image.width, image.height, image.rgba.data());
   return image;
 }
 
