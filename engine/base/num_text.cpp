@@ -211,8 +211,53 @@ std::optional<double> parse_float_text(std::string_view text) {
   return negative ? -value : value;
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Most numbers a model meets are short decimals (0.05, 298.15, 1e-06): a = m / 10^k with an
+// integer m below 2^50. Such an m is found by rounding a * 10^k, and m / 10^k == a confirms it,
+// since both are exact doubles and the division rounds correctly. At these grid spacings (over
+// two ulps) no other integer of the grid rounds to a, so the first k that works gives the
+// shortest digits. Anything else is left to to_chars.
+bool short_decimal_digits(double a, ShortestDigits& sd) {
+  constexpr double kLimit = 1125899906842624.0;  // 2^50
+  constexpr double kRound = 4503599627370496.0;  // 2^52: adding and taking it away rounds to an integer
+  if (!(a >= 1e-22 && a < kLimit)) return false;
+  for (int k = 0; k <= 22; ++k) {
+    const double y = a * kPowersOfTen[k];
+    if (y >= kLimit) return false;
+    const double m = (y + kRound) - kRound;
+    if (m == 0.0 || m / kPowersOfTen[k] != a) continue;
+    auto v = static_cast<std::uint64_t>(m);
+    int zeros = 0;
+    while (v % 10 == 0) {
+      v /= 10;
+      ++zeros;
+    }
+    char buf[24];
+    char* const end = buf + sizeof buf;
+    const char* first = write_unsigned_backwards(end, v);
+    sd.length = static_cast<int>(end - first);
+    std::memcpy(sd.digits, first, static_cast<std::size_t>(sd.length));
+    sd.exponent = sd.length + zeros - 1 - k;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<ShortestDigits> short_decimal(double x) {
+  ShortestDigits sd{};
+  if (short_decimal_digits(std::fabs(x), sd)) return sd;
+  return std::nullopt;
+}
+
 ShortestDigits shortest_digits(double x) {
   ShortestDigits sd{};
+  if (short_decimal_digits(std::fabs(x), sd)) return sd;
   char buf[40];
   const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
   sd.length = split_scientific(buf, r.ptr, sd.digits, sd.exponent);

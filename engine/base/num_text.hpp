@@ -38,5 +38,8 @@ struct ShortestDigits {
   int exponent;
 };
 ShortestDigits shortest_digits(double x);
+// The same digits, given only when |x| is a short decimal: m / 10^k for integers m < 2^50 and
+// 0 <= k <= 22 (then x is a normal number and the digits are found without to_chars).
+std::optional<ShortestDigits> short_decimal(double x);
 
 }  // namespace num

@@ -70,7 +70,7 @@ struct ReadInputs {
 
 // "SOLVED" when residual <= 1e-9, else the withheld-result answer; a non-finite output number
 // refuses the answer instead.
-Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual,
-                     const ReadInputs& read, const ModelPack& model);
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
+                     const ModelPack& model);
 
 }  // namespace engine

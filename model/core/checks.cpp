@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/num_text.hpp"
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/builtins.hpp"
 #include "engine/runtime/compare.hpp"
@@ -201,6 +202,9 @@ std::optional<double> round_to_12_digits(double x) {
   // The twelve significant digits of format(x, ".12g"), correctly rounded as Python rounds
   // them, read back as float() reads them; nothing where the reading falls out of the normal
   // range (the caller then goes through the texts themselves).
+  // A double whose shortest digits number 12 or fewer is the nearest double to its own
+  // 12-digit text, so it comes back unchanged.
+  if (const auto sd = num::short_decimal(x); sd && sd->length <= 12) return x;
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 11);
   if (written.ec != std::errc()) return std::nullopt;
