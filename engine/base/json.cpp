@@ -119,7 +119,10 @@ double Value::as_double() const {
   if (!is_number()) return std::numeric_limits<double>::quiet_NaN();
   // The shortest text of a finite double reads back as that double.
   if (const auto& written = std::get<Number>(data_).written) return *written;
-  const std::string& t = number_text();
+  return number_text_to_double(number_text());
+}
+
+double number_text_to_double(std::string_view t) {
   double v = 0.0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
   const bool negative = !t.empty() && t[0] == '-';
@@ -231,6 +234,14 @@ class Reader {
  public:
   explicit Reader(std::string_view text)
       : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+  // One value at pos, nested depth levels deep already; pos moves past it. No error text.
+  bool run_at(Value& v, std::size_t& pos, std::size_t depth) {
+    p_ = begin_ + pos;
+    if (!parse_value(v, depth)) return false;
+    pos = static_cast<std::size_t>(p_ - begin_);
+    return true;
+  }
 
   std::expected<Value, ParseError> run() {
     Value v;
@@ -520,6 +531,10 @@ class Reader {
 
 std::expected<Value, ParseError> parse_json_text(std::string_view text) {
   return Reader(text).run();
+}
+
+bool parse_json_value_at(std::string_view text, std::size_t& pos, std::size_t depth, Value& out) {
+  return Reader(text).run_at(out, pos, depth);
 }
 
 // ---------------------------------------------------------------------------------------------
