@@ -38,8 +38,8 @@ struct ShortestDigits {
   int exponent;
 };
 ShortestDigits shortest_digits(double x);
-// The same digits, given only when |x| is a short decimal: m / 10^k for integers m < 2^50 and
-// 0 <= k <= 22 (then x is a normal number and the digits are found without to_chars).
+// The same digits, given only when |x| is a short decimal: from 1e-8 to 1e15 and the nearest
+// double to a decimal of at most 15 significant digits (found then without to_chars).
 std::optional<ShortestDigits> short_decimal(double x);
 
 }  // namespace num
