@@ -128,6 +128,7 @@ void remember_text(ReadInputs& read, const std::string& name, const std::string&
 // Reads every request input into the input map; the first refusal is the answer.
 std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs,
                                   ReadInputs& read, InputMap& map) {
+  read.given_names.reserve(inputs.size());
   for (const auto& [name, value] : inputs) {
     const InputSpec* in = find_input(spec, name);
     if (in == nullptr) {

@@ -89,6 +89,7 @@ class PlainRequestReader {
     if (!take('{')) return false;
     skip_space();
     if (take('}')) return true;
+    inputs.reserve(8);
     for (;;) {
       std::string_view name;
       if (!plain_string(name) || !colon() || inputs.size() == kMostInputs) return false;

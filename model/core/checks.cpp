@@ -302,4 +302,20 @@ PyResult round_outputs(const Val& d) {
   return round_outputs(d.value());
 }
 
+PyResult round_outputs(Val&& d) {
+  if (!d.ok()) return d.result();
+  const PyValue& v = d.value();
+  // A dictionary held by nothing but this temporary (the dict_of a body returns) cannot be
+  // seen by anyone else: its values are rounded where they stand instead of into a copy.
+  if (v.is_dict() && v.dict().refs == 1 && v.dict().borrow == 0) {
+    for (auto& [key, value] : v.dict().items) {
+      PyResult r = round_value(value);
+      if (!r) return r;
+      value = std::move(*r);
+    }
+    return v;
+  }
+  return round_outputs(v);
+}
+
 }  // namespace cmb
