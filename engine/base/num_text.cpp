@@ -201,6 +201,7 @@ std::optional<double> parse_float_text(std::string_view text) {
   const LiteralShape shape = check_literal(literal);
   if (!shape.valid) return std::nullopt;
 
+  if (const auto quick = read_short_decimal(literal)) return negative ? -*quick : *quick;
   double value = 0.0;
   const auto [ptr, ec] =
       std::from_chars(literal.data(), literal.data() + literal.size(), value, std::chars_format::general);
@@ -256,6 +257,54 @@ bool short_decimal_digits(double a, ShortestDigits& sd) {
 }
 
 }  // namespace
+
+std::optional<double> read_short_decimal(std::string_view s) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  std::uint64_t m = 0;
+  int digits = 0;       // significant digits taken into m
+  int exponent = 0;     // of the last digit taken
+  bool any = false;
+  const auto take = [&](char c) {
+    any = true;
+    if (m == 0 && c == '0') return true;
+    if (++digits > 15) return false;
+    m = m * 10 + static_cast<std::uint64_t>(c - '0');
+    return true;
+  };
+  while (i < s.size() && is_digit(s[i])) {
+    if (!take(s[i++])) return std::nullopt;
+  }
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && is_digit(s[i])) {
+      if (!take(s[i++])) return std::nullopt;
+      --exponent;
+    }
+  }
+  if (!any) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negative_exponent = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative_exponent = s[i++] == '-';
+    int e = 0;
+    const std::size_t first = i;
+    while (i < s.size() && is_digit(s[i])) {
+      if (i - first >= 4) return std::nullopt;
+      e = e * 10 + (s[i++] - '0');
+    }
+    if (i == first) return std::nullopt;
+    exponent += negative_exponent ? -e : e;
+  }
+  if (i != s.size()) return std::nullopt;
+  if (m == 0) return negative ? -0.0 : 0.0;
+  if (exponent < -22 || exponent > 22) return std::nullopt;
+  // Both operands are exact doubles and one operation rounds correctly.
+  const double x = exponent >= 0 ? static_cast<double>(m) * kPowersOfTen[exponent]
+                                 : static_cast<double>(m) / kPowersOfTen[-exponent];
+  return negative ? -x : x;
+}
 
 std::optional<ShortestDigits> short_decimal(double x) {
   ShortestDigits sd{};

@@ -13,6 +13,11 @@ namespace num {
 // ASCII case, "_" only between two ASCII digits; correctly rounded. No value for anything else.
 std::optional<double> parse_float_text(std::string_view text);
 
+// A plain decimal text (optional sign, digits with an optional point, optional exponent) of at
+// most 15 significant digits whose value is m * 10^e with -22 <= e <= 22: its correctly
+// rounded double, read without from_chars. None for any other text.
+std::optional<double> read_short_decimal(std::string_view text);
+
 // Python's repr of a float: shortest round-trip digits; exponent form below 1e-4 and from 1e16
 // ("1e+16", "1.5e-07"); ".0" on integral values; "nan", "inf", "-inf".
 std::string float_repr(double x);

@@ -463,6 +463,11 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
 Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs) {
   const ProcedureSpec* spec = find_procedure(model.procedures, key);
   if (spec == nullptr) return error_answer(status::kInvalidInput, "unknown capability " + quoted_text(key));
+  return run_procedure(model, *spec, inputs);
+}
+
+Answer run_procedure(const ModelPack& model, const ProcedureSpec& procedure, const RequestInputs& inputs) {
+  const ProcedureSpec* spec = &procedure;
   ReadInputs read;
   InputMap map;
   if (auto refused = read_inputs(model, *spec, inputs, read, map)) return std::move(*refused);

@@ -20,6 +20,8 @@ using SiList = std::vector<std::pair<std::string, double>>;
 
 // Never fails: every refusal and every defect is an Answer.
 Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs);
+// The same for a procedure of the model already found.
+Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs);
 
 // A number and the unit text written after it ("2.5 mmol/L", "2em" -> 2 and "em"); an Int or
 // Float takes the default unit. Nothing for JSON values and texts that do not start with a

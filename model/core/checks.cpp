@@ -208,6 +208,9 @@ std::optional<double> round_to_12_digits(double x) {
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 11);
   if (written.ec != std::errc()) return std::nullopt;
+  if (const auto quick = num::read_short_decimal(std::string_view(text, static_cast<std::size_t>(written.ptr - text)))) {
+    return *quick;
+  }
   double y = 0.0;
   const auto read = std::from_chars(text, written.ptr, y);
   if (read.ec != std::errc() || read.ptr != written.ptr) return std::nullopt;

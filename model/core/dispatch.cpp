@@ -12,7 +12,7 @@ namespace cmb {
 
 const engine::TypedInput* input_lookup(const engine::InputMap& inputs, std::string_view symbol) {
   if (inputs.empty()) return nullptr;
-  auto it = inputs.find(std::string(symbol));
+  auto it = inputs.find(symbol);
   return it == inputs.end() ? nullptr : &it->second;
 }
 

@@ -122,6 +122,37 @@ TEST(ShortestDigits, AgreeWithToCharsOnDecimalsAndRandomBits) {
   }
 }
 
+TEST(ReadShortDecimal, AgreesWithFromCharsOrDeclines) {
+  for (const char* text : {"0", "-0", "0.0", "-0.000e5", "1", "0.05", "298.15", "1e-06", "1E22", "-1.5e-22",
+                           "123456789012345", "0.000000000000000000000123456789012345", "9007199254740993",
+                           "1e23", "1e-23", "1234567890123456", "0.1e+2", "00012.5000"}) {
+    double want = 0.0;
+    const std::string t(text);
+    std::from_chars(t.data(), t.data() + t.size(), want);
+    const auto got = num::read_short_decimal(t);
+    if (!got) continue;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(want)) << text;
+  }
+  EXPECT_FALSE(num::read_short_decimal("1234567890123456"));  // 16 digits
+  EXPECT_FALSE(num::read_short_decimal("1e23"));
+  EXPECT_EQ(num::read_short_decimal("0.000000000000000000000123456789012345"), std::nullopt);
+  for (const char* bad : {"", "-", ".", "e5", "1e", "1e+", "1.2.3", "1x", " 1", "inf", "1e99999"}) {
+    EXPECT_FALSE(num::read_short_decimal(bad)) << bad;
+  }
+  std::uint64_t state = 2463534242ull;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const std::string t = std::to_string(state % 1000000000000000ull) + "e" + std::to_string(static_cast<int>(state >> 50) % 45 - 22);
+    double want = 0.0;
+    std::from_chars(t.data(), t.data() + t.size(), want);
+    const auto got = num::read_short_decimal(t);
+    ASSERT_TRUE(got.has_value()) << t;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(want)) << t;
+  }
+}
+
 // ---------------------------------------------------------------- format_significant
 
 struct SigCase {
