@@ -1,6 +1,7 @@
 // Shared input checks and output rounding of the procedure bodies.
 #include "model/core/checks.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -198,6 +199,38 @@ PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_
                         PyValue::boolean(exclusive_high));
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The twelve digits read off x * 10^k scaled into [1e11, 1e12): the product is within 1e-4 of
+// the exact one there, so a fraction clearly off one half rounds the same both ways, and m / 10^k
+// (two exact doubles, one rounding) is the reading of the 12-digit text. None near a tie or
+// out of the range where 10^k is exact.
+std::optional<double> round_scaled_to_12_digits(double x) {
+  const double a = std::fabs(x);
+  if (!(a >= 1e-11 && a < 1e12)) return std::nullopt;
+  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+  const int decimal_exponent = (binary_exponent * 1233) >> 12;  // floor(log10 a), or one less
+  int k = std::clamp(11 - decimal_exponent, 0, 22);
+  double y = a * kPowersOfTen[k];
+  if (y >= 1e12 && k > 0) {
+    y = a * kPowersOfTen[--k];
+  } else if (y < 1e11 && k < 22) {
+    y = a * kPowersOfTen[++k];
+  }
+  if (!(y >= 1e11 && y < 1e12)) return std::nullopt;
+  const double whole = std::floor(y);
+  const double fraction = y - whole;  // exact
+  if (std::fabs(fraction - 0.5) < 1e-3) return std::nullopt;
+  const double m = fraction > 0.5 ? whole + 1.0 : whole;
+  const double rounded = m / kPowersOfTen[k];
+  return x < 0 ? -rounded : rounded;
+}
+
+}  // namespace
+
 std::optional<double> round_to_12_digits(double x) {
   // The twelve significant digits of format(x, ".12g"), correctly rounded as Python rounds
   // them, read back as float() reads them; nothing where the reading falls out of the normal
@@ -205,6 +238,7 @@ std::optional<double> round_to_12_digits(double x) {
   // A double whose shortest digits number 12 or fewer is the nearest double to its own
   // 12-digit text, so it comes back unchanged.
   if (const auto sd = num::short_decimal(x); sd && sd->length <= 12) return x;
+  if (const auto scaled = round_scaled_to_12_digits(x)) return scaled;
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 11);
   if (written.ec != std::errc()) return std::nullopt;
