@@ -1,7 +1,12 @@
-"""Plain CPython transcriptions of five procedure bodies, timed on the inputs that
-worked_examples_bench.cpp computes. Prints one line per body: its key and the CPU seconds of
-one body run (the best of several timeit repeats). Standard library only."""
+"""Plain CPython transcriptions of procedure bodies, timed on the inputs that
+worked_examples_bench.cpp computes. Prints one line per timing: "beside", the capability key
+and the CPU seconds of one body run (the best of several timeit repeats) for the five bodies on
+the benchmark's own inputs; "example", the key and the seconds for every transcribed body on
+its worked example's inputs (read from the model_examples.json given as the argument).
+Standard library only."""
+import json
 import math
+import sys
 import time
 import timeit
 
@@ -284,6 +289,204 @@ def orf_finder(seq, min_aa):
                           "length_aa": L, "protein": protein, "n_orfs": count})
 
 
+# ---------------------------------------------------------------- closed-form bodies
+
+GAS_CONSTANT = 8.31446261815324
+FARADAY = 96485.33212331001
+AVOGADRO = 6.02214076e+23
+BOLTZMANN = 1.380649e-23
+SECONDS_PER_MINUTE = 60.0
+RPM_TO_RAD_PER_S = 0.10471975511965977
+STANDARD_GRAVITY = 9.80665
+
+
+def check_fraction(name, value, exclusive_low, exclusive_high):
+    if not is_finite_number(value):
+        raise ValueError(format(name, "") + " must be a number")
+    ok = 0 < value if exclusive_low else 0 <= value
+    if ok:
+        ok = value < 1 if exclusive_high else value <= 1
+    require(ok, format(name, "") + " must be a fraction between 0 and 1")
+
+
+def check_dims(dims):
+    require(dims in (1, 2, 3), "dims must be 1, 2 or 3")
+
+
+def log10_or_zero(x):
+    return math.log10(x) if 0 < x else 0.0
+
+
+def check_colonies(colonies):
+    whole = isinstance(colonies, int) and not isinstance(colonies, bool)
+    if whole:
+        whole = 0 <= colonies
+    require(whole, "the colony count must be a whole number")
+
+
+def substrate_for_fraction_of_vmax(Km, f):
+    check_positive("Km", (Km,))
+    check_fraction("the fraction of Vmax f", f, True, True)
+    S = (Km * f) / (1.0 - f)
+    return round_outputs({"S": S, "S_uM": S * 1000.0, "S_over_Km": f / (1.0 - f)})
+
+
+def kcat_catalytic_efficiency(Vmax, Et, Km):
+    check_positive("Vmax, Et and Km", (Vmax, Et, Km))
+    kcat = Vmax / Et
+    efficiency = kcat / Km
+    return round_outputs({"kcat": kcat, "kcat_per_s": kcat, "efficiency": efficiency,
+                          "efficiency_per_M_s": efficiency * 1000.0, "turnover_time": 1.0 / kcat})
+
+
+def q10_temperature(k1, T1, T2, Q10):
+    check_positive("k1, T1, T2 and Q10", (k1, T1, T2, Q10))
+    require(T1 != T2, "the two temperatures must differ")
+    k2 = k1 * Q10 ** ((T2 - T1) / 10.0)
+    Ea = GAS_CONSTANT * math.log(k2 / k1) / (1.0 / T1 - 1.0 / T2)
+    return round_outputs({"k2": k2, "ratio": k2 / k1, "Ea": Ea, "Ea_kJ_mol": Ea / 1000.0})
+
+
+def centrifuge_rpm(RCF, r):
+    check_positive("the RCF and the radius", (RCF, r))
+    omega = math.sqrt(RCF * STANDARD_GRAVITY / r)
+    return round_outputs({"omega": omega, "rpm_value": omega / RPM_TO_RAD_PER_S})
+
+
+def centrifuge_rcf(rpm, r):
+    check_positive("the rotor speed and the radius", (rpm, r))
+    w = rpm
+    return round_outputs({"RCF": w * w * r / STANDARD_GRAVITY, "rpm_value": w / RPM_TO_RAD_PER_S})
+
+
+def fraction_bound(L, Kd, Rt=None):
+    check_positive("L and Kd", (L, Kd))
+    theta = L / (Kd + L)
+    outputs = {"theta": theta, "theta_percent": 100.0 * theta}
+    if Rt is not None:
+        check_positive("the receptor concentration Rt", (Rt,))
+        outputs["bound"] = theta * Rt
+    return round_outputs(outputs)
+
+
+def molecules_per_cell(c, V):
+    check_positive("the concentration c and the volume V", (c, V))
+    one_molecule = 1.0 / (V * AVOGADRO)
+    return round_outputs({"N": (c * V) * AVOGADRO, "one_molecule": one_molecule,
+                          "one_molecule_nM": one_molecule * 1000000.0})
+
+
+def plate_count(colonies, dilution, V):
+    check_colonies(colonies)
+    require(is_finite_number(dilution) and 1 <= dilution,
+            "the dilution factor must be at least 1 (e.g. 1e6 for a 10^-6 dilution)")
+    check_positive("the plated volume V", (V,))
+    cfu_per_mL = (colonies * dilution) / (V * 1000000.0)
+    return round_outputs({"cfu_per_mL": cfu_per_mL, "log10_cfu_per_mL": log10_or_zero(cfu_per_mL)})
+
+
+def transformation_efficiency(colonies, m_DNA, V_plated, V_total):
+    check_colonies(colonies)
+    check_positive("the DNA mass and the volumes", (m_DNA, V_plated, V_total))
+    require(V_plated <= V_total, "the plated volume cannot exceed the total volume")
+    DNA_plated_ug = ((m_DNA * 1000000000.0) * V_plated) / V_total
+    efficiency = colonies / DNA_plated_ug
+    return round_outputs({"efficiency": efficiency, "log10_efficiency": log10_or_zero(efficiency),
+                          "DNA_plated_ug": DNA_plated_ug})
+
+
+def binding_free_energy(Kd, T):
+    check_positive("Kd and T", (Kd, T))
+    dG = (GAS_CONSTANT * T) * math.log(Kd * 0.001)
+    return round_outputs({"dG": dG, "dG_kJ_mol": dG / 1000.0, "dG_kcal_mol": dG / 4184.0})
+
+
+def warburg_christian(A280, A260):
+    check_nonnegative("the absorbances", (A280, A260))
+    protein = 1.55 * A280 - 0.76 * A260
+    require(0 < protein, "the absorbances give no positive protein estimate (nucleic acid dominates)")
+    return round_outputs({"protein": protein, "protein_mg_mL": protein,
+                          "ratio_280_260": A280 / A260 if 0 < A260 else 0.0})
+
+
+def hill_equation(L, K, n):
+    check_positive("L, K and n", (L, K, n))
+    x = (L / K) ** n
+    theta = x / (1.0 + x)
+    return round_outputs({"theta": theta, "theta_percent": 100.0 * theta})
+
+
+def diffusion_time(x, D, dims):
+    check_positive("x and D", (x, D))
+    check_dims(dims)
+    t = (x * x) / ((2.0 * dims) * D)
+    return round_outputs({"t": t, "t_min": t / SECONDS_PER_MINUTE})
+
+
+def fick_flux(D, C1, C2, dx):
+    check_positive("the diffusion coefficient D and the distance dx", (D, dx))
+    check_nonnegative("the concentrations C1 and C2", (C1, C2))
+    J = (D * (C1 - C2)) / dx
+    return round_outputs({"J": J, "J_nmol_cm2_s": J * 100000.0})
+
+
+def rms_displacement(D, t, dims):
+    check_positive("D and t", (D, t))
+    check_dims(dims)
+    msd = ((2.0 * dims) * D) * t
+    rms = math.sqrt(msd)
+    return round_outputs({"rms": rms, "rms_um": rms * 1000000.0, "msd": msd})
+
+
+def stokes_einstein(T, eta, r):
+    check_positive("T, eta and r", (T, eta, r))
+    friction = ((6.0 * math.pi) * eta) * r
+    D = (BOLTZMANN * T) / friction
+    return round_outputs({"D": D, "D_um2_s": D * 1000000000000.0, "friction": friction})
+
+
+def nernst_potential(z, C_out, C_in, T):
+    require(isinstance(z, int) and not isinstance(z, bool) and z != 0,
+            "the charge number z must be a non-zero whole number")
+    check_positive("the concentrations and T", (C_out, C_in, T))
+    E = ((GAS_CONSTANT * T) / (z * FARADAY)) * math.log(C_out / C_in)
+    return round_outputs({"E": E, "E_mV": E * 1000.0})
+
+
+# The transcribed bodies by capability key, each with its parameters in the row's order.
+BODIES = {
+    "cmb_michaelis_menten_rate": michaelis_menten_rate,
+    "cmb_michaelis_menten_nonlinear_fit": michaelis_menten_nonlinear_fit,
+    "cmb_frap_diffusion": frap_diffusion,
+    "cmb_tm_nearest_neighbor": tm_nearest_neighbor,
+    "cmb_orf_finder": orf_finder,
+    "cmb_substrate_for_fraction_of_vmax": substrate_for_fraction_of_vmax,
+    "cmb_kcat_catalytic_efficiency": kcat_catalytic_efficiency,
+    "cmb_q10_temperature": q10_temperature,
+    "cmb_centrifuge_rpm": centrifuge_rpm,
+    "cmb_centrifuge_rcf": centrifuge_rcf,
+    "cmb_fraction_bound": fraction_bound,
+    "cmb_molecules_per_cell": molecules_per_cell,
+    "cmb_plate_count": plate_count,
+    "cmb_transformation_efficiency": transformation_efficiency,
+    "cmb_binding_free_energy": binding_free_energy,
+    "cmb_warburg_christian": warburg_christian,
+    "cmb_hill_equation": hill_equation,
+    "cmb_diffusion_time": diffusion_time,
+    "cmb_fick_flux": fick_flux,
+    "cmb_rms_displacement": rms_displacement,
+    "cmb_stokes_einstein": stokes_einstein,
+    "cmb_nernst_potential": nernst_potential,
+}
+
+
+def best_seconds(body):
+    body()
+    timer = timeit.Timer(body, timer=time.process_time)
+    number, _ = timer.autorange()
+    return min(timer.repeat(repeat=5, number=number)) / number
+
+
 def long_dna():
     # The same 2000 letters as the C++ benchmark.
     state = 12345
@@ -306,11 +509,17 @@ def main():
         ("cmb_michaelis_menten_rate", lambda: michaelis_menten_rate(0.0016666666666666668, 0.05, 0.1)),
     ]
     for key, body in cases:
-        body()
-        timer = timeit.Timer(body, timer=time.process_time)
-        number, _ = timer.autorange()
-        best = min(timer.repeat(repeat=5, number=number)) / number
-        print(key, repr(best), flush=True)
+        print("beside", key, repr(best_seconds(body)), flush=True)
+    if len(sys.argv) < 2:
+        return
+    with open(sys.argv[1]) as f:
+        examples = json.load(f)
+    for example in examples:
+        body = BODIES.get(example["key"])
+        if body is None:
+            continue
+        inputs = example["inputs"]
+        print("example", example["key"], repr(best_seconds(lambda: body(**inputs))), flush=True)
 
 
 if __name__ == "__main__":
