@@ -102,12 +102,22 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
       pairs.emplace_back((*kv)[0], (*kv)[1]);
     }
   }
-  for (const auto& [key, theirs] : pairs) {
-    auto present = py::op_contains(first, key);
-    if (!present) return py::fail(std::move(present.error()));
-    if (!*present) return PyValue::from_float(kInf);
-    PyResult mine = py::get_item(first, key);
-    if (!mine) return mine;
+  // A body builds its dictionary in the same order both times: the first run's entry at the
+  // same place is tried before the key is looked up.
+  const std::vector<py::PyPair>* first_items = first.is_dict() ? &first.dict().items : nullptr;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const auto& [key, theirs] = pairs[i];
+    PyResult mine = PyValue::none();
+    if (first_items != nullptr && i < first_items->size() && key.is_str() && (*first_items)[i].first.is_str() &&
+        py::value_eq((*first_items)[i].first, key)) {
+      mine = (*first_items)[i].second;
+    } else {
+      auto present = py::op_contains(first, key);
+      if (!present) return py::fail(std::move(present.error()));
+      if (!*present) return PyValue::from_float(kInf);
+      mine = py::get_item(first, key);
+      if (!mine) return mine;
+    }
     PyResult d = value_difference(*mine, theirs);
     if (!d) return d;
     const PyValue both[] = {r, *d};
