@@ -453,6 +453,142 @@ def nernst_potential(z, C_out, C_in, T):
     return round_outputs({"E": E, "E_mV": E * 1000.0})
 
 
+def whole_within(v, lo, hi=None):
+    if not isinstance(v, int):
+        return False
+    low = lo <= v
+    if not low or hi is None:
+        return low
+    return v <= hi
+
+
+def transcription_time(n, rate, k_init=None):
+    require(whole_within(n, 1), "the gene length must be a whole number of nucleotides")
+    check_positive("the elongation rate", (rate,))
+    t = n / rate
+    d = {"t": t, "t_min": t / SECONDS_PER_MINUTE}
+    if k_init is not None:
+        check_positive("the initiation rate", (k_init,))
+        d["polymerases"] = k_init * t
+        d["spacing_nt"] = rate / k_init
+    return round_outputs(d)
+
+
+def translation_time(n_aa, rate, k_init=None):
+    require(whole_within(n_aa, 1), "the protein length must be a whole number of amino acids")
+    check_positive("the elongation rate", (rate,))
+    t = n_aa / rate
+    d = {"t": t, "t_min": t / SECONDS_PER_MINUTE, "coding_nt": 3 * (n_aa + 1)}
+    if k_init is not None:
+        check_positive("the initiation rate", (k_init,))
+        d["ribosomes"] = k_init * t
+        d["spacing_codons"] = rate / k_init
+    return round_outputs(d)
+
+
+def qpcr_quantify(slope, intercept, Ct):
+    require(is_finite_number(slope) and slope < 0, "the slope of a standard curve is negative")
+    for x in (intercept, Ct):
+        require(is_finite_number(x), "every input must be a finite number")
+    log10_quantity = (Ct - intercept) / slope
+    return round_outputs({"quantity": 10.0 ** log10_quantity, "log10_quantity": (Ct - intercept) / slope})
+
+
+def absorbance_ratios(A260, A280, A230=None, A320=0.0):
+    check_positive("A260 and A280", (A260, A280))
+    check_nonnegative("A320", (A320,))
+    x260 = A260 - A320
+    x280 = A280 - A320
+    require(0 < x260 and 0 < x280, "the background A320 must be below A260 and A280")
+    ratio_260_280 = x260 / x280
+    if A230 is None:
+        return round_outputs({"ratio_260_280": ratio_260_280})
+    check_positive("A230", (A230,))
+    x230 = A230 - A320
+    require(0 < x230, "the background A320 must be below A230")
+    return round_outputs({"ratio_260_280": ratio_260_280, "ratio_260_230": x260 / x230})
+
+
+def protein_concentration_a280(A280, eps, MW=None, l=0.01):
+    check_nonnegative("A280", (A280,))
+    check_positive("the extinction coefficient and the path length", (eps, l))
+    c = A280 / (eps * l)
+    if MW is None:
+        return round_outputs({"c": c, "c_uM": c * 1000.0})
+    check_positive("the molar mass", (MW,))
+    return round_outputs({"c": c, "c_uM": c * 1000.0, "c_mg_mL": c * MW})
+
+
+def library_size(G, I, P):
+    check_positive("the genome size and the insert size", (G, I))
+    require(I < G, "the insert must be smaller than the genome")
+    check_fraction("the probability P", P, True, True)
+    clones_exact = math.log(1.0 - P) / math.log(1.0 - I / G)
+    clones = int(math.ceil(clones_exact - 1e-9))
+    return round_outputs({"clones_exact": clones_exact, "clones": clones})
+
+
+def osmotic_pressure(i, c, T):
+    check_positive("the van 't Hoff factor i, the concentration c and T", (i, c, T))
+    pi = ((i * c) * GAS_CONSTANT) * T
+    return round_outputs({"pi": pi, "pi_atm": pi / 101325.0, "pi_kPa": pi / 1000.0})
+
+
+def hill_ligand_for_fraction(K, n, theta):
+    check_positive("K and n", (K, n))
+    check_fraction("the fractional saturation theta", theta, True, True)
+    r = theta / (1.0 - theta)
+    L = K * r ** (1.0 / n)
+    return round_outputs({"L": L, "L_uM": L * 1000.0})
+
+
+def hill_coefficient_from_ec(EC10, EC90):
+    check_positive("EC10 and EC90", (EC10, EC90))
+    require(EC10 < EC90, "EC90 must exceed EC10")
+    n = math.log(81.0) / math.log(EC90 / EC10)
+    return round_outputs({"n": n, "EC50": math.sqrt(EC10 * EC90), "ratio": EC90 / EC10})
+
+
+def henderson_hasselbalch(pKa, A, HA):
+    require(is_finite_number(pKa), "every input must be a finite number")
+    check_positive("the base and acid concentrations", (A, HA))
+    return round_outputs({"pH": pKa + math.log10(A / HA), "ratio": A / HA, "fraction_base": A / (A + HA)})
+
+
+def mass_for_molarity(C, V, MW):
+    check_positive("C, V and MW", (C, V, MW))
+    m = C * V * MW
+    return round_outputs({"m": m, "m_g": m * 1000.0, "m_mg": m * 1000000.0, "n": C * V})
+
+
+def molarity_from_mass(m, MW, V):
+    check_positive("m, MW and V", (m, MW, V))
+    C = m / MW / V
+    return round_outputs({"C": C, "C_mM": C, "C_M": C / 1000.0, "n": m / MW})
+
+
+def c1v1_dilution(C1, C2, V2):
+    check_positive("C1, C2 and V2", (C1, C2, V2))
+    require(C2 <= C1, "the final concentration cannot exceed the stock concentration")
+    V1 = C2 * V2 / C1
+    return round_outputs({"V1": V1, "V1_uL": V1 * 1000000000.0, "V_diluent": V2 - V1, "dilution_factor": C1 / C2})
+
+
+def pcr_amplification(N0, E, n):
+    check_positive("the initial copies N0", (N0,))
+    check_fraction("the efficiency E", E, True, False)
+    require(whole_within(n, 0, 60), "the number of cycles must be a whole number from 0 to 60")
+    fold = (1.0 + E) ** n
+    return round_outputs({"N": N0 * fold, "fold": fold, "log10_fold": n * math.log10(1.0 + E)})
+
+
+def kd_from_rates(kon, koff):
+    check_positive("kon and koff", (kon, koff))
+    Kd = koff / kon
+    return round_outputs({"Kd": Kd, "Kd_nM": Kd * 1000000.0, "Ka_per_M": (kon / koff) * 1000.0,
+                          "half_life": 0.6931471805599453 / koff, "residence_time": 1.0 / koff})
+
+
 # The transcribed bodies by capability key, each with its parameters in the row's order.
 BODIES = {
     "cmb_michaelis_menten_rate": michaelis_menten_rate,
@@ -477,6 +613,21 @@ BODIES = {
     "cmb_rms_displacement": rms_displacement,
     "cmb_stokes_einstein": stokes_einstein,
     "cmb_nernst_potential": nernst_potential,
+    "cmb_transcription_time": transcription_time,
+    "cmb_translation_time": translation_time,
+    "cmb_qpcr_quantify": qpcr_quantify,
+    "cmb_absorbance_ratios": absorbance_ratios,
+    "cmb_protein_concentration_a280": protein_concentration_a280,
+    "cmb_library_size": library_size,
+    "cmb_osmotic_pressure": osmotic_pressure,
+    "cmb_hill_ligand_for_fraction": hill_ligand_for_fraction,
+    "cmb_hill_coefficient_from_ec": hill_coefficient_from_ec,
+    "cmb_henderson_hasselbalch": henderson_hasselbalch,
+    "cmb_mass_for_molarity": mass_for_molarity,
+    "cmb_molarity_from_mass": molarity_from_mass,
+    "cmb_c1v1_dilution": c1v1_dilution,
+    "cmb_pcr_amplification": pcr_amplification,
+    "cmb_kd_from_rates": kd_from_rates,
 }
 
 
