@@ -219,26 +219,42 @@ namespace {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+}  // namespace
+
+double exact_power_of_ten(int k) { return kPowersOfTen[k]; }
+
+std::optional<ScaledDigits> scale_to_digits(double x, int digits) {
+  const double a = std::fabs(x);
+  const double low = kPowersOfTen[digits - 1];
+  const double high = kPowersOfTen[digits];
+  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+  // floor(binary_exponent * log10(2)), or one less: the decimal exponent of a, or one below.
+  const int decimal_exponent = (binary_exponent * 1233) >> 12;
+  int k = std::clamp(digits - 1 - decimal_exponent, 0, 22);
+  double y = a * kPowersOfTen[k];
+  if (y >= high && k > 0) {
+    y = a * kPowersOfTen[--k];
+  } else if (y < low && k < 22) {
+    y = a * kPowersOfTen[++k];
+  }
+  if (!(y >= low && y < high)) return std::nullopt;
+  return ScaledDigits{k, y};
+}
+
+namespace {
+
 // Most numbers a model meets are short decimals (0.05, 298.15, 1e-06): 15 significant digits or
-// fewer. Scaled by 10^k into [10^14, 10^15], such a number rounds to an integer m, and
+// fewer. Scaled by 10^k into [10^14, 10^15), such a number rounds to an integer m, and
 // m / 10^k == a confirms it: both are exact doubles and the division rounds correctly. At that
 // grid (a spacing of over four ulps) no other integer rounds to a, and any shorter decimal that
 // reads as a lies on the grid too, so m without its trailing zeros is the shortest digits.
 // Anything else is left to to_chars.
 bool short_decimal_digits(double a, ShortestDigits& sd) {
   constexpr double kRound = 4503599627370496.0;  // 2^52: adding and taking it away rounds to an integer
-  if (!(a >= 1e-8 && a < 1e15)) return false;  // 10^k stays exact: 0 <= k <= 22
-  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
-  // floor(binary_exponent * log10(2)), or one less: the decimal exponent of a, or one below.
-  const int decimal_exponent = (binary_exponent * 1233) >> 12;
-  int k = std::clamp(14 - decimal_exponent, 0, 22);
-  double y = a * kPowersOfTen[k];
-  if (y >= 1e15 && k > 0) {
-    y = a * kPowersOfTen[--k];
-  } else if (y < 1e14 && k < 22) {
-    y = a * kPowersOfTen[++k];
-  }
-  if (!(y >= 1e14 && y <= 1e15)) return false;
+  const auto scaled = scale_to_digits(a, 15);
+  if (!scaled) return false;
+  const int k = scaled->k;
+  const double y = scaled->y;
   const double m = (y + kRound) - kRound;
   if (m / kPowersOfTen[k] != a) return false;
   auto v = static_cast<std::uint64_t>(m);

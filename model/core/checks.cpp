@@ -1,7 +1,6 @@
 // Shared input checks and output rounding of the procedure bodies.
 #include "model/core/checks.hpp"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -201,31 +200,19 @@ PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The twelve digits read off x * 10^k scaled into [1e11, 1e12): the product is within 1e-4 of
 // the exact one there, so a fraction clearly off one half rounds the same both ways, and m / 10^k
 // (two exact doubles, one rounding) is the reading of the 12-digit text. None near a tie or
 // out of the range where 10^k is exact.
 std::optional<double> round_scaled_to_12_digits(double x) {
-  const double a = std::fabs(x);
-  if (!(a >= 1e-11 && a < 1e12)) return std::nullopt;
-  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
-  const int decimal_exponent = (binary_exponent * 1233) >> 12;  // floor(log10 a), or one less
-  int k = std::clamp(11 - decimal_exponent, 0, 22);
-  double y = a * kPowersOfTen[k];
-  if (y >= 1e12 && k > 0) {
-    y = a * kPowersOfTen[--k];
-  } else if (y < 1e11 && k < 22) {
-    y = a * kPowersOfTen[++k];
-  }
-  if (!(y >= 1e11 && y < 1e12)) return std::nullopt;
+  const auto scaled = num::scale_to_digits(x, 12);
+  if (!scaled) return std::nullopt;
+  const double y = scaled->y;
   const double whole = std::floor(y);
   const double fraction = y - whole;  // exact
   if (std::fabs(fraction - 0.5) < 1e-3) return std::nullopt;
   const double m = fraction > 0.5 ? whole + 1.0 : whole;
-  const double rounded = m / kPowersOfTen[k];
+  const double rounded = m / num::exact_power_of_ten(scaled->k);
   return x < 0 ? -rounded : rounded;
 }
 
