@@ -394,12 +394,6 @@ Answer internal_error_answer() {
                       "report it with the question.");
 }
 
-std::string pack_kind_unit(const ModelPack& model, std::string_view kind) {
-  if (kind == "number") return {};
-  const QuantityKind* k = model.find_kind(kind);
-  return k ? k->unit : std::string();
-}
-
 std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
                                               std::vector<NativeOutput> outputs) {
   std::vector<OutputRow> rows;
@@ -466,16 +460,15 @@ Answer run_procedure(const ModelPack& model, std::string_view key, const Request
   return run_procedure(model, *spec, inputs);
 }
 
-Answer run_procedure(const ModelPack& model, const ProcedureSpec& procedure, const RequestInputs& inputs) {
-  const ProcedureSpec* spec = &procedure;
+Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs) {
   ReadInputs read;
   InputMap map;
-  if (auto refused = read_inputs(model, *spec, inputs, read, map)) return std::move(*refused);
-  if (auto missing = missing_inputs_answer(*spec, map)) return std::move(*missing);
+  if (auto refused = read_inputs(model, spec, inputs, read, map)) return std::move(*refused);
+  if (auto missing = missing_inputs_answer(spec, map)) return std::move(*missing);
   read.si.reserve(read.given_names.size());
   for (const std::string& name : read.given_names) read.si.emplace_back(name, read.values.at(name));
-  if (auto refused = check_inputs(*spec, read)) return std::move(*refused);
-  return spec->native ? run_native(model, *spec, map, std::move(read)) : run_expressions(model, *spec, std::move(read));
+  if (auto refused = check_inputs(spec, read)) return std::move(*refused);
+  return spec.native ? run_native(model, spec, map, std::move(read)) : run_expressions(model, spec, std::move(read));
 }
 
 }  // namespace engine

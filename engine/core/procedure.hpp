@@ -55,9 +55,6 @@ Answer unit_read_answer(std::string_view name, const InputValue& value, const Qu
 Answer refusal_answer(const ProcedureSpec& spec, const SiList& si, std::string_view text);
 Answer internal_error_answer();
 
-// SI unit of a kind; "" for "number" or a kind the pack does not have.
-std::string pack_kind_unit(const ModelPack& model, std::string_view kind);
-
 std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
                                               std::vector<NativeOutput> outputs);
 
