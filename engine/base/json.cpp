@@ -119,7 +119,11 @@ double Value::as_double() const {
   if (!is_number()) return std::numeric_limits<double>::quiet_NaN();
   // The shortest text of a finite double reads back as that double.
   if (const auto& written = std::get<Number>(data_).written) return *written;
-  const std::string& t = number_text();
+  return number_text_to_double(number_text());
+}
+
+double number_text_to_double(std::string_view t) {
+  if (const auto quick = num::read_short_decimal(t)) return *quick;
   double v = 0.0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
   const bool negative = !t.empty() && t[0] == '-';
@@ -231,6 +235,14 @@ class Reader {
  public:
   explicit Reader(std::string_view text)
       : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+  // One value at pos, nested depth levels deep already; pos moves past it. No error text.
+  bool run_at(Value& v, std::size_t& pos, std::size_t depth) {
+    p_ = begin_ + pos;
+    if (!parse_value(v, depth)) return false;
+    pos = static_cast<std::size_t>(p_ - begin_);
+    return true;
+  }
 
   std::expected<Value, ParseError> run() {
     Value v;
@@ -522,6 +534,10 @@ std::expected<Value, ParseError> parse_json_text(std::string_view text) {
   return Reader(text).run();
 }
 
+bool parse_json_value_at(std::string_view text, std::size_t& pos, std::size_t depth, Value& out) {
+  return Reader(text).run_at(out, pos, depth);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writer
 
@@ -538,11 +554,32 @@ constexpr std::array<bool, 256> kEscapedByte = [] {
 
 }  // namespace
 
+namespace {
+
+// Whether any of the eight bytes of w is a control, '"' or '\\' (bytes of 0x80 and above never
+// are): the classic tests for a zero byte and a byte below n, exact as a yes or no.
+bool word_needs_escape(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
+  return (below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'))) != 0;
+}
+
+}  // namespace
+
 void write_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  // Most texts need no escape: one copy, quotes included.
+  // Most texts need no escape: one copy, quotes included. The scan goes eight bytes at a time.
   const char* clean_end = text.data();
-  while (clean_end != text.data() + text.size() && !kEscapedByte[static_cast<unsigned char>(*clean_end)]) ++clean_end;
+  const char* const text_end = text.data() + text.size();
+  while (text_end - clean_end >= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, clean_end, sizeof w);
+    if (word_needs_escape(w)) break;
+    clean_end += 8;
+  }
+  while (clean_end != text_end && !kEscapedByte[static_cast<unsigned char>(*clean_end)]) ++clean_end;
   if (clean_end == text.data() + text.size()) {
     const std::size_t at = out.size();
     out.append(text.size() + 2, '"');

@@ -110,6 +110,14 @@ inline constexpr std::size_t kMaxDepth = 128;
 // The whole text must be one value; white space after it is allowed, anything else is
 // "trailing characters". Strings must be valid UTF-8; \u escapes pair surrogates.
 std::expected<Value, ParseError> parse_json_text(std::string_view text);
+// One value starting at text[pos], inside depth levels of nesting already (the depth limit
+// counts them): pos moves past it. False on any error, which the caller reports by reading the
+// whole text with parse_json_text.
+bool parse_json_value_at(std::string_view text, std::size_t& pos, std::size_t depth, Value& out);
+
+// The nearest double to a JSON number text (correctly rounded; +-inf past the range, a signed
+// zero below it).
+double number_text_to_double(std::string_view text);
 
 // A JSON string literal: \" \\ \b \f \n \r \t, other controls as \u00xx (lower-case hex).
 void write_json_string(std::string& out, std::string_view text);

@@ -1,5 +1,7 @@
 #include "engine/base/num_text.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -199,6 +201,7 @@ std::optional<double> parse_float_text(std::string_view text) {
   const LiteralShape shape = check_literal(literal);
   if (!shape.valid) return std::nullopt;
 
+  if (const auto quick = read_short_decimal(literal)) return negative ? -*quick : *quick;
   double value = 0.0;
   const auto [ptr, ec] =
       std::from_chars(literal.data(), literal.data() + literal.size(), value, std::chars_format::general);
@@ -211,8 +214,123 @@ std::optional<double> parse_float_text(std::string_view text) {
   return negative ? -value : value;
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+double exact_power_of_ten(int k) { return kPowersOfTen[k]; }
+
+std::optional<ScaledDigits> scale_to_digits(double x, int digits) {
+  const double a = std::fabs(x);
+  const double low = kPowersOfTen[digits - 1];
+  const double high = kPowersOfTen[digits];
+  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+  // floor(binary_exponent * log10(2)), or one less: the decimal exponent of a, or one below.
+  const int decimal_exponent = (binary_exponent * 1233) >> 12;
+  int k = std::clamp(digits - 1 - decimal_exponent, 0, 22);
+  double y = a * kPowersOfTen[k];
+  if (y >= high && k > 0) {
+    y = a * kPowersOfTen[--k];
+  } else if (y < low && k < 22) {
+    y = a * kPowersOfTen[++k];
+  }
+  if (!(y >= low && y < high)) return std::nullopt;
+  return ScaledDigits{k, y};
+}
+
+namespace {
+
+// Most numbers a model meets are short decimals (0.05, 298.15, 1e-06): 15 significant digits or
+// fewer. Scaled by 10^k into [10^14, 10^15), such a number rounds to an integer m, and
+// m / 10^k == a confirms it: both are exact doubles and the division rounds correctly. At that
+// grid (a spacing of over four ulps) no other integer rounds to a, and any shorter decimal that
+// reads as a lies on the grid too, so m without its trailing zeros is the shortest digits.
+// Anything else is left to to_chars.
+bool short_decimal_digits(double a, ShortestDigits& sd) {
+  constexpr double kRound = 4503599627370496.0;  // 2^52: adding and taking it away rounds to an integer
+  const auto scaled = scale_to_digits(a, 15);
+  if (!scaled) return false;
+  const int k = scaled->k;
+  const double y = scaled->y;
+  const double m = (y + kRound) - kRound;
+  if (m / kPowersOfTen[k] != a) return false;
+  auto v = static_cast<std::uint64_t>(m);
+  int zeros = 0;
+  while (v % 10 == 0) {
+    v /= 10;
+    ++zeros;
+  }
+  char buf[24];
+  char* const end = buf + sizeof buf;
+  const char* first = write_unsigned_backwards(end, v);
+  sd.length = static_cast<int>(end - first);
+  std::memcpy(sd.digits, first, static_cast<std::size_t>(sd.length));
+  sd.exponent = sd.length + zeros - 1 - k;
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> read_short_decimal(std::string_view s) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  std::uint64_t m = 0;
+  int digits = 0;       // significant digits taken into m
+  int exponent = 0;     // of the last digit taken
+  bool any = false;
+  const auto take = [&](char c) {
+    any = true;
+    if (m == 0 && c == '0') return true;
+    if (++digits > 15) return false;
+    m = m * 10 + static_cast<std::uint64_t>(c - '0');
+    return true;
+  };
+  while (i < s.size() && is_digit(s[i])) {
+    if (!take(s[i++])) return std::nullopt;
+  }
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && is_digit(s[i])) {
+      if (!take(s[i++])) return std::nullopt;
+      --exponent;
+    }
+  }
+  if (!any) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negative_exponent = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative_exponent = s[i++] == '-';
+    int e = 0;
+    const std::size_t first = i;
+    while (i < s.size() && is_digit(s[i])) {
+      if (i - first >= 4) return std::nullopt;
+      e = e * 10 + (s[i++] - '0');
+    }
+    if (i == first) return std::nullopt;
+    exponent += negative_exponent ? -e : e;
+  }
+  if (i != s.size()) return std::nullopt;
+  if (m == 0) return negative ? -0.0 : 0.0;
+  if (exponent < -22 || exponent > 22) return std::nullopt;
+  // Both operands are exact doubles and one operation rounds correctly.
+  const double x = exponent >= 0 ? static_cast<double>(m) * kPowersOfTen[exponent]
+                                 : static_cast<double>(m) / kPowersOfTen[-exponent];
+  return negative ? -x : x;
+}
+
+std::optional<ShortestDigits> short_decimal(double x) {
+  ShortestDigits sd{};
+  if (short_decimal_digits(std::fabs(x), sd)) return sd;
+  return std::nullopt;
+}
+
 ShortestDigits shortest_digits(double x) {
   ShortestDigits sd{};
+  if (short_decimal_digits(std::fabs(x), sd)) return sd;
   char buf[40];
   const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
   sd.length = split_scientific(buf, r.ptr, sd.digits, sd.exponent);

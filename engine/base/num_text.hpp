@@ -13,6 +13,22 @@ namespace num {
 // ASCII case, "_" only between two ASCII digits; correctly rounded. No value for anything else.
 std::optional<double> parse_float_text(std::string_view text);
 
+// 10^k for 0 <= k <= 22, the powers a double holds exactly.
+double exact_power_of_ten(int k);
+
+// |x| scaled by an exact power of ten into [10^(digits-1), 10^digits) (digits from 1 to 22):
+// k from 0 to 22 and y = |x| * 10^k, rounded once. None when no such k brings it there.
+struct ScaledDigits {
+  int k;
+  double y;
+};
+std::optional<ScaledDigits> scale_to_digits(double x, int digits);
+
+// A plain decimal text (optional sign, digits with an optional point, optional exponent) of at
+// most 15 significant digits whose value is m * 10^e with -22 <= e <= 22: its correctly
+// rounded double, read without from_chars. None for any other text.
+std::optional<double> read_short_decimal(std::string_view text);
+
 // Python's repr of a float: shortest round-trip digits; exponent form below 1e-4 and from 1e16
 // ("1e+16", "1.5e-07"); ".0" on integral values; "nan", "inf", "-inf".
 std::string float_repr(double x);
@@ -38,5 +54,8 @@ struct ShortestDigits {
   int exponent;
 };
 ShortestDigits shortest_digits(double x);
+// The same digits, given only when |x| is a short decimal: from 1e-8 to 1e15 and the nearest
+// double to a decimal of at most 15 significant digits (found then without to_chars).
+std::optional<ShortestDigits> short_decimal(double x);
 
 }  // namespace num

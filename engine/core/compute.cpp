@@ -9,7 +9,7 @@ namespace engine {
 
 Answer compute_capability(const ModelPack& model, std::string_view key, const RequestInputs& inputs,
                           const std::optional<std::string>& target) {
-  if (find_procedure(model.procedures, key) != nullptr) return run_procedure(model, key, inputs);
+  if (const ProcedureSpec* spec = find_procedure(model.procedures, key)) return run_procedure(model, *spec, inputs);
   if (const RelationSpec* relation = find_procedure(model.relations, key)) {
     return solve_relation_request(model, *relation, inputs, target);
   }
@@ -17,10 +17,13 @@ Answer compute_capability(const ModelPack& model, std::string_view key, const Re
 }
 
 std::string compute_request_text(const ModelPack& model, std::string_view request_json) {
-  auto document = json::parse_json_text(request_json);
-  if (!document) return unreadable_request_reply(document.error().display());
-  ComputeRequest request = read_compute_request(*document);
-  return write_compute_reply(compute_capability(model, request.key, request.inputs, request.target));
+  std::optional<ComputeRequest> request = read_plain_compute_request(request_json);
+  if (!request) {
+    auto document = json::parse_json_text(request_json);
+    if (!document) return unreadable_request_reply(document.error().display());
+    request = read_compute_request(*document);
+  }
+  return write_compute_reply(compute_capability(model, request->key, request->inputs, request->target));
 }
 
 }  // namespace engine

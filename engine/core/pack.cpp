@@ -235,6 +235,29 @@ const QuantityKind* ModelPack::find_kind(std::string_view name) const {
   return it == kinds.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+const QuantityKind* kind_through(const ModelPack& pack, const std::string& kind, const KindLookup& looked_up) {
+  if (looked_up.done) return looked_up.kind ? &*looked_up.kind : nullptr;
+  return kind == "number" ? nullptr : pack.find_kind(kind);
+}
+
+void look_up_kind(const ModelPack& pack, const std::string& kind, KindLookup& looked_up) {
+  looked_up = KindLookup{};
+  if (const QuantityKind* k = kind_through(pack, kind, looked_up)) looked_up.kind = *k;
+  looked_up.done = true;
+}
+
+}  // namespace
+
+const QuantityKind* ModelPack::kind_of(const InputSpec& spec) const {
+  return kind_through(*this, spec.kind, spec.looked_up);
+}
+
+const QuantityKind* ModelPack::kind_of(const OutputSpec& spec) const {
+  return kind_through(*this, spec.kind, spec.looked_up);
+}
+
 std::string json_text(const json::Value& object, std::string_view key) {
   const json::Value& v = member(object, key);
   return v.is_string() ? v.as_string() : std::string();
@@ -292,6 +315,8 @@ std::expected<ModelPack, std::string> load_pack_value(const json::Value& doc) {
     for (const json::Value& p : procedures.as_array()) {
       auto procedure = read_procedure(p);
       if (!procedure) return fail(procedure.error());
+      for (InputSpec& in : procedure->inputs) look_up_kind(pack, in.kind, in.looked_up);
+      for (OutputSpec& out : procedure->outputs) look_up_kind(pack, out.kind, out.looked_up);
       pack.procedures.push_back(std::move(*procedure));
     }
   }

@@ -26,6 +26,13 @@ struct QuantityKind {
   bool difference = false;  // a unit's offset is not applied
 };
 
+// The quantity kind that a spec's kind names, looked up once when the pack is loaded (a spec
+// built by other means has none and is looked up each time).
+struct KindLookup {
+  bool done = false;
+  std::optional<QuantityKind> kind;  // none for "number" and for a kind the pack lacks
+};
+
 // A number bound of an input: its value and the text the input checks show.
 struct NumberBound {
   double value = 0.0;
@@ -43,6 +50,7 @@ struct InputSpec {
   std::optional<std::uint64_t> min_length;
   std::optional<std::uint64_t> max_length;
   bool required = true;
+  KindLookup looked_up;
 };
 
 struct OutputSpec {
@@ -50,6 +58,7 @@ struct OutputSpec {
   std::string kind;
   std::string meaning;
   std::optional<ExprNode> expr;
+  KindLookup looked_up;
 };
 
 struct ConditionSpec {
@@ -143,6 +152,9 @@ struct ModelPack {
   NativeFn native = nullptr;
 
   const QuantityKind* find_kind(std::string_view name) const;
+  // The kind of an input or output spec ("number" and unknown kinds give null).
+  const QuantityKind* kind_of(const InputSpec& spec) const;
+  const QuantityKind* kind_of(const OutputSpec& spec) const;
 };
 
 // Builds the pack from its JSON text, or gives the text of the first failure: the JSON

@@ -104,7 +104,7 @@ const std::expected<ParsedUnit, std::string>& parse_unit_kept(const std::string&
 // The numeric reading of one input: its SI value, or the answer that refuses it.
 std::expected<double, Answer> read_numeric_input(const ModelPack& model, const InputSpec& spec,
                                                  std::string_view name, const InputValue& value) {
-  const QuantityKind* kind = spec.kind == "number" ? nullptr : model.find_kind(spec.kind);
+  const QuantityKind* kind = model.kind_of(spec);
   if (kind == nullptr) {
     auto x = read_plain_number(value);
     if (!x) return std::unexpected(not_a_number_answer(name, value));
@@ -128,6 +128,7 @@ void remember_text(ReadInputs& read, const std::string& name, const std::string&
 // Reads every request input into the input map; the first refusal is the answer.
 std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs,
                                   ReadInputs& read, InputMap& map) {
+  read.given_names.reserve(inputs.size());
   for (const auto& [name, value] : inputs) {
     const InputSpec* in = find_input(spec, name);
     if (in == nullptr) {
@@ -214,13 +215,16 @@ std::optional<Answer> check_inputs(const ProcedureSpec& spec, const ReadInputs& 
   return std::nullopt;
 }
 
-Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const InputMap& map, const ReadInputs& read) {
+std::string unit_of(const QuantityKind* kind) { return kind ? kind->unit : std::string(); }
+
+Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const InputMap& map, ReadInputs read) {
   if (model.native == nullptr) return internal_error_answer();
   NativeResult result = model.native(spec.key, map);
   if (auto* refused = std::get_if<Refused>(&result)) return refusal_answer(spec, read.si, refused->message);
   if (auto* solved = std::get_if<Solved>(&result)) {
     const double residual = solved->residual;
-    return solved_answer(spec, native_outputs_to_rows(spec, model, std::move(solved->outputs)), residual, read, model);
+    return solved_answer(spec, native_outputs_to_rows(spec, model, std::move(solved->outputs)), residual,
+                         std::move(read), model);
   }
   return internal_error_answer();
 }
@@ -272,7 +276,7 @@ double equations_residual(const ProcedureSpec& spec, const std::vector<OutputRow
   return residual;
 }
 
-Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, const ReadInputs& read) {
+Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadInputs read) {
   std::vector<OutputRow> rows;
   rows.reserve(spec.outputs.size());
   for (const OutputSpec& out : spec.outputs) {
@@ -294,10 +298,10 @@ Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, const 
                                   "1e-308): it is effectively zero");
       }
     }
-    rows.push_back(OutputRow{out.symbol, json::Value::from_double(z->re + 0.0), pack_kind_unit(model, out.kind)});
+    rows.push_back(OutputRow{out.symbol, json::Value::from_double(z->re + 0.0), unit_of(model.kind_of(out))});
   }
   const double residual = equations_residual(spec, rows, read.values);
-  return solved_answer(spec, std::move(rows), residual, read, model);
+  return solved_answer(spec, std::move(rows), residual, std::move(read), model);
 }
 
 }  // namespace
@@ -390,25 +394,19 @@ Answer internal_error_answer() {
                       "report it with the question.");
 }
 
-std::string pack_kind_unit(const ModelPack& model, std::string_view kind) {
-  if (kind == "number") return {};
-  const QuantityKind* k = model.find_kind(kind);
-  return k ? k->unit : std::string();
-}
-
 std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
                                               std::vector<NativeOutput> outputs) {
   std::vector<OutputRow> rows;
   rows.reserve(outputs.size());
   for (NativeOutput& out : outputs) {
     const OutputSpec* o = find_output(spec, out.name);
-    std::string unit = o ? pack_kind_unit(model, o->kind) : std::string();
+    std::string unit = o ? unit_of(model.kind_of(*o)) : std::string();
     rows.push_back(OutputRow{std::move(out.name), std::move(out.value), std::move(unit)});
   }
   return rows;
 }
 
-Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, const ReadInputs& read,
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
                      const ModelPack& model) {
   for (const OutputRow& row : rows) {
     if (holds_non_finite_number(row.value)) return refusal_answer(spec, read.si, kNotFinite);
@@ -437,18 +435,18 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
     a.outcome = std::string(status::kInternalError);
     a.message = std::string(kWithheld);
   }
-  a.si = read.si;
+  a.si = std::move(read.si);
   if (!spec.outputs.empty()) a.phrase = spec.outputs.front().meaning;
   a.assumptions = spec.assumptions;
   a.name = spec.name;
   a.equation = spec.method;
-  a.unit = primary ? pack_kind_unit(model, primary->kind) : std::string();
+  a.unit = primary ? unit_of(model.kind_of(*primary)) : std::string();
   a.solved_for = spec.primary;
   a.target = spec.primary;
   a.given.reserve(read.given_names.size() + read.texts.size());
   for (const std::string& name : read.given_names) {
     const InputSpec* in = find_input(spec, name);
-    a.given.push_back(GivenInput{name, in ? pack_kind_unit(model, in->kind) : std::string(), read.values.at(name), {}});
+    a.given.push_back(GivenInput{name, in ? unit_of(model.kind_of(*in)) : std::string(), read.values.at(name), {}});
   }
   for (const auto& [name, text] : read.texts) {
     a.given.push_back(GivenInput{name, {}, std::numeric_limits<double>::quiet_NaN(), text});
@@ -459,14 +457,18 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
 Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs) {
   const ProcedureSpec* spec = find_procedure(model.procedures, key);
   if (spec == nullptr) return error_answer(status::kInvalidInput, "unknown capability " + quoted_text(key));
+  return run_procedure(model, *spec, inputs);
+}
+
+Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs) {
   ReadInputs read;
   InputMap map;
-  if (auto refused = read_inputs(model, *spec, inputs, read, map)) return std::move(*refused);
-  if (auto missing = missing_inputs_answer(*spec, map)) return std::move(*missing);
+  if (auto refused = read_inputs(model, spec, inputs, read, map)) return std::move(*refused);
+  if (auto missing = missing_inputs_answer(spec, map)) return std::move(*missing);
   read.si.reserve(read.given_names.size());
   for (const std::string& name : read.given_names) read.si.emplace_back(name, read.values.at(name));
-  if (auto refused = check_inputs(*spec, read)) return std::move(*refused);
-  return spec->native ? run_native(model, *spec, map, read) : run_expressions(model, *spec, read);
+  if (auto refused = check_inputs(spec, read)) return std::move(*refused);
+  return spec.native ? run_native(model, spec, map, std::move(read)) : run_expressions(model, spec, std::move(read));
 }
 
 }  // namespace engine

@@ -20,6 +20,8 @@ using SiList = std::vector<std::pair<std::string, double>>;
 
 // Never fails: every refusal and every defect is an Answer.
 Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs);
+// The same for a procedure of the model already found.
+Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs);
 
 // A number and the unit text written after it ("2.5 mmol/L", "2em" -> 2 and "em"); an Int or
 // Float takes the default unit. Nothing for JSON values and texts that do not start with a
@@ -53,9 +55,6 @@ Answer unit_read_answer(std::string_view name, const InputValue& value, const Qu
 Answer refusal_answer(const ProcedureSpec& spec, const SiList& si, std::string_view text);
 Answer internal_error_answer();
 
-// SI unit of a kind; "" for "number" or a kind the pack does not have.
-std::string pack_kind_unit(const ModelPack& model, std::string_view kind);
-
 std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
                                               std::vector<NativeOutput> outputs);
 
@@ -70,7 +69,7 @@ struct ReadInputs {
 
 // "SOLVED" when residual <= 1e-9, else the withheld-result answer; a non-finite output number
 // refuses the answer instead.
-Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual,
-                     const ReadInputs& read, const ModelPack& model);
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
+                     const ModelPack& model);
 
 }  // namespace engine

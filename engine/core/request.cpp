@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/num_text.hpp"
+#include "engine/core/number_read.hpp"
 
 namespace engine {
 
@@ -33,6 +34,166 @@ ComputeRequest read_compute_request(const json::Value& request) {
 }
 
 namespace {
+
+// A reader of the plain request texts that callers send: it builds the request straight from
+// the text, with no document in between. It declines (and the caller reads the text in full)
+// at anything it does not expect, at any error and at a repeated name, so that every refusal
+// and every unusual text keeps the full reader's meaning and messages.
+class PlainRequestReader {
+ public:
+  explicit PlainRequestReader(std::string_view text) : text_(text) {}
+
+  std::optional<ComputeRequest> read() {
+    ComputeRequest out;
+    bool seen_key = false;
+    bool seen_inputs = false;
+    bool seen_target = false;
+    skip_space();
+    if (!take('{')) return std::nullopt;
+    skip_space();
+    if (!take('}')) {
+      for (;;) {
+        std::string_view name;
+        if (!plain_string(name) || !colon()) return std::nullopt;
+        if (name == "key" || name == "target") {
+          bool& seen = name == "key" ? seen_key : seen_target;
+          std::string_view value;
+          if (seen || !plain_string(value)) return std::nullopt;
+          seen = true;
+          if (name == "key") {
+            out.key = value;
+          } else {
+            out.target = std::string(value);
+          }
+        } else if (name == "inputs") {
+          if (seen_inputs || !read_inputs(out.inputs)) return std::nullopt;
+          seen_inputs = true;
+        } else {
+          return std::nullopt;
+        }
+        skip_space();
+        if (take('}')) break;
+        if (!take(',')) return std::nullopt;
+        skip_space();
+      }
+    }
+    skip_space();
+    if (pos_ != text_.size()) return std::nullopt;
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kMostInputs = 32;  // more is no plain request
+
+  bool read_inputs(RequestInputs& inputs) {
+    if (!take('{')) return false;
+    skip_space();
+    if (take('}')) return true;
+    inputs.reserve(8);
+    for (;;) {
+      std::string_view name;
+      if (!plain_string(name) || !colon() || inputs.size() == kMostInputs) return false;
+      for (const auto& input : inputs) {
+        if (input.first == name) return false;
+      }
+      auto value = read_input_value();
+      if (!value) return false;
+      inputs.emplace_back(std::string(name), std::move(*value));
+      skip_space();
+      if (take('}')) return true;
+      if (!take(',')) return false;
+      skip_space();
+    }
+  }
+
+  // A number or a plain string as read_compute_request would turn it; any other value through
+  // the JSON reader.
+  std::optional<InputValue> read_input_value() {
+    if (pos_ < text_.size() && text_[pos_] == '"') {
+      const std::size_t start = pos_;
+      std::string_view text;
+      if (plain_string(text)) return InputValue::text(std::string(text));
+      pos_ = start;
+    } else if (auto number = number_text()) {
+      if (auto i = parse_decimal_int64(*number)) return InputValue::integer(*i);
+      const double d = json::number_text_to_double(*number);
+      return InputValue::real(std::isfinite(d) ? d : std::nan(""));
+    }
+    json::Value value;
+    if (!json::parse_json_value_at(text_, pos_, 2, value)) return std::nullopt;
+    return json_to_input(value);
+  }
+
+  // A JSON number's text, or none (and nothing taken) when none starts here.
+  std::optional<std::string_view> number_text() {
+    std::size_t p = pos_;
+    const auto digit = [&](std::size_t i) { return i < text_.size() && text_[i] >= '0' && text_[i] <= '9'; };
+    if (p < text_.size() && text_[p] == '-') ++p;
+    if (!digit(p)) return std::nullopt;
+    if (text_[p] == '0') {
+      ++p;
+      if (digit(p)) return std::nullopt;
+    } else {
+      while (digit(p)) ++p;
+    }
+    if (p < text_.size() && text_[p] == '.') {
+      if (!digit(++p)) return std::nullopt;
+      while (digit(p)) ++p;
+    }
+    if (p < text_.size() && (text_[p] == 'e' || text_[p] == 'E')) {
+      ++p;
+      if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) ++p;
+      if (!digit(p)) return std::nullopt;
+      while (digit(p)) ++p;
+    }
+    const std::string_view number = text_.substr(pos_, p - pos_);
+    pos_ = p;
+    return number;
+  }
+
+  // A string of printable ASCII without escapes: its letters as they stand in the text.
+  bool plain_string(std::string_view& out) {
+    if (!take('"')) return false;
+    const std::size_t start = pos_;
+    while (pos_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[pos_]);
+      if (c == '"') {
+        out = text_.substr(start, pos_ - start);
+        ++pos_;
+        return true;
+      }
+      if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+      ++pos_;
+    }
+    return false;
+  }
+
+  bool colon() {
+    skip_space();
+    if (!take(':')) return false;
+    skip_space();
+    return true;
+  }
+
+  bool take(char c) {
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  void skip_space() {
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+      ++pos_;
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
 
 void append_number_or_null(std::string& out, double x) {
   if (std::isfinite(x)) {
@@ -73,6 +234,10 @@ void append_text_member(std::string& out, std::string_view key, std::string_view
 }
 
 }  // namespace
+
+std::optional<ComputeRequest> read_plain_compute_request(std::string_view text) {
+  return PlainRequestReader(text).read();
+}
 
 void append_compute_reply(std::string& out, const Answer& a) {
   out += "{\"outcome\":";

@@ -22,6 +22,11 @@ struct ComputeRequest {
 // first item when the element is an array starting with a string (else ""), the value the
 // second item (null when there is none).
 ComputeRequest read_compute_request(const json::Value& request);
+// The same request read straight from its text, for the plain texts callers send: an object
+// of "key", "inputs" (an object) and "target", no escapes in names. None for any other text,
+// which the caller then parses in full; where it gives one, it equals read_compute_request of
+// the parsed text.
+std::optional<ComputeRequest> read_plain_compute_request(std::string_view text);
 
 // The compact reply object: "outcome", "message", "value" (number or null), "unit" (text or
 // null), then "solved_for" and "target" when present and "si", "values", "phrase",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/num_text.hpp"
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/builtins.hpp"
 #include "engine/runtime/compare.hpp"
@@ -197,13 +198,40 @@ PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_
                         PyValue::boolean(exclusive_high));
 }
 
+namespace {
+
+// The twelve digits read off x * 10^k scaled into [1e11, 1e12): the product is within 1e-4 of
+// the exact one there, so a fraction clearly off one half rounds the same both ways, and m / 10^k
+// (two exact doubles, one rounding) is the reading of the 12-digit text. None near a tie or
+// out of the range where 10^k is exact.
+std::optional<double> round_scaled_to_12_digits(double x) {
+  const auto scaled = num::scale_to_digits(x, 12);
+  if (!scaled) return std::nullopt;
+  const double y = scaled->y;
+  const double whole = std::floor(y);
+  const double fraction = y - whole;  // exact
+  if (std::fabs(fraction - 0.5) < 1e-3) return std::nullopt;
+  const double m = fraction > 0.5 ? whole + 1.0 : whole;
+  const double rounded = m / num::exact_power_of_ten(scaled->k);
+  return x < 0 ? -rounded : rounded;
+}
+
+}  // namespace
+
 std::optional<double> round_to_12_digits(double x) {
   // The twelve significant digits of format(x, ".12g"), correctly rounded as Python rounds
   // them, read back as float() reads them; nothing where the reading falls out of the normal
   // range (the caller then goes through the texts themselves).
+  // A double whose shortest digits number 12 or fewer is the nearest double to its own
+  // 12-digit text, so it comes back unchanged.
+  if (const auto sd = num::short_decimal(x); sd && sd->length <= 12) return x;
+  if (const auto scaled = round_scaled_to_12_digits(x)) return scaled;
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 11);
   if (written.ec != std::errc()) return std::nullopt;
+  if (const auto quick = num::read_short_decimal(std::string_view(text, static_cast<std::size_t>(written.ptr - text)))) {
+    return *quick;
+  }
   double y = 0.0;
   const auto read = std::from_chars(text, written.ptr, y);
   if (read.ec != std::errc() || read.ptr != written.ptr) return std::nullopt;
@@ -296,6 +324,22 @@ PyResult round_outputs(const PyValue& d) {
 PyResult round_outputs(const Val& d) {
   if (!d.ok()) return d.result();
   return round_outputs(d.value());
+}
+
+PyResult round_outputs(Val&& d) {
+  if (!d.ok()) return d.result();
+  const PyValue& v = d.value();
+  // A dictionary held by nothing but this temporary (the dict_of a body returns) cannot be
+  // seen by anyone else: its values are rounded where they stand instead of into a copy.
+  if (v.is_dict() && v.dict().refs == 1 && v.dict().borrow == 0) {
+    for (auto& [key, value] : v.dict().items) {
+      PyResult r = round_value(value);
+      if (!r) return r;
+      value = std::move(*r);
+    }
+    return v;
+  }
+  return round_outputs(v);
 }
 
 }  // namespace cmb

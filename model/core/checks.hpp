@@ -52,5 +52,7 @@ std::optional<double> round_to_12_digits(double x);
 // A new Dict with every value of d rounded, keys and order kept.
 [[nodiscard]] py::PyResult round_outputs(const py::PyValue& d);
 [[nodiscard]] py::PyResult round_outputs(const Val& d);
+// The same for a temporary, rounded in place when nothing else holds the dictionary.
+[[nodiscard]] py::PyResult round_outputs(Val&& d);
 
 }  // namespace cmb

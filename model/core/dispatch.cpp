@@ -12,7 +12,7 @@ namespace cmb {
 
 const engine::TypedInput* input_lookup(const engine::InputMap& inputs, std::string_view symbol) {
   if (inputs.empty()) return nullptr;
-  auto it = inputs.find(std::string(symbol));
+  auto it = inputs.find(symbol);
   return it == inputs.end() ? nullptr : &it->second;
 }
 
@@ -54,20 +54,28 @@ std::vector<const ProcRow*> Dispatcher::rows() const {
   return all;
 }
 
+bool row_arguments(const ProcRow& row, const engine::InputMap& inputs, std::array<py::PyValue, kMaxInputs>& args,
+                   std::size_t& count) {
+  count = 0;
+  for (const InputSlot& slot : row.input_slots()) {
+    const engine::TypedInput* input = input_lookup(inputs, slot.symbol);
+    if (input != nullptr) {
+      args[count++] = py::input_to_value(*input);
+    } else if (slot.required()) {
+      return false;
+    } else {
+      args[count++] = slot.default_arg();
+    }
+  }
+  return true;
+}
+
 engine::NativeResult run_row(const ProcRow& row, const engine::InputMap& inputs) {
   if (row.body == nullptr) return engine::NoNativeAnswer{};
   std::array<py::PyValue, kMaxInputs> args;
   std::size_t i = 0;
-  for (const InputSlot& slot : row.input_slots()) {
-    const engine::TypedInput* input = input_lookup(inputs, slot.symbol);
-    if (input != nullptr) {
-      args[i++] = py::input_to_value(*input);
-    } else if (slot.required()) {
-      return engine::NoNativeAnswer{};  // the values converted so far are released here
-    } else {
-      args[i++] = slot.default_arg();
-    }
-  }
+  // On a missing input the values converted so far are released with args.
+  if (!row_arguments(row, inputs, args, i)) return engine::NoNativeAnswer{};
   // The floating-point underflow flag tells a zero divisor that underflow made from one that
   // the inputs gave.
   std::feclearexcept(FE_UNDERFLOW);

@@ -37,6 +37,11 @@ class Dispatcher {
   std::array<std::vector<const ProcRow*>, kLongestId - kShortestId + 1> by_length_;
 };
 
+// The body's arguments of one row in row order: each input from the map, an optional one the
+// map lacks as its default. False when a required input is missing.
+bool row_arguments(const ProcRow& row, const engine::InputMap& inputs, std::array<py::PyValue, kMaxInputs>& args,
+                   std::size_t& count);
+
 // The first run of one row on the inputs, and the wrapper; no answer when a required input is
 // missing or the row has no body.
 engine::NativeResult run_row(const ProcRow& row, const engine::InputMap& inputs);

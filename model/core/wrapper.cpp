@@ -2,6 +2,7 @@
 // is in the environment.
 #include "model/core/wrapper.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "engine/runtime/methods.hpp"
 #include "engine/runtime/repr.hpp"
 #include "engine/runtime/subscript.hpp"
+#include "model/core/dispatch.hpp"
 
 namespace cmb {
 
@@ -65,34 +67,19 @@ bool holds_non_finite(const PyValue& v) {
   }
 }
 
-PyValue inputs_dict(const engine::InputMap& inputs) {
-  std::vector<py::PyPair> pairs;
-  pairs.reserve(inputs.size());
-  for (const auto& [symbol, input] : inputs) {
-    pairs.emplace_back(py::make_str(std::string_view(symbol)), py::input_to_value(input));
-  }
-  return py::make_dict(std::move(pairs));
-}
-
-// The second run: the row's inputs read from the inputs dictionary, then the body.
-PyResult rerun(const ProcRow& row, const PyValue& dict) {
-  std::vector<PyValue> args;
-  args.reserve(row.input_count);
-  for (const InputSlot& slot : row.input_slots()) {
-    const PyValue key = py::make_str(slot.symbol);
-    PyResult v = slot.required() ? py::get_item(dict, key)
-                                 : py::call_method(dict, "get", std::vector<PyValue>{key, slot.default_arg()});
-    if (!v) return v;
-    args.push_back(std::move(*v));
-  }
-  return row.body(args);
+// The second run: the row's inputs read again from the request's inputs, then the body. A
+// required input is never missing here: the first run had them all.
+PyResult rerun(const ProcRow& row, const engine::InputMap& inputs) {
+  std::array<PyValue, kMaxInputs> args;
+  std::size_t count = 0;
+  if (!row_arguments(row, inputs, args, count)) return py::key_error("a required input");
+  return row.body(std::span<PyValue>(args.data(), count));
 }
 
 // The check's value: inf when the second run fails (kinds but Unsupported) or has a key the
 // first lacks, else the largest difference; an escaping error passes out.
 PyResult check_value(const ProcRow& row, const PyValue& first, const engine::InputMap& inputs) {
-  const PyValue dict = inputs_dict(inputs);
-  PyResult second = rerun(row, dict);
+  PyResult second = rerun(row, inputs);
   if (!second) {
     if (second.error().kind == PyErrorKind::Unsupported) return second;
     return PyValue::from_float(kInf);
@@ -115,12 +102,22 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
       pairs.emplace_back((*kv)[0], (*kv)[1]);
     }
   }
-  for (const auto& [key, theirs] : pairs) {
-    auto present = py::op_contains(first, key);
-    if (!present) return py::fail(std::move(present.error()));
-    if (!*present) return PyValue::from_float(kInf);
-    PyResult mine = py::get_item(first, key);
-    if (!mine) return mine;
+  // A body builds its dictionary in the same order both times: the first run's entry at the
+  // same place is tried before the key is looked up.
+  const std::vector<py::PyPair>* first_items = first.is_dict() ? &first.dict().items : nullptr;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const auto& [key, theirs] = pairs[i];
+    PyResult mine = PyValue::none();
+    if (first_items != nullptr && i < first_items->size() && key.is_str() && (*first_items)[i].first.is_str() &&
+        py::value_eq((*first_items)[i].first, key)) {
+      mine = (*first_items)[i].second;
+    } else {
+      auto present = py::op_contains(first, key);
+      if (!present) return py::fail(std::move(present.error()));
+      if (!*present) return PyValue::from_float(kInf);
+      mine = py::get_item(first, key);
+      if (!mine) return mine;
+    }
     PyResult d = value_difference(*mine, theirs);
     if (!d) return d;
     const PyValue both[] = {r, *d};

@@ -292,6 +292,24 @@ TEST(JsonWrite, StringEscapes) {
   }
 }
 
+TEST(JsonWrite, EveryByteThatNeedsAnEscapeIsFoundAtEveryPlaceOfALongText) {
+  // The clean run is scanned a word at a time: each escaped byte at each offset of a long text,
+  // between bytes just beside it in value (space, '!', '#', '[', ']', 0x7f) and before multi-byte letters.
+  const std::string filler = "ab !#[]\x7fzz ~}{az@AZ09xyzw-\xc3\xa9\xe2\x82\xac";
+  for (int c = 0; c < 256; ++c) {
+    const bool escaped = c < 0x20 || c == '"' || c == '\\';
+    for (std::size_t at = 0; at < 24; ++at) {
+      std::string text = filler.substr(0, at) + static_cast<char>(c) + filler;
+      std::string out;
+      json::write_json_string(out, text);
+      EXPECT_EQ(out.size() != text.size() + 2, escaped) << c << " at " << at;
+      if (c < 0x80) {
+        EXPECT_EQ(parse_ok(out).as_string(), text) << c << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(JsonWrite, CompactDocumentRoundTrip) {
   const std::string compact =
       R"({"name":"caf\u00e9 \"x\"","list":[1,-0,2.5e10,true,false,null,[],{}],)"

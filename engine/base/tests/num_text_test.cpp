@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,84 @@ TEST(ShortestDigits, DigitsAndExponentOfFirstDigit) {
   const num::ShortestDigits c = num::shortest_digits(5e-324);
   EXPECT_EQ(std::string(c.digits, static_cast<std::size_t>(c.length)), "5");
   EXPECT_EQ(c.exponent, -324);
+}
+
+// The digits of to_chars' shortest scientific form, the reference for the short-decimal path.
+std::string reference_digits(double x, int& exponent) {
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+  std::string digits(1, buf[0]);
+  const char* p = buf + 1;
+  if (*p == '.') {
+    for (++p; *p != 'e'; ++p) digits += *p;
+  }
+  exponent = std::stoi(std::string(p + 1, static_cast<const char*>(r.ptr)));
+  return digits;
+}
+
+TEST(ShortestDigits, AgreeWithToCharsOnDecimalsAndRandomBits) {
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<double> xs = {0.05, 298.15, 1e-06, 0.1, 0.3, 1e22, 1e23, 1e-22, 123456789012345.0,
+                            1125899906842623.0, 1125899906842624.0, 1125899906842625.0, 9007199254740993.0,
+                            0.0016666666666666668, 2.2250738585072014e-308, 5e-324, 1.7976931348623157e308,
+                            0.30000000000000004, 999999999999999.9, 0.1 + 0.2, 1.0 / 3.0};
+  for (int i = 0; i < 200000; ++i) {
+    // A decimal of 1 to 17 digits at a power of ten from 1e-30 to 1e20, and its neighbours.
+    const int digits = 1 + static_cast<int>(next() % 17);
+    std::uint64_t m = next() % 100000000000000000ull;
+    for (int d = digits; d < 17; ++d) m /= 10;
+    const int e = static_cast<int>(next() % 51) - 30;
+    const double x = std::stod(std::to_string(m) + "e" + std::to_string(e));
+    xs.push_back(x);
+    xs.push_back(std::nextafter(x, 0.0));
+    xs.push_back(std::nextafter(x, kInf));
+    xs.push_back(std::bit_cast<double>(next() >> 1));
+  }
+  for (const double x : xs) {
+    if (x == 0.0 || !std::isfinite(x)) continue;
+    int exponent = 0;
+    const std::string want = reference_digits(x, exponent);
+    const num::ShortestDigits sd = num::shortest_digits(x);
+    ASSERT_EQ(std::string(sd.digits, static_cast<std::size_t>(sd.length)), want) << x;
+    ASSERT_EQ(sd.exponent, exponent) << x;
+  }
+}
+
+TEST(ReadShortDecimal, AgreesWithFromCharsOrDeclines) {
+  for (const char* text : {"0", "-0", "0.0", "-0.000e5", "1", "0.05", "298.15", "1e-06", "1E22", "-1.5e-22",
+                           "123456789012345", "0.000000000000000000000123456789012345", "9007199254740993",
+                           "1e23", "1e-23", "1234567890123456", "0.1e+2", "00012.5000"}) {
+    double want = 0.0;
+    const std::string t(text);
+    std::from_chars(t.data(), t.data() + t.size(), want);
+    const auto got = num::read_short_decimal(t);
+    if (!got) continue;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(want)) << text;
+  }
+  EXPECT_FALSE(num::read_short_decimal("1234567890123456"));  // 16 digits
+  EXPECT_FALSE(num::read_short_decimal("1e23"));
+  EXPECT_EQ(num::read_short_decimal("0.000000000000000000000123456789012345"), std::nullopt);
+  for (const char* bad : {"", "-", ".", "e5", "1e", "1e+", "1.2.3", "1x", " 1", "inf", "1e99999"}) {
+    EXPECT_FALSE(num::read_short_decimal(bad)) << bad;
+  }
+  std::uint64_t state = 2463534242ull;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const std::string t = std::to_string(state % 1000000000000000ull) + "e" + std::to_string(static_cast<int>(state >> 50) % 45 - 22);
+    double want = 0.0;
+    std::from_chars(t.data(), t.data() + t.size(), want);
+    const auto got = num::read_short_decimal(t);
+    ASSERT_TRUE(got.has_value()) << t;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(want)) << t;
+  }
 }
 
 // ---------------------------------------------------------------- format_significant

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -105,6 +107,76 @@ TEST(ComputeRequest, ReadsObjectOrArrayInputsKeyAndTarget) {
 
   EXPECT_TRUE(read_compute_request(parse(R"({"inputs":"m=2"})")).inputs.empty());
   EXPECT_TRUE(read_compute_request(parse("[1,2]")).key.empty());
+}
+
+// The straight reader gives what the document reader gives, or declines.
+void expect_same_request(const ComputeRequest& plain, const ComputeRequest& full, std::string_view text) {
+  EXPECT_EQ(plain.key, full.key) << text;
+  EXPECT_EQ(plain.target, full.target) << text;
+  ASSERT_EQ(plain.inputs.size(), full.inputs.size()) << text;
+  for (std::size_t i = 0; i < plain.inputs.size(); ++i) {
+    const InputValue& a = plain.inputs[i].second;
+    const InputValue& b = full.inputs[i].second;
+    EXPECT_EQ(plain.inputs[i].first, full.inputs[i].first) << text;
+    ASSERT_EQ(a.kind(), b.kind()) << text;
+    switch (a.kind()) {
+      case InputValue::Kind::Int: EXPECT_EQ(a.as_int(), b.as_int()) << text; break;
+      case InputValue::Kind::Float:
+        EXPECT_TRUE(std::bit_cast<std::uint64_t>(a.as_float()) == std::bit_cast<std::uint64_t>(b.as_float()) ||
+                    (std::isnan(a.as_float()) && std::isnan(b.as_float())))
+            << text;
+        break;
+      case InputValue::Kind::Text: EXPECT_EQ(a.as_text(), b.as_text()) << text; break;
+      case InputValue::Kind::Json: EXPECT_EQ(json::to_json(a.as_json()), json::to_json(b.as_json())) << text; break;
+    }
+  }
+}
+
+TEST(PlainComputeRequest, ReadsPlainTextsAsTheDocumentReaderDoes) {
+  for (std::string_view text : {
+           R"({"key": "cmb_michaelis_menten_rate", "inputs": {"Km": 0.05, "S": 0.1, "Vmax": 0.0016666666666666668}})",
+           R"( {"inputs":{"m":"2 mg","n":3,"v":[1,2],"w":{"a":[true,null]},"x":false,"y":-0.0,"z":1e400},"key":"k"} )",
+           R"({"key":"k","inputs":{"big":9223372036854775808,"low":-9223372036854775808,"e":1E-7,"s":"µM","t":"é"}})",
+           R"({"target":"C","key":"cmb_x","inputs":{}})",
+           "{\n\t\"key\" :\r\"k\" , \"inputs\" : { } }",
+           R"({})",
+       }) {
+    auto plain = read_plain_compute_request(text);
+    ASSERT_TRUE(plain.has_value()) << text;
+    expect_same_request(*plain, read_compute_request(parse(text)), text);
+  }
+}
+
+TEST(PlainComputeRequest, DeclinesRepeatsEscapesOtherShapesAndErrors) {
+  for (std::string_view text : {
+           R"({"key":"k","inputs":{"m":1,"m":2}})",       // a repeated input: replaced in place
+           R"({"key":"k","key":"j"})",                    // a repeated member
+           R"({"k\u0065y":"k"})",                        // an escaped name
+           R"({"key":"k\"","inputs":{}})",               // an escaped key
+           R"({"key":"k","inputs":[["m",1]]})",           // inputs as pairs
+           R"({"key":7})",                                // a key that is no text
+           R"({"key":"k","extra":1})",                    // a member the request does not have
+           R"({"key":"k"} x)",                            // trailing characters
+           R"({"key":"k","inputs":{"m":01}})",            // no JSON number
+           R"({"key":"k","inputs":{"m":[1,}})",           // a broken value inside
+           R"({"key":"k",})",                             // a trailing comma
+           R"({"key":"k")",                               // the end of the text
+           R"([1,2])",
+       }) {
+    EXPECT_FALSE(read_plain_compute_request(text).has_value()) << text;
+  }
+}
+
+TEST(PlainComputeRequest, NestingCountsTheRequestsOwnLevels) {
+  // 126 arrays inside the inputs object inside the request: 128 levels, the most allowed.
+  const auto nested = [](int n) {
+    return R"({"key":"k","inputs":{"v":)" + std::string(static_cast<std::size_t>(n), '[') +
+           std::string(static_cast<std::size_t>(n), ']') + "}}";
+  };
+  EXPECT_TRUE(read_plain_compute_request(nested(126)).has_value());
+  EXPECT_TRUE(json::parse_json_text(nested(126)).has_value());
+  EXPECT_FALSE(read_plain_compute_request(nested(127)).has_value());
+  EXPECT_FALSE(json::parse_json_text(nested(127)).has_value());
 }
 
 }  // namespace

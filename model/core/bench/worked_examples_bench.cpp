@@ -1,6 +1,8 @@
 // The whole compute request (request text in, input coercion, the body and its self-check
 // re-run, rounding, reply text out) on every worked example of the model, one benchmark each,
 // and five of them beside a plain CPython transcription of the same body on the same inputs.
+// A worked example whose body is transcribed also shows CPython's time on its inputs and the
+// ratio; the last benchmark gives the geometric mean of those ratios.
 //
 // CPython's figures come from bench/cpython_bodies.py, run once per process; without python3
 // the comparison benchmarks say so and skip.
@@ -12,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -50,30 +53,27 @@ std::vector<Example> read_examples() {
 
 bool solved(const std::string& reply) { return reply.starts_with(R"({"outcome":"SOLVED")"); }
 
-void run_request(benchmark::State& state, const std::string& request) {
-  const engine::ModelPack& model = cmb::get_model();
-  if (!solved(engine::compute_request_text(model, request))) {
-    state.SkipWithError("the worked example is not solved");
-    return;
-  }
-  for (auto _ : state) {
-    std::string reply = engine::compute_request_text(model, request);
-    benchmark::DoNotOptimize(reply);
-  }
-}
+// Seconds per body run of each transcribed body under CPython, by capability key: on the
+// benchmark's own inputs ("beside") and on the worked examples' ("example").
+struct CpythonSeconds {
+  std::map<std::string, double> beside;
+  std::map<std::string, double> example;
+};
 
-// Seconds per body run of each transcribed body under CPython, by capability key.
-const std::map<std::string, double>& cpython_seconds() {
-  static const std::map<std::string, double> table = [] {
-    std::map<std::string, double> t;
-    const std::string command = "python3 -B " OV_SOURCE_DIR "/model/core/bench/cpython_bodies.py 2>/dev/null";
+const CpythonSeconds& cpython_seconds() {
+  static const CpythonSeconds table = [] {
+    CpythonSeconds t;
+    const std::string command = "python3 -B " OV_SOURCE_DIR "/model/core/bench/cpython_bodies.py " OV_BINARY_DIR
+                                "/model/data/model_examples.json 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return t;
     char line[512];
     while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+      char kind[16];
       char key[256];
       double seconds = 0.0;
-      if (std::sscanf(line, "%255s %lf", key, &seconds) == 2) t[key] = seconds;
+      if (std::sscanf(line, "%15s %255s %lf", kind, key, &seconds) != 3) continue;
+      (std::string_view(kind) == "beside" ? t.beside : t.example)[key] = seconds;
     }
     return t;
   }();
@@ -86,11 +86,51 @@ double thread_cpu_seconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// CPython's time over ours on each worked example measured so far in this run, by key.
+std::map<std::string, double>& example_ratios() {
+  static std::map<std::string, double> ratios;
+  return ratios;
+}
+
+void run_request(benchmark::State& state, const std::string& key, const std::string& request) {
+  const engine::ModelPack& model = cmb::get_model();
+  if (!solved(engine::compute_request_text(model, request))) {
+    state.SkipWithError("the worked example is not solved");
+    return;
+  }
+  const double start = thread_cpu_seconds();
+  for (auto _ : state) {
+    std::string reply = engine::compute_request_text(model, request);
+    benchmark::DoNotOptimize(reply);
+  }
+  const double ours = (thread_cpu_seconds() - start) / static_cast<double>(state.iterations());
+  const auto& table = cpython_seconds().example;
+  if (const auto it = table.find(key); it != table.end()) {
+    state.counters["cpython_us"] = it->second * 1e6;
+    state.counters["ratio"] = it->second / ours;
+    example_ratios()[key] = it->second / ours;
+  }
+}
+
+// The geometric mean of the ratios of the worked examples run before it, and their count.
+void run_geometric_mean(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
+  const auto& ratios = example_ratios();
+  if (ratios.empty()) {
+    state.SkipWithError("no worked example beside CPython ran before this one");
+    return;
+  }
+  double log_sum = 0.0;
+  for (const auto& entry : ratios) log_sum += std::log(entry.second);
+  state.counters["ratio"] = std::exp(log_sum / static_cast<double>(ratios.size()));
+  state.counters["capabilities"] = static_cast<double>(ratios.size());
+}
+
 // Our request time beside CPython's body time: the counters cpython_us and ratio (CPython's
 // time over ours, so above 1 is faster than CPython). Both sides are CPU times, so that a busy
 // machine weighs on them alike.
 void run_beside_cpython(benchmark::State& state, const Example& example) {
-  const auto& table = cpython_seconds();
+  const auto& table = cpython_seconds().beside;
   const auto it = table.find(example.key);
   if (it == table.end()) {
     state.SkipWithError("no CPython figure (python3 missing, or the transcription failed)");
@@ -128,7 +168,7 @@ const bool registered = [] {
   if (examples.empty()) std::fprintf(stderr, "model_examples.json is missing or unreadable\n");
   for (const Example& e : examples) {
     benchmark::RegisterBenchmark(("BM_WorkedExample/" + e.key).c_str(),
-                                 [request = e.request](benchmark::State& st) { run_request(st, request); })
+                                 [e](benchmark::State& st) { run_request(st, e.key, e.request); })
         ->Unit(benchmark::kMicrosecond);
   }
   const std::string dna = long_dna();
@@ -148,6 +188,8 @@ const bool registered = [] {
                                  [e](benchmark::State& st) { run_beside_cpython(st, e); })
         ->Unit(benchmark::kMicrosecond);
   }
+  // Registered last, so that it runs after the worked examples it sums up.
+  benchmark::RegisterBenchmark("BM_WorkedExampleBesideCPython/geometric_mean", run_geometric_mean)->Iterations(1);
   return true;
 }();
 

@@ -124,6 +124,16 @@ TEST(Rounding, PlainRoundingEqualsTheTextRoundTrip) {
     // Decimal fractions near the twelfth digit's halfway points.
     xs.push_back(static_cast<double>(digits(rng)) * 1e-3 + 0.0005);
   }
+  std::uniform_real_distribution<double> magnitude(-12.0, 13.0);
+  std::uniform_int_distribution<std::int64_t> twelve(100000000000, 999999999999);
+  for (int i = 0; i < 100000; ++i) {
+    // Across the range read off a scaled product, and the twelfth digit's halfway points there.
+    xs.push_back(std::pow(10.0, magnitude(rng)));
+    const double half = (static_cast<double>(twelve(rng)) + 0.5) * std::pow(10.0, std::floor(magnitude(rng)) - 11.0);
+    xs.push_back(half);
+    xs.push_back(std::nextafter(half, 0.0));
+    xs.push_back(std::nextafter(half, 1e300));
+  }
   for (const double x : xs) {
     for (const double y : {x, -x}) {
       const py::PyResult text = py::builtin_format(F(y), ".12g");
