@@ -57,6 +57,14 @@ struct CompiledPattern final : ExtBox {
 // The backtracking budget of one search from one start position.
 inline constexpr std::uint32_t kRegexMatchLimit = 1'000'000;
 
+// The pattern items one operation (a match, a search, or a whole findall, split or sub) may try
+// in all its searches together. PCRE2's limit above counts afresh at every start position, so
+// without this a scan costing a little under it at each of many positions would run for minutes.
+inline constexpr std::uint64_t kRegexOperationStepLimit = 5'000'000;
+
+// Pattern items tried by this thread's finished regex operations (for tests and diagnostics).
+std::uint64_t regex_steps_taken();
+
 // Python's syntax rewritten for PCRE2: "\Z" -> "\z", "$" -> end or before a final newline,
 // "{,m}" -> "{0,m}", braces that open no repetition escaped, "[" inside a class and a leading "]"
 // of a class escaped. Fails (Other "re.error: ...") only on a backslash at the end.

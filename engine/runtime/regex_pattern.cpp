@@ -12,7 +12,11 @@
 namespace py {
 namespace {
 
-// Released with every entry when the thread ends. No eviction: callers compile fixed patterns.
+// Released with every entry when the thread ends. Callers compile fixed patterns, but a caller
+// compiling texts without end (a fuzzer) must not grow it without end: past this many entries it
+// starts afresh, as Python's own cache does at its size.
+constexpr std::size_t kPatternCacheLimit = 512;
+
 struct TextHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -63,6 +67,7 @@ PyResult re_compile(std::string_view pattern) {
   }
   auto compiled = compile_pattern(pattern);
   if (!compiled) return compiled;
+  if (cache.entries.size() >= kPatternCacheLimit) cache.entries.clear();
   cache.entries.emplace(std::string(pattern), *compiled);
   return compiled;
 }

@@ -101,6 +101,19 @@ TEST(RegexCompile, TrailingBackslashAndEngineErrors) {
   EXPECT_FALSE(re_compile("a\\C").has_value());
 }
 
+// Texts compiled without end (a fuzzer's) keep the cache bounded; a value outlives its entry.
+TEST(RegexCompile, CacheStaysBounded) {
+  PyValue first = compiled("bounded0");
+  for (int i = 1; i < 2000; ++i) {
+    ASSERT_TRUE(re_compile("bounded" + std::to_string(i)).has_value());
+    ASSERT_LE(pattern_cache_size(), 512u);
+  }
+  EXPECT_EQ(out(re_match_op(pattern_of(first), "search", S("x bounded0"), 0)),
+            "<re.Match object; span=(2, 10), match='bounded0'>");
+  PyValue again = compiled("bounded1999");
+  EXPECT_EQ(out(again), "re.compile('bounded1999')");
+}
+
 TEST(RegexCompile, GroupsAndNames) {
   PyValue p = compiled("(a)(?:b)(?P<x>c)");
   EXPECT_EQ(pattern_of(p).group_count, 2u);
@@ -358,6 +371,35 @@ TEST(RegexLimit, QuadraticScanStopsAtTheOperationTotal) {
   auto parts = re_split(pattern_of(compiled("\\s*[,;]\\s*")), words, 0);
   ASSERT_TRUE(parts.has_value()) << parts.error().message;
   EXPECT_EQ(parts->list().items.size(), 2 * chunks + 1);
+}
+
+// A repeated alternation over 1.6 kB: quadratic as a scan over a run of one letter, exponential
+// from the start where either branch takes the "b". Every operation ends with its result or the
+// limit error, having tried no more pattern items than the operation limit.
+TEST(RegexLimit, RepeatedAlternationEndsWithinTheOperationLimit) {
+  const PyValue p = compiled("(.|b)*c|c(a)$(a+)");
+  const std::string letters(1600, 'a');
+  std::string pairs;
+  while (pairs.size() < 1600) pairs += "ab";
+  struct Case {
+    const std::string& text;
+    const char* op;
+    std::string result;
+  } cases[] = {
+      {letters, "match", "None"},
+      {letters, "fullmatch", "None"},
+      {letters, "search", "!Other: re.error: match limit exceeded"},
+      {pairs, "match", "!Other: re.error: match limit exceeded"},
+      {pairs + "c", "fullmatch", "<re.Match object; span=(0, 1601), match='" + pairs + "c'>"},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = regex_steps_taken();
+    EXPECT_EQ(out(re_match_op(pattern_of(p), c.op, S(c.text), 0)), c.result) << c.op;
+    EXPECT_LE(regex_steps_taken() - before, kRegexOperationStepLimit) << c.op;
+  }
+  const std::uint64_t before = regex_steps_taken();
+  EXPECT_EQ(out(re_findall(pattern_of(p), letters, 0)), "!Other: re.error: match limit exceeded");
+  EXPECT_LE(regex_steps_taken() - before, kRegexOperationStepLimit);
 }
 
 // A group repeated once per character keeps a frame per repetition; past the heap bound the
