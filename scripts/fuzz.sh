@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzz campaigns (outside CI): builds the libFuzzer targets with clang 19 under
 # ASan and UBSan in build-fuzz/, then runs each target for SECONDS (default 600), at most JOBS
-# (default 4) at a time, one core each. Inputs taking over a second are hangs; any crash, leak,
-# hang or sanitizer report fails the run. New inputs land in build-fuzz/corpus/NAME (seeded from
-# fuzz/corpus/NAME), findings in build-fuzz/findings/NAME. Prints executions and coverage.
+# (default 3) at a time, one core each, niced (the machine is shared). Inputs taking over a
+# second are hangs; any crash, leak, hang or sanitizer report fails the run. New inputs land in
+# build-fuzz/corpus/NAME (seeded from fuzz/corpus/NAME), findings in build-fuzz/findings/NAME.
+# Prints executions and coverage.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -12,7 +13,7 @@ bash scripts/setup.sh
 bash scripts/setup.sh --fuzz
 seconds=${1:-600}
 shift || true
-jobs=${JOBS:-4}
+jobs=${JOBS:-3}
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DOV_FUZZ=ON -DOV_BUILD_TESTS=OFF \
   -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 >/dev/null
@@ -26,7 +27,7 @@ export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=pri
 run_one() {
   local name=$1
   mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
-  ( cd build-fuzz && "./fuzz/$name" "corpus/$name" "../fuzz/corpus/$name" \
+  ( cd build-fuzz && nice "./fuzz/$name" "corpus/$name" "../fuzz/corpus/$name" \
       -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
       -artifact_prefix="findings/$name/" >"findings/$name/log.txt" 2>&1 )
 }

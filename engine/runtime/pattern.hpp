@@ -60,7 +60,9 @@ inline constexpr std::uint32_t kRegexMatchLimit = 1'000'000;
 // The pattern items one operation (a match, a search, or a whole findall, split or sub) may try
 // in all its searches together. PCRE2's limit above counts afresh at every start position, so
 // without this a scan costing a little under it at each of many positions would run for minutes.
-inline constexpr std::uint64_t kRegexOperationStepLimit = 5'000'000;
+// A search that reaches PCRE2's limit from one position tries about 1.3 million items, so that
+// limit still ends it first; an operation stays near 30 ms, and under a second with sanitizers.
+inline constexpr std::uint64_t kRegexOperationStepLimit = 2'000'000;
 
 // Pattern items tried by this thread's finished regex operations (for tests and diagnostics).
 std::uint64_t regex_steps_taken();

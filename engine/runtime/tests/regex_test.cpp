@@ -343,10 +343,13 @@ TEST(RegexLimit, CatastrophicPatternFailsQuickly) {
   text += '!';
   PyValue p = compiled("(a+)+$");
   auto start = std::chrono::steady_clock::now();
+  const std::uint64_t before = regex_steps_taken();
   auto r = re_match_op(pattern_of(p), "search", S(text), 0);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().kind, PyErrorKind::Other);
   EXPECT_EQ(r.error().message, "re.error: match limit exceeded");
+  // The backtracking limit of one search ends it, before the operation's own total.
+  EXPECT_LT(regex_steps_taken() - before, kRegexOperationStepLimit);
   EXPECT_EQ(out(re_findall(pattern_of(p), text, 0)), "!Other: re.error: match limit exceeded");
   EXPECT_EQ(out(re_sub(pattern_of(p), S(""), S(text))),
             "!Other: re.error: match limit exceeded");
