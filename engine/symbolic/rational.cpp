@@ -2,6 +2,8 @@
 // lengths before any big power is computed.
 #include "engine/symbolic/rational.hpp"
 
+#include <vector>
+
 #include "engine/symbolic/canonical.hpp"
 
 namespace sym {
@@ -44,6 +46,63 @@ std::optional<mpq_class> int_power(const mpq_class& q, long n) {
   return r;
 }
 
+constexpr unsigned long kLastCandidate = 99999;
+
+// The primes up to the last trial candidate multiplied together, and the smallest prime factor of
+// every number up to it; built once.
+struct SmallPrimes {
+  mpz_class product;
+  std::vector<std::uint32_t> smallest;
+  SmallPrimes() : smallest(kLastCandidate + 1, 0) {
+    for (std::uint32_t i = 2; i <= kLastCandidate; ++i) {
+      if (smallest[i] != 0) continue;
+      for (std::uint32_t j = i; j <= kLastCandidate; j += i) {
+        if (smallest[j] == 0) smallest[j] = i;
+      }
+    }
+    mpz_primorial_ui(product.get_mpz_t(), kLastCandidate);
+  }
+};
+
+const SmallPrimes& small_primes() {
+  static const SmallPrimes primes;
+  return primes;
+}
+
+// n split into its part made of the primes up to the last candidate and the rest, which no
+// candidate divides; and which candidates have all their primes in n. One gcd with the product of
+// those primes finds the ones n has, so that the others cost no pass over a large n.
+struct SmoothSplit {
+  mpz_class smooth = 1;
+  mpz_class rest;
+  std::vector<bool> viable;
+};
+
+SmoothSplit split_small_primes(const mpz_class& n) {
+  const SmallPrimes& primes = small_primes();
+  SmoothSplit split;
+  split.rest = n;
+  split.viable.assign(kLastCandidate + 1, false);
+  mpz_class g;
+  mpz_gcd(g.get_mpz_t(), n.get_mpz_t(), primes.product.get_mpz_t());
+  if (g == 1) return split;
+  split.viable[1] = true;
+  mpz_class power;
+  for (std::uint32_t d = 2; d <= kLastCandidate; ++d) {
+    const std::uint32_t p = primes.smallest[d];
+    if (p != d) {
+      split.viable[d] = split.viable[d / p] && split.viable[p];
+    } else if (mpz_divisible_ui_p(g.get_mpz_t(), d) != 0) {
+      split.viable[d] = true;
+      const mpz_class prime = d;
+      const unsigned long times = mpz_remove(split.rest.get_mpz_t(), split.rest.get_mpz_t(), prime.get_mpz_t());
+      mpz_ui_pow_ui(power.get_mpz_t(), d, times);
+      split.smooth *= power;
+    }
+  }
+  return split;
+}
+
 }  // namespace
 
 std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::uint32_t q) {
@@ -51,8 +110,20 @@ std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::ui
   mpz_class m = n;
   // 2**q > m: no candidate divides, and the q-th root of m is 1.
   if (q >= bits_of(m)) return {outside, m};
+  // A candidate's power divides m exactly when it divides m's part made of small primes, so the
+  // trial divisions run on that part alone, and only for candidates whose primes are all in it:
+  // a number of 250,000 bits would otherwise take seconds. The loop's early ends only pass over
+  // candidates whose power is past the number, so they hold for the part as well. Small numbers
+  // end the loop early anyway.
+  const bool split = bits_of(m) > 64;
+  SmoothSplit parts;
+  if (split) {
+    parts = split_small_primes(m);
+    m = parts.smooth;
+  }
   mpz_class dq;
-  for (unsigned long d = 2; d <= 99999; ++d) {
+  for (unsigned long d = 2; d <= kLastCandidate; ++d) {
+    if (split && !parts.viable[d]) continue;
     mpz_class dd = d;
     if (dd * dd > m) break;
     // d**q >= 2**((bits(d) - 1) * q) > m: neither this nor any later candidate divides.
@@ -66,6 +137,7 @@ std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::ui
       outside *= dt;
     }
   }
+  if (split) m *= parts.rest;
   mpz_class s;
   if (mpz_root(s.get_mpz_t(), m.get_mpz_t(), q) != 0) return {outside * s, mpz_class(1)};
   return {outside, m};
