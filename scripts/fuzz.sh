@@ -23,7 +23,10 @@ if [[ ${#targets[@]} -eq 0 ]]; then
 fi
 cmake --build build-fuzz --parallel "$jobs" --target "${targets[@]}"
 
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1
+# Freed memory stays with the allocator: on this machine handing it back to the system (madvise)
+# can stall a second, which the fuzzer would report as a hang of whatever input was running.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:allocator_release_to_os_interval_ms=-1
+export UBSAN_OPTIONS=print_stacktrace=1
 run_one() {
   local name=$1
   mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
