@@ -17,6 +17,12 @@
 #include "engine/base/embed.hpp"
 
 namespace desktop {
+
+// Outside the unnamed namespace: the embedded symbols they declare must keep external linkage.
+static std::string_view sans_bytes() { return OV_EMBEDDED(font_sans); }
+static std::string_view bold_bytes() { return OV_EMBEDDED(font_bold); }
+static std::string_view mono_bytes() { return OV_EMBEDDED(font_mono); }
+
 namespace {
 
 constexpr std::string_view kFontAliases = R"(<?xml version="1.0"?>
@@ -53,9 +59,9 @@ void figure_font_db() {
   std::call_once(once, [] {
     FcConfig* config = FcConfigCreate();
     if (!config) return;
-    add_font(config, "DejaVuSans.ttf", OV_EMBEDDED(font_sans));
-    add_font(config, "DejaVuSans-Bold.ttf", OV_EMBEDDED(font_bold));
-    add_font(config, "DejaVuSansMono.ttf", OV_EMBEDDED(font_mono));
+    add_font(config, "DejaVuSans.ttf", sans_bytes());
+    add_font(config, "DejaVuSans-Bold.ttf", bold_bytes());
+    add_font(config, "DejaVuSansMono.ttf", mono_bytes());
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(std::string(kFontAliases).c_str()),
                                    FcFalse);
     FcConfigSetCurrent(config);
