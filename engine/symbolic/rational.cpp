@@ -48,14 +48,16 @@ std::optional<mpq_class> int_power(const mpq_class& q, long n) {
 
 constexpr unsigned long kLastCandidate = 99999;
 
-// The primes up to the last trial candidate multiplied together, and the smallest prime factor of
+// The primes up to the last trial candidate, their product, and the smallest prime factor of
 // every number up to it; built once.
 struct SmallPrimes {
+  std::vector<std::uint32_t> list;
   mpz_class product;
   std::vector<std::uint32_t> smallest;
   SmallPrimes() : smallest(kLastCandidate + 1, 0) {
     for (std::uint32_t i = 2; i <= kLastCandidate; ++i) {
       if (smallest[i] != 0) continue;
+      list.push_back(i);
       for (std::uint32_t j = i; j <= kLastCandidate; j += i) {
         if (smallest[j] == 0) smallest[j] = i;
       }
@@ -70,35 +72,45 @@ const SmallPrimes& small_primes() {
 }
 
 // n split into its part made of the primes up to the last candidate and the rest, which no
-// candidate divides; and which candidates have all their primes in n. One gcd with the product of
-// those primes finds the ones n has, so that the others cost no pass over a large n.
+// candidate divides; and, up to the square root of that part, which candidates have all their
+// primes in it. One gcd with the product of those primes finds the ones n has.
 struct SmoothSplit {
   mpz_class smooth = 1;
   mpz_class rest;
-  std::vector<bool> viable;
+  std::vector<bool> viable;  // by candidate, up to the last one that could divide the part
 };
 
 SmoothSplit split_small_primes(const mpz_class& n) {
   const SmallPrimes& primes = small_primes();
   SmoothSplit split;
   split.rest = n;
-  split.viable.assign(kLastCandidate + 1, false);
   mpz_class g;
   mpz_gcd(g.get_mpz_t(), n.get_mpz_t(), primes.product.get_mpz_t());
-  if (g == 1) return split;
-  split.viable[1] = true;
+  std::vector<std::uint32_t> found;
+  mpz_class prime;
   mpz_class power;
-  for (std::uint32_t d = 2; d <= kLastCandidate; ++d) {
+  for (std::uint32_t p : primes.list) {
+    if (g == 1) break;
+    if (mpz_divisible_ui_p(g.get_mpz_t(), p) == 0) continue;
+    found.push_back(p);
+    mpz_divexact_ui(g.get_mpz_t(), g.get_mpz_t(), p);
+    prime = p;
+    const unsigned long times = mpz_remove(split.rest.get_mpz_t(), split.rest.get_mpz_t(), prime.get_mpz_t());
+    mpz_ui_pow_ui(power.get_mpz_t(), p, times);
+    split.smooth *= power;
+  }
+  mpz_class root;
+  mpz_sqrt(root.get_mpz_t(), split.smooth.get_mpz_t());
+  const std::uint32_t last = mpz_cmp_ui(root.get_mpz_t(), kLastCandidate) > 0
+                                 ? static_cast<std::uint32_t>(kLastCandidate)
+                                 : static_cast<std::uint32_t>(root.get_ui());
+  split.viable.assign(static_cast<std::size_t>(last) + 1, false);
+  for (std::uint32_t p : found) {
+    if (p <= last) split.viable[p] = true;
+  }
+  for (std::uint32_t d = 2; d <= last; ++d) {
     const std::uint32_t p = primes.smallest[d];
-    if (p != d) {
-      split.viable[d] = split.viable[d / p] && split.viable[p];
-    } else if (mpz_divisible_ui_p(g.get_mpz_t(), d) != 0) {
-      split.viable[d] = true;
-      const mpz_class prime = d;
-      const unsigned long times = mpz_remove(split.rest.get_mpz_t(), split.rest.get_mpz_t(), prime.get_mpz_t());
-      mpz_ui_pow_ui(power.get_mpz_t(), d, times);
-      split.smooth *= power;
-    }
+    if (p != d) split.viable[d] = split.viable[d / p] && split.viable[p];
   }
   return split;
 }
@@ -112,10 +124,10 @@ std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::ui
   if (q >= bits_of(m)) return {outside, m};
   // A candidate's power divides m exactly when it divides m's part made of small primes, so the
   // trial divisions run on that part alone, and only for candidates whose primes are all in it:
-  // a number of 250,000 bits would otherwise take seconds. The loop's early ends only pass over
-  // candidates whose power is past the number, so they hold for the part as well. Small numbers
-  // end the loop early anyway.
-  const bool split = bits_of(m) > 64;
+  // a number of 250,000 bits took seconds, and one of 40 bits with a large prime a tenth of one.
+  // The loop's early ends only pass over candidates whose power is past the number, so they hold
+  // for the part as well. Below 2**16 the loop ends early anyway.
+  const bool split = bits_of(m) > 16;
   SmoothSplit parts;
   if (split) {
     parts = split_small_primes(m);
@@ -123,7 +135,10 @@ std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::ui
   }
   mpz_class dq;
   for (unsigned long d = 2; d <= kLastCandidate; ++d) {
-    if (split && !parts.viable[d]) continue;
+    if (split) {
+      if (d >= parts.viable.size()) break;  // d * d is past the part
+      if (!parts.viable[d]) continue;
+    }
     mpz_class dd = d;
     if (dd * dd > m) break;
     // d**q >= 2**((bits(d) - 1) * q) > m: neither this nor any later candidate divides.

@@ -30,12 +30,12 @@ std::pair<mpz_class, mpz_class> every_candidate(mpz_class m, unsigned long q) {
 TEST(PowerFactor, LargeNumbersAgreeWithTryingEveryCandidate) {
   std::mt19937_64 rng(31);
   const unsigned long primes[] = {2, 3, 5, 7, 11, 97, 101, 9973, 99991, 100003};
-  for (int i = 0; i < 60; ++i) {
-    // A random part of 70 to 700 bits times small primes to random powers.
-    mpz_class n = 1;
-    const int words = 1 + static_cast<int>(rng() % 10);
-    for (int w = 0; w < words; ++w) n = (n << 64) + mpz_class(static_cast<unsigned long>(rng() >> 1));
-    n += 70;
+  for (int i = 0; i < 80; ++i) {
+    // A random part of up to 704 bits times small primes to random powers.
+    mpz_class n = 0;
+    for (int w = 0; w < 11; ++w) n = (n << 64) + mpz_class(static_cast<unsigned long>(rng()));
+    n >>= static_cast<unsigned long>(rng() % 700);
+    n += 2;
     for (unsigned long p : primes) {
       const unsigned long e = rng() % 7 == 0 ? rng() % 9 : 0;
       mpz_class pe;
