@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!spent()) (void)py::re_split(p, subject, 0);
     if (!spent()) (void)py::re_sub(p, py::make_str("<\\g<0>>"), text);
   }
+  // A cache growing with every new pattern would look like a leak to the fuzzer.
+  py::clear_pattern_cache();
   budget.step_limit = ~std::uint64_t{0};
   return 0;
 }

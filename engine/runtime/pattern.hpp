@@ -81,6 +81,9 @@ inline const CompiledPattern& pattern_of(const PyValue& v) { return payload_of<C
 
 // Entries in this thread's cache (for tests and diagnostics).
 std::size_t pattern_cache_size();
+// Empties this thread's cache (for tests and the fuzzer, which check that an input leaves
+// nothing behind); values already handed out stay valid.
+void clear_pattern_cache();
 
 // The texts of the regex module's failures.
 Fail regex_error(std::string_view reason);  // Other "re.error: {reason}"

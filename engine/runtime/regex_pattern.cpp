@@ -74,4 +74,6 @@ PyResult re_compile(std::string_view pattern) {
 
 std::size_t pattern_cache_size() { return pattern_cache().entries.size(); }
 
+void clear_pattern_cache() { pattern_cache().entries.clear(); }
+
 }  // namespace py

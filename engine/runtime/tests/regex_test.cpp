@@ -112,6 +112,10 @@ TEST(RegexCompile, CacheStaysBounded) {
             "<re.Match object; span=(2, 10), match='bounded0'>");
   PyValue again = compiled("bounded1999");
   EXPECT_EQ(out(again), "re.compile('bounded1999')");
+  clear_pattern_cache();
+  EXPECT_EQ(pattern_cache_size(), 0u);
+  EXPECT_EQ(out(re_match_op(pattern_of(again), "fullmatch", S("bounded1999"), 0)),
+            "<re.Match object; span=(0, 11), match='bounded1999'>");
 }
 
 TEST(RegexCompile, GroupsAndNames) {
