@@ -1,8 +1,8 @@
 // Regular expressions: the pattern and the subject come from the input (split at a 0xFF byte);
 // translation, compilation and every matching operation run under a step limit. One input gets
-// the work of about one operation: once its operations have tried the operation limit's worth of
-// pattern items, the rest are skipped (a scan that hit the limit in search would only hit it again
-// in findall, split and sub, which start with the same search).
+// the work of at most two operations: once its operations have tried the operation limit's worth
+// of pattern items, the rest are skipped (a scan that hit the limit in search would only hit it
+// again in findall, split and sub, which start with the same search).
 #include "engine/runtime/budget.hpp"
 #include "engine/runtime/match.hpp"
 #include "engine/runtime/pattern.hpp"

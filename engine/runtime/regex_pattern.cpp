@@ -12,9 +12,9 @@
 namespace py {
 namespace {
 
-// Released with every entry when the thread ends. Callers compile fixed patterns, but a caller
-// compiling texts without end (a fuzzer) must not grow it without end: past this many entries it
-// starts afresh, as Python's own cache does at its size.
+// Released with every entry when the thread ends. Callers compile fixed patterns; should one
+// compile texts without end, the cache starts afresh past this many entries (Python bounds its
+// own cache at the same size).
 constexpr std::size_t kPatternCacheLimit = 512;
 
 struct TextHash {
