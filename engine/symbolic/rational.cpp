@@ -2,6 +2,7 @@
 // lengths before any big power is computed.
 #include "engine/symbolic/rational.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/symbolic/canonical.hpp"
@@ -48,19 +49,16 @@ std::optional<mpq_class> int_power(const mpq_class& q, long n) {
 
 constexpr unsigned long kLastCandidate = 99999;
 
-// The primes up to the last trial candidate, their product, and the smallest prime factor of
-// every number up to it; built once.
+// The primes up to the last trial candidate and their product; built once.
 struct SmallPrimes {
   std::vector<std::uint32_t> list;
   mpz_class product;
-  std::vector<std::uint32_t> smallest;
-  SmallPrimes() : smallest(kLastCandidate + 1, 0) {
+  SmallPrimes() {
+    std::vector<bool> composite(kLastCandidate + 1, false);
     for (std::uint32_t i = 2; i <= kLastCandidate; ++i) {
-      if (smallest[i] != 0) continue;
+      if (composite[i]) continue;
       list.push_back(i);
-      for (std::uint32_t j = i; j <= kLastCandidate; j += i) {
-        if (smallest[j] == 0) smallest[j] = i;
-      }
+      for (std::uint32_t j = 2 * i; j <= kLastCandidate; j += i) composite[j] = true;
     }
     mpz_primorial_ui(product.get_mpz_t(), kLastCandidate);
   }
@@ -72,12 +70,12 @@ const SmallPrimes& small_primes() {
 }
 
 // n split into its part made of the primes up to the last candidate and the rest, which no
-// candidate divides; and, up to the square root of that part, which candidates have all their
-// primes in it. One gcd with the product of those primes finds the ones n has.
+// candidate divides; and, in increasing order up to the square root of that part, the candidates
+// whose primes are all in it. One gcd with the product of those primes finds the ones n has.
 struct SmoothSplit {
   mpz_class smooth = 1;
   mpz_class rest;
-  std::vector<bool> viable;  // by candidate, up to the last one that could divide the part
+  std::vector<std::uint32_t> candidates;
 };
 
 SmoothSplit split_small_primes(const mpz_class& n) {
@@ -101,17 +99,20 @@ SmoothSplit split_small_primes(const mpz_class& n) {
   }
   mpz_class root;
   mpz_sqrt(root.get_mpz_t(), split.smooth.get_mpz_t());
-  const std::uint32_t last = mpz_cmp_ui(root.get_mpz_t(), kLastCandidate) > 0
-                                 ? static_cast<std::uint32_t>(kLastCandidate)
-                                 : static_cast<std::uint32_t>(root.get_ui());
-  split.viable.assign(static_cast<std::size_t>(last) + 1, false);
+  const std::uint64_t last = mpz_cmp_ui(root.get_mpz_t(), kLastCandidate) > 0 ? kLastCandidate : root.get_ui();
+  // Every product of the found primes up to the last: each prime times, in turn, the products
+  // of the smaller ones, to each power.
+  std::vector<std::uint32_t>& c = split.candidates;
+  c.push_back(1);
   for (std::uint32_t p : found) {
-    if (p <= last) split.viable[p] = true;
+    if (p > last) break;
+    const std::size_t before = c.size();
+    for (std::size_t i = 0; i < before; ++i) {
+      for (std::uint64_t x = std::uint64_t{c[i]} * p; x <= last; x *= p) c.push_back(static_cast<std::uint32_t>(x));
+    }
   }
-  for (std::uint32_t d = 2; d <= last; ++d) {
-    const std::uint32_t p = primes.smallest[d];
-    if (p != d) split.viable[d] = split.viable[d / p] && split.viable[p];
-  }
+  c.erase(c.begin());
+  std::sort(c.begin(), c.end());
   return split;
 }
 
@@ -134,15 +135,12 @@ std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::ui
     m = parts.smooth;
   }
   mpz_class dq;
-  for (unsigned long d = 2; d <= kLastCandidate; ++d) {
-    if (split) {
-      if (d >= parts.viable.size()) break;  // d * d is past the part
-      if (!parts.viable[d]) continue;
-    }
-    mpz_class dd = d;
-    if (dd * dd > m) break;
+  // Removes every d**q from m; false when neither d nor any later candidate can divide m.
+  const auto try_candidate = [&](unsigned long d) {
+    const mpz_class dd = d;
+    if (dd * dd > m) return false;
     // d**q >= 2**((bits(d) - 1) * q) > m: neither this nor any later candidate divides.
-    if ((bits_of(dd) - 1) * static_cast<std::size_t>(q) >= bits_of(m)) break;
+    if ((bits_of(dd) - 1) * static_cast<std::size_t>(q) >= bits_of(m)) return false;
     mpz_pow_ui(dq.get_mpz_t(), dd.get_mpz_t(), q);
     // Every factor d**q at once: one division at a time would be quadratic in the count.
     const unsigned long times = mpz_remove(m.get_mpz_t(), m.get_mpz_t(), dq.get_mpz_t());
@@ -150,6 +148,16 @@ std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::ui
       mpz_class dt;
       mpz_ui_pow_ui(dt.get_mpz_t(), d, times);
       outside *= dt;
+    }
+    return true;
+  };
+  if (split) {
+    for (std::uint32_t d : parts.candidates) {
+      if (!try_candidate(d)) break;
+    }
+  } else {
+    for (unsigned long d = 2; d <= kLastCandidate; ++d) {
+      if (!try_candidate(d)) break;
     }
   }
   if (split) m *= parts.rest;
