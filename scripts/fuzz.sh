@@ -44,7 +44,7 @@ run_one() {
     fi
     for unit in "$dir"/timeout-*; do
       [[ -f $unit ]] || continue
-      ms=$( (cd build-fuzz && nice "./fuzz/$name" -runs=3 "../$unit" 2>&1) |
+      ms=$( (cd build-fuzz && nice "./fuzz/$name" "../$unit" "../$unit" "../$unit" 2>&1) |
         sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' | sort -n | head -1) || true
       if [[ -n $ms ]] && (( ms < 1000 )); then
         echo "starved, $ms ms on its own: $(basename "$unit")" >>"$dir/log.txt"
