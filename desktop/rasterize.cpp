@@ -18,6 +18,12 @@
 #include "engine/base/embed.hpp"
 
 namespace desktop {
+
+// Outside the unnamed namespace: the embedded symbols they declare must keep external linkage.
+static std::string_view sans_bytes() { return OV_EMBEDDED(font_sans); }
+static std::string_view bold_bytes() { return OV_EMBEDDED(font_bold); }
+static std::string_view mono_bytes() { return OV_EMBEDDED(font_mono); }
+
 namespace {
 
 constexpr std::string_view kFontAliases = R"(<?xml version="1.0"?>
@@ -118,9 +124,9 @@ void figure_font_db() {
     const FigureLibraries& fc = figure_libraries();
     FcConfig* config = fc.config_create();
     if (!config) return;
-    add_font(config, "DejaVuSans.ttf", OV_EMBEDDED(font_sans));
-    add_font(config, "DejaVuSans-Bold.ttf", OV_EMBEDDED(font_bold));
-    add_font(config, "DejaVuSansMono.ttf", OV_EMBEDDED(font_mono));
+    add_font(config, "DejaVuSans.ttf", sans_bytes());
+    add_font(config, "DejaVuSans-Bold.ttf", bold_bytes());
+    add_font(config, "DejaVuSansMono.ttf", mono_bytes());
     fc.config_parse(config, reinterpret_cast<const FcChar8*>(std::string(kFontAliases).c_str()), FcFalse);
     fc.config_set_current(config);
   });

@@ -57,6 +57,16 @@ struct CompiledPattern final : ExtBox {
 // The backtracking budget of one search from one start position.
 inline constexpr std::uint32_t kRegexMatchLimit = 1'000'000;
 
+// The pattern items one operation (a match, a search, or a whole findall, split or sub) may try
+// in all its searches together. PCRE2's limit above counts afresh at every start position, so
+// without this a scan costing a little under it at each of many positions would run for minutes.
+// A search that reaches PCRE2's limit from one position tries about 1.3 million items, so that
+// limit still ends it first; an operation stays near 30 ms, and under a second with sanitizers.
+inline constexpr std::uint64_t kRegexOperationStepLimit = 2'000'000;
+
+// Pattern items tried by this thread's finished regex operations (for tests and diagnostics).
+std::uint64_t regex_steps_taken();
+
 // Python's syntax rewritten for PCRE2: "\Z" -> "\z", "$" -> end or before a final newline,
 // "{,m}" -> "{0,m}", braces that open no repetition escaped, "[" inside a class and a leading "]"
 // of a class escaped. Fails (Other "re.error: ...") only on a backslash at the end.
@@ -71,6 +81,9 @@ inline const CompiledPattern& pattern_of(const PyValue& v) { return payload_of<C
 
 // Entries in this thread's cache (for tests and diagnostics).
 std::size_t pattern_cache_size();
+// Empties this thread's cache (for tests and the fuzzer, which check that an input leaves
+// nothing behind); values already handed out stay valid.
+void clear_pattern_cache();
 
 // The texts of the regex module's failures.
 Fail regex_error(std::string_view reason);  // Other "re.error: {reason}"

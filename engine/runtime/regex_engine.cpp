@@ -28,12 +28,8 @@ namespace {
 // growing the frames stays well under a second.
 constexpr std::uint32_t kHeapLimitKiB = 32 * 1024;
 
-// PCRE2's match limit counts afresh at every start position, so a pattern that costs a little
-// under the limit at each of many positions (\w*\d over a long run of letters) would still take
-// quadratic time. Every pattern item tried calls back here (automatic callouts), and one
-// operation's searches share this many steps in all.
-constexpr std::uint64_t kOperationStepLimit = 5'000'000;
-
+// Every pattern item tried calls back here (automatic callouts); one operation's searches share
+// kRegexOperationStepLimit steps in all.
 int count_step(pcre2_callout_block*, void* data) {
   auto* left = static_cast<std::uint64_t*>(data);
   if (*left == 0) return PCRE2_ERROR_MATCHLIMIT;
@@ -65,6 +61,8 @@ Contexts& contexts() {
   thread_local Contexts c;
   return c;
 }
+
+thread_local std::uint64_t steps_taken = 0;
 
 std::string error_text(int code) {
   PCRE2_UCHAR buf[256];
@@ -113,12 +111,15 @@ std::vector<GroupName> group_names(const RegexCode& code) {
 
 Searcher::Searcher(const CompiledPattern& pattern)
     : group_count_(pattern.group_count),
-      steps_left_(kOperationStepLimit),
+      steps_left_(kRegexOperationStepLimit),
       data_(pcre2_match_data_create_from_pattern(pattern.search_regex.get(), nullptr)) {
   if (data_ == nullptr) std::abort();
 }
 
-Searcher::~Searcher() { pcre2_match_data_free(static_cast<pcre2_match_data*>(data_)); }
+Searcher::~Searcher() {
+  steps_taken += kRegexOperationStepLimit - steps_left_;
+  pcre2_match_data_free(static_cast<pcre2_match_data*>(data_));
+}
 
 Expected<bool> Searcher::find(const RegexCode& code, std::string_view text, std::size_t from,
                               MatchList& into) {
@@ -148,4 +149,6 @@ Expected<bool> Searcher::find(const RegexCode& code, std::string_view text, std:
 }
 
 }  // namespace regex_engine
+
+std::uint64_t regex_steps_taken() { return regex_engine::steps_taken; }
 }  // namespace py

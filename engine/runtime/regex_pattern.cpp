@@ -12,7 +12,11 @@
 namespace py {
 namespace {
 
-// Released with every entry when the thread ends. No eviction: callers compile fixed patterns.
+// Released with every entry when the thread ends. Callers compile fixed patterns; should one
+// compile texts without end, the cache starts afresh past this many entries (Python bounds its
+// own cache at the same size).
+constexpr std::size_t kPatternCacheLimit = 512;
+
 struct TextHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -63,10 +67,13 @@ PyResult re_compile(std::string_view pattern) {
   }
   auto compiled = compile_pattern(pattern);
   if (!compiled) return compiled;
+  if (cache.entries.size() >= kPatternCacheLimit) cache.entries.clear();
   cache.entries.emplace(std::string(pattern), *compiled);
   return compiled;
 }
 
 std::size_t pattern_cache_size() { return pattern_cache().entries.size(); }
+
+void clear_pattern_cache() { pattern_cache().entries.clear(); }
 
 }  // namespace py

@@ -2,6 +2,9 @@
 // lengths before any big power is computed.
 #include "engine/symbolic/rational.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/symbolic/canonical.hpp"
 
 namespace sym {
@@ -44,6 +47,75 @@ std::optional<mpq_class> int_power(const mpq_class& q, long n) {
   return r;
 }
 
+constexpr unsigned long kLastCandidate = 99999;
+
+// The primes up to the last trial candidate and their product; built once.
+struct SmallPrimes {
+  std::vector<std::uint32_t> list;
+  mpz_class product;
+  SmallPrimes() {
+    std::vector<bool> composite(kLastCandidate + 1, false);
+    for (std::uint32_t i = 2; i <= kLastCandidate; ++i) {
+      if (composite[i]) continue;
+      list.push_back(i);
+      for (std::uint32_t j = 2 * i; j <= kLastCandidate; j += i) composite[j] = true;
+    }
+    mpz_primorial_ui(product.get_mpz_t(), kLastCandidate);
+  }
+};
+
+const SmallPrimes& small_primes() {
+  static const SmallPrimes primes;
+  return primes;
+}
+
+// n split into its part made of the primes up to the last candidate and the rest, which no
+// candidate divides; and, in increasing order up to the square root of that part, the candidates
+// whose primes are all in it. One gcd with the product of those primes finds the ones n has.
+struct SmoothSplit {
+  mpz_class smooth = 1;
+  mpz_class rest;
+  std::vector<std::uint32_t> candidates;
+};
+
+SmoothSplit split_small_primes(const mpz_class& n) {
+  const SmallPrimes& primes = small_primes();
+  SmoothSplit split;
+  split.rest = n;
+  mpz_class g;
+  mpz_gcd(g.get_mpz_t(), n.get_mpz_t(), primes.product.get_mpz_t());
+  std::vector<std::uint32_t> found;
+  mpz_class prime;
+  mpz_class power;
+  for (std::uint32_t p : primes.list) {
+    if (g == 1) break;
+    if (mpz_divisible_ui_p(g.get_mpz_t(), p) == 0) continue;
+    found.push_back(p);
+    mpz_divexact_ui(g.get_mpz_t(), g.get_mpz_t(), p);
+    prime = p;
+    const unsigned long times = mpz_remove(split.rest.get_mpz_t(), split.rest.get_mpz_t(), prime.get_mpz_t());
+    mpz_ui_pow_ui(power.get_mpz_t(), p, times);
+    split.smooth *= power;
+  }
+  mpz_class root;
+  mpz_sqrt(root.get_mpz_t(), split.smooth.get_mpz_t());
+  const std::uint64_t last = mpz_cmp_ui(root.get_mpz_t(), kLastCandidate) > 0 ? kLastCandidate : root.get_ui();
+  // Every product of the found primes up to the last: each prime times, in turn, the products
+  // of the smaller ones, to each power.
+  std::vector<std::uint32_t>& c = split.candidates;
+  c.push_back(1);
+  for (std::uint32_t p : found) {
+    if (p > last) break;
+    const std::size_t before = c.size();
+    for (std::size_t i = 0; i < before; ++i) {
+      for (std::uint64_t x = std::uint64_t{c[i]} * p; x <= last; x *= p) c.push_back(static_cast<std::uint32_t>(x));
+    }
+  }
+  c.erase(c.begin());
+  std::sort(c.begin(), c.end());
+  return split;
+}
+
 }  // namespace
 
 std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::uint32_t q) {
@@ -51,12 +123,24 @@ std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::ui
   mpz_class m = n;
   // 2**q > m: no candidate divides, and the q-th root of m is 1.
   if (q >= bits_of(m)) return {outside, m};
+  // A candidate's power divides m exactly when it divides m's part made of small primes, so the
+  // trial divisions run on that part alone, and only for candidates whose primes are all in it:
+  // a number of 250,000 bits took seconds, and one of 40 bits with a large prime a tenth of one.
+  // The loop's early ends only pass over candidates whose power is past the number, so they hold
+  // for the part as well. Below 2**16 the loop ends early anyway.
+  const bool split = bits_of(m) > 16;
+  SmoothSplit parts;
+  if (split) {
+    parts = split_small_primes(m);
+    m = parts.smooth;
+  }
   mpz_class dq;
-  for (unsigned long d = 2; d <= 99999; ++d) {
-    mpz_class dd = d;
-    if (dd * dd > m) break;
+  // Removes every d**q from m; false when neither d nor any later candidate can divide m.
+  const auto try_candidate = [&](unsigned long d) {
+    const mpz_class dd = d;
+    if (dd * dd > m) return false;
     // d**q >= 2**((bits(d) - 1) * q) > m: neither this nor any later candidate divides.
-    if ((bits_of(dd) - 1) * static_cast<std::size_t>(q) >= bits_of(m)) break;
+    if ((bits_of(dd) - 1) * static_cast<std::size_t>(q) >= bits_of(m)) return false;
     mpz_pow_ui(dq.get_mpz_t(), dd.get_mpz_t(), q);
     // Every factor d**q at once: one division at a time would be quadratic in the count.
     const unsigned long times = mpz_remove(m.get_mpz_t(), m.get_mpz_t(), dq.get_mpz_t());
@@ -65,7 +149,18 @@ std::pair<mpz_class, mpz_class> extract_power_factor(const mpz_class& n, std::ui
       mpz_ui_pow_ui(dt.get_mpz_t(), d, times);
       outside *= dt;
     }
+    return true;
+  };
+  if (split) {
+    for (std::uint32_t d : parts.candidates) {
+      if (!try_candidate(d)) break;
+    }
+  } else {
+    for (unsigned long d = 2; d <= kLastCandidate; ++d) {
+      if (!try_candidate(d)) break;
+    }
   }
+  if (split) m *= parts.rest;
   mpz_class s;
   if (mpz_root(s.get_mpz_t(), m.get_mpz_t(), q) != 0) return {outside * s, mpz_class(1)};
   return {outside, m};

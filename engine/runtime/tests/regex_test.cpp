@@ -101,6 +101,23 @@ TEST(RegexCompile, TrailingBackslashAndEngineErrors) {
   EXPECT_FALSE(re_compile("a\\C").has_value());
 }
 
+// Texts compiled without end (a fuzzer's) keep the cache bounded; a value outlives its entry.
+TEST(RegexCompile, CacheStaysBounded) {
+  PyValue first = compiled("bounded0");
+  for (int i = 1; i < 2000; ++i) {
+    ASSERT_TRUE(re_compile("bounded" + std::to_string(i)).has_value());
+    ASSERT_LE(pattern_cache_size(), 512u);
+  }
+  EXPECT_EQ(out(re_match_op(pattern_of(first), "search", S("x bounded0"), 0)),
+            "<re.Match object; span=(2, 10), match='bounded0'>");
+  PyValue again = compiled("bounded1999");
+  EXPECT_EQ(out(again), "re.compile('bounded1999')");
+  clear_pattern_cache();
+  EXPECT_EQ(pattern_cache_size(), 0u);
+  EXPECT_EQ(out(re_match_op(pattern_of(again), "fullmatch", S("bounded1999"), 0)),
+            "<re.Match object; span=(0, 11), match='bounded1999'>");
+}
+
 TEST(RegexCompile, GroupsAndNames) {
   PyValue p = compiled("(a)(?:b)(?P<x>c)");
   EXPECT_EQ(pattern_of(p).group_count, 2u);
@@ -330,10 +347,13 @@ TEST(RegexLimit, CatastrophicPatternFailsQuickly) {
   text += '!';
   PyValue p = compiled("(a+)+$");
   auto start = std::chrono::steady_clock::now();
+  const std::uint64_t before = regex_steps_taken();
   auto r = re_match_op(pattern_of(p), "search", S(text), 0);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().kind, PyErrorKind::Other);
   EXPECT_EQ(r.error().message, "re.error: match limit exceeded");
+  // The backtracking limit of one search ends it, before the operation's own total.
+  EXPECT_LT(regex_steps_taken() - before, kRegexOperationStepLimit);
   EXPECT_EQ(out(re_findall(pattern_of(p), text, 0)), "!Other: re.error: match limit exceeded");
   EXPECT_EQ(out(re_sub(pattern_of(p), S(""), S(text))),
             "!Other: re.error: match limit exceeded");
@@ -358,6 +378,35 @@ TEST(RegexLimit, QuadraticScanStopsAtTheOperationTotal) {
   auto parts = re_split(pattern_of(compiled("\\s*[,;]\\s*")), words, 0);
   ASSERT_TRUE(parts.has_value()) << parts.error().message;
   EXPECT_EQ(parts->list().items.size(), 2 * chunks + 1);
+}
+
+// A repeated alternation over 1.6 kB: quadratic as a scan over a run of one letter, exponential
+// from the start where either branch takes the "b". Every operation ends with its result or the
+// limit error, having tried no more pattern items than the operation limit.
+TEST(RegexLimit, RepeatedAlternationEndsWithinTheOperationLimit) {
+  const PyValue p = compiled("(.|b)*c|c(a)$(a+)");
+  const std::string letters(1600, 'a');
+  std::string pairs;
+  while (pairs.size() < 1600) pairs += "ab";
+  struct Case {
+    const std::string& text;
+    const char* op;
+    std::string result;
+  } cases[] = {
+      {letters, "match", "None"},
+      {letters, "fullmatch", "None"},
+      {letters, "search", "!Other: re.error: match limit exceeded"},
+      {pairs, "match", "!Other: re.error: match limit exceeded"},
+      {pairs + "c", "fullmatch", "<re.Match object; span=(0, 1601), match='" + pairs + "c'>"},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = regex_steps_taken();
+    EXPECT_EQ(out(re_match_op(pattern_of(p), c.op, S(c.text), 0)), c.result) << c.op;
+    EXPECT_LE(regex_steps_taken() - before, kRegexOperationStepLimit) << c.op;
+  }
+  const std::uint64_t before = regex_steps_taken();
+  EXPECT_EQ(out(re_findall(pattern_of(p), letters, 0)), "!Other: re.error: match limit exceeded");
+  EXPECT_LE(regex_steps_taken() - before, kRegexOperationStepLimit);
 }
 
 // A group repeated once per character keeps a frame per repetition; past the heap bound the

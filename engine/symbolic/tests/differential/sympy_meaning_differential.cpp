@@ -94,7 +94,12 @@ class Generator {
       case 5: return {Expr::pi(), "pi"};
       case 6: return {Expr::e(), "E"};
       case 7: return rational(pick(9) - 4, 1);
-      default: return rational(pick(19) - 9, 1 + pick(6));
+      default: {
+        // Drawn one at a time: the order of a call's arguments differs between compilers. This
+        // is the order the cases were first drawn in (right to left).
+        const long q = 1 + pick(6);
+        return rational(pick(19) - 9, q);
+      }
     }
   }
 
