@@ -5,21 +5,15 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
-#include <dlfcn.h>
-#include <link.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <string>
-#include <string_view>
-#include <thread>
 
 #include "desktop/fonts.hpp"
 #include "desktop/frame.hpp"
@@ -93,65 +87,6 @@ void huge_pages_for_large_blocks() {
   const std::uintptr_t from = (start + kHuge - 1) & ~(kHuge - 1);
   if (end > from + kHuge) madvise(reinterpret_cast<void*>(from), (end - from) & ~(kHuge - 1), MADV_HUGEPAGE);
 }
-
-// The OpenGL driver: the GL library, Mesa's vendor library and its DRI driver, which pulls in a
-// compiler library whose loading and relocation is the longest single step before the window.
-// A thread loads them while the display connection comes up, so the window finds them in place.
-// Which driver is used stays the GL library's choice: Mesa's DRI drivers are one file under
-// several names, and a vendor other than Mesa named by the environment is left alone.
-class GlDriverPreload {
- public:
-  void start() {
-    const char* vendor = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
-    if (vendor && std::string_view(vendor) != "mesa") return;
-    thread_ = std::thread([this] { load(); });
-  }
-  // Once the window has its context: the handles go, the libraries stay with their users.
-  void finish() {
-    if (thread_.joinable()) thread_.join();
-    for (void* h : handles_)
-      if (h) dlclose(h);
-    handles_ = {};
-  }
-  ~GlDriverPreload() { finish(); }
-
- private:
-  void load() {
-    handles_[0] = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
-    handles_[1] = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
-    const std::string path = driver_path(handles_[1]);
-    // Global, as Mesa itself opens it.
-    if (!path.empty()) handles_[2] = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-  }
-  // Where Mesa looks, in its order: the environment's driver path, else the dri folder beside
-  // its library; in each, a tls build first.
-  static std::string driver_path(void* mesa) {
-    std::string dirs;
-    if (const char* env = std::getenv("LIBGL_DRIVERS_PATH"); env && *env) {
-      dirs = env;
-    } else {
-      link_map* map = nullptr;
-      if (!mesa || dlinfo(mesa, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
-      const std::string_view lib = map->l_name;
-      const auto slash = lib.rfind('/');
-      if (slash == std::string_view::npos) return {};
-      dirs = std::string(lib.substr(0, slash)) + "/dri";
-    }
-    for (std::size_t from = 0; from < dirs.size();) {
-      std::size_t to = dirs.find(':', from);
-      if (to == std::string::npos) to = dirs.size();
-      for (const char* name : {"/tls/swrast_dri.so", "/swrast_dri.so"}) {
-        std::string path = dirs.substr(from, to - from) + name;
-        if (to > from && access(path.c_str(), R_OK) == 0) return path;
-      }
-      from = to + 1;
-    }
-    return {};
-  }
-
-  std::thread thread_;
-  std::array<void*, 3> handles_{};
-};
 
 std::unexpected<std::string> sdl_failure() { return std::unexpected(std::string(SDL_GetError())); }
 
@@ -301,13 +236,10 @@ std::expected<void, std::string> run_window(const WindowOptions& options, AppCre
   shell.imgui = true;
   // The fonts are rasterised while the window and its OpenGL context come up.
   install_fonts_in_background();
-  GlDriverPreload gl_driver;
-  gl_driver.start();
   struct FontsJoined {
     ~FontsJoined() { wait_for_fonts(); }
   } fonts_joined;
   auto gl = open_window(shell, options);
-  gl_driver.finish();
   if (!gl) return std::unexpected(gl.error());
 
   ImGuiIO& io = ImGui::GetIO();
