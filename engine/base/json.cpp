@@ -46,9 +46,9 @@ Value Value::from_int(std::int64_t v) {
 
 Value Value::from_double(double v) {
   if (!std::isfinite(v)) return Value();
-  std::string text;
-  num::append_json_number(text, v);
-  return Value(Number{std::move(text), v});
+  char buf[num::kJsonNumberMax];
+  char* const end = num::write_json_number(buf, v);
+  return Value(Number{std::string(buf, end), v});
 }
 
 namespace {
