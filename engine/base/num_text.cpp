@@ -263,10 +263,23 @@ bool short_decimal_digits(double a, ShortestDigits& sd) {
   const double m = (y + kRound) - kRound;
   if (m / kPowersOfTen[k] != a) return false;
   auto v = static_cast<std::uint64_t>(m);
+  // v has 15 digits, its first nonzero: at most 14 trailing zeros, taken off in halving steps.
   int zeros = 0;
-  while (v % 10 == 0) {
+  if (v % 100000000 == 0) {
+    v /= 100000000;
+    zeros += 8;
+  }
+  if (v % 10000 == 0) {
+    v /= 10000;
+    zeros += 4;
+  }
+  if (v % 100 == 0) {
+    v /= 100;
+    zeros += 2;
+  }
+  if (v % 10 == 0) {
     v /= 10;
-    ++zeros;
+    zeros += 1;
   }
   char buf[24];
   char* const end = buf + sizeof buf;
