@@ -568,6 +568,23 @@ bool word_needs_escape(std::uint64_t w) {
 
 }  // namespace
 
+std::size_t plain_ascii_run(std::string_view text) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t n = 0;
+  while (text.size() - n >= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + n, sizeof w);
+    if ((w & kHigh) != 0 || word_needs_escape(w)) break;
+    n += 8;
+  }
+  while (n < text.size()) {
+    const auto c = static_cast<unsigned char>(text[n]);
+    if (c >= 0x80 || kEscapedByte[c]) break;
+    ++n;
+  }
+  return n;
+}
+
 void write_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   // Most texts need no escape: one copy, quotes included. The scan goes eight bytes at a time.
