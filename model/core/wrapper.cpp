@@ -69,17 +69,23 @@ bool holds_non_finite(const PyValue& v) {
 
 // The second run: the row's inputs read again from the request's inputs, then the body. A
 // required input is never missing here: the first run had them all.
-PyResult rerun(const ProcRow& row, const engine::InputMap& inputs) {
+PyResult rerun(const ProcRow& row, const engine::InputMap& inputs,
+              std::optional<std::span<const PyValue>> plain_args) {
   std::array<PyValue, kMaxInputs> args;
   std::size_t count = 0;
-  if (!row_arguments(row, inputs, args, count)) return py::key_error("a required input");
+  if (plain_args) {
+    for (const PyValue& a : *plain_args) args[count++] = a;
+  } else if (!row_arguments(row, inputs, args, count)) {
+    return py::key_error("a required input");
+  }
   return row.body(std::span<PyValue>(args.data(), count));
 }
 
 // The check's value: inf when the second run fails (kinds but Unsupported) or has a key the
 // first lacks, else the largest difference; an escaping error passes out.
-PyResult check_value(const ProcRow& row, const PyValue& first, const engine::InputMap& inputs) {
-  PyResult second = rerun(row, inputs);
+PyResult check_value(const ProcRow& row, const PyValue& first, const engine::InputMap& inputs,
+                     std::optional<std::span<const PyValue>> plain_args) {
+  PyResult second = rerun(row, inputs, plain_args);
   if (!second) {
     if (second.error().kind == PyErrorKind::Unsupported) return second;
     return PyValue::from_float(kInf);
@@ -153,7 +159,7 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
 }  // namespace
 
 engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& inputs, const ProcRow& row,
-                                      bool underflowed) {
+                                      bool underflowed, std::optional<std::span<const PyValue>> plain_args) {
   if (!first) {
     const py::PyError& e = first.error();
     switch (e.kind) {
@@ -180,7 +186,7 @@ engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& in
   }
 
   double residual = std::numeric_limits<double>::quiet_NaN();
-  PyResult check = check_value(row, result, inputs);
+  PyResult check = check_value(row, result, inputs, plain_args);
   if (check) {
     auto f = py::to_float(*check);
     if (f) {
