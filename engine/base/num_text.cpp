@@ -263,23 +263,17 @@ bool short_decimal_digits(double a, ShortestDigits& sd) {
   const double m = (y + kRound) - kRound;
   if (m / kPowersOfTen[k] != a) return false;
   auto v = static_cast<std::uint64_t>(m);
-  // v has 15 digits, its first nonzero: at most 14 trailing zeros, taken off in halving steps.
+  // Its trailing zeros (at most 15) come off 8, 4, 2 and 1 at a time.
   int zeros = 0;
-  if (v % 100000000 == 0) {
-    v /= 100000000;
-    zeros += 8;
-  }
-  if (v % 10000 == 0) {
-    v /= 10000;
-    zeros += 4;
-  }
-  if (v % 100 == 0) {
-    v /= 100;
-    zeros += 2;
-  }
-  if (v % 10 == 0) {
-    v /= 10;
-    zeros += 1;
+  constexpr std::uint64_t kSteps[] = {100000000, 10000, 100, 10};
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    const std::uint64_t power = kSteps[i];
+    const int step = 8 >> i;
+    if (v % power == 0) {
+      v /= power;
+      zeros += step;
+    }
   }
   char buf[24];
   char* const end = buf + sizeof buf;
