@@ -78,9 +78,8 @@ engine::NativeResult run_row(const ProcRow& row, const engine::InputMap& inputs)
   if (!row_arguments(row, inputs, args, i)) return engine::NoNativeAnswer{};
   // Plain numbers hold nothing a body could change: the self-check's run takes copies of them.
   std::optional<std::array<py::PyValue, kMaxInputs>> plain;
-  const bool all_plain = std::all_of(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(i), [](const py::PyValue& a) {
-    return a.is_none() || a.is_bool() || a.is_int() || a.is_float();
-  });
+  const auto is_plain = [](const py::PyValue& a) { return a.is_none() || a.is_bool() || a.is_int() || a.is_float(); };
+  const bool all_plain = std::all_of(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(i), is_plain);
   if (all_plain) plain = args;
   // The floating-point underflow flag tells a zero divisor that underflow made from one that
   // the inputs gave.

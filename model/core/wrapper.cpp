@@ -107,8 +107,8 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
   // A body builds its dictionary in the same order both times: the first run's entry at the
   // same place is tried before the key is looked up.
   const std::vector<py::PyPair>* first_items = first.is_dict() ? &first.dict().items : nullptr;
+  // Whether the first run has the key; the difference goes into r.
   const auto compare_pair = [&](std::size_t i, const PyValue& key, const PyValue& theirs) -> py::Expected<bool> {
-    PyResult mine = PyValue::none();
     if (first_items != nullptr && i < first_items->size() && key.is_str() && (*first_items)[i].first.is_str() &&
         py::value_eq((*first_items)[i].first, key)) {
       const PyValue& same_place = (*first_items)[i].second;
@@ -119,14 +119,14 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
     auto present = py::op_contains(first, key);
     if (!present) return py::fail(std::move(present.error()));
     if (!*present) return false;
-    mine = py::get_item(first, key);
+    PyResult mine = py::get_item(first, key);
     if (!mine) return py::fail(std::move(mine.error()));
     PyResult d = value_difference(*mine, theirs);
     if (!d) return py::fail(std::move(d.error()));
     return take_larger(std::move(*d));
   };
   if (second->is_dict()) {
-    // The second run's own dictionary, which nothing else holds: read in place.
+    // Read in place: nothing below changes the second run's dictionary.
     auto& dict = second->dict();
     py::ReadBorrow borrow(dict.borrow);
     for (std::size_t i = 0; i < dict.items.size(); ++i) {
