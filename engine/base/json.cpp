@@ -46,9 +46,9 @@ Value Value::from_int(std::int64_t v) {
 
 Value Value::from_double(double v) {
   if (!std::isfinite(v)) return Value();
-  std::string text;
-  num::append_json_number(text, v);
-  return Value(Number{std::move(text), v});
+  char buf[num::kJsonNumberMax];
+  char* const end = num::write_json_number(buf, v);
+  return Value(Number{std::string(buf, end), v});
 }
 
 namespace {
@@ -567,6 +567,23 @@ bool word_needs_escape(std::uint64_t w) {
 }
 
 }  // namespace
+
+std::size_t plain_ascii_run(std::string_view text) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t n = 0;
+  while (text.size() - n >= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + n, sizeof w);
+    if ((w & kHigh) != 0 || word_needs_escape(w)) break;
+    n += 8;
+  }
+  while (n < text.size()) {
+    const auto c = static_cast<unsigned char>(text[n]);
+    if (c >= 0x80 || kEscapedByte[c]) break;
+    ++n;
+  }
+  return n;
+}
 
 void write_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";

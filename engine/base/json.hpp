@@ -121,6 +121,9 @@ double number_text_to_double(std::string_view text);
 
 // A JSON string literal: \" \\ \b \f \n \r \t, other controls as \u00xx (lower-case hex).
 void write_json_string(std::string& out, std::string_view text);
+// The length of text's first run of ASCII bytes that a JSON string holds as they are: no
+// control, '"' or '\\'.
+std::size_t plain_ascii_run(std::string_view text);
 // Compact writer: no spaces; numbers exactly as held.
 void write_json(std::string& out, const Value& value);
 std::string to_json(const Value& value);

@@ -162,6 +162,11 @@ char* copy(char* p, const char* src, int count) {
   return p + count;
 }
 
+char* copy_text(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
 // Above this many significant digits every double's expansion is exact (at most 767 digits) and
 // its decimal exponent is below the count, so a larger count prints the same text.
 constexpr unsigned kMaxUsefulDigits = 800;
@@ -258,10 +263,17 @@ bool short_decimal_digits(double a, ShortestDigits& sd) {
   const double m = (y + kRound) - kRound;
   if (m / kPowersOfTen[k] != a) return false;
   auto v = static_cast<std::uint64_t>(m);
+  // Its trailing zeros (at most 15) come off 8, 4, 2 and 1 at a time.
   int zeros = 0;
-  while (v % 10 == 0) {
-    v /= 10;
-    ++zeros;
+  constexpr std::uint64_t kSteps[] = {100000000, 10000, 100, 10};
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    const std::uint64_t power = kSteps[i];
+    const int step = 8 >> i;
+    if (v % power == 0) {
+      v /= power;
+      zeros += step;
+    }
   }
   char buf[24];
   char* const end = buf + sizeof buf;
@@ -446,21 +458,18 @@ std::string format_significant(double x, unsigned n) {
   return std::string(text, q);
 }
 
-void append_json_number(std::string& out, double x) {
+char* write_json_number(char* buf, double x) {
   if (!std::isfinite(x)) {
     // JSON has no spelling for these; write what Python's json module writes rather than junk.
-    out += std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
-    return;
+    return copy_text(buf, std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"));
   }
   if (x == 0.0) {
-    out += std::signbit(x) ? "-0.0" : "0.0";
-    return;
+    return copy_text(buf, std::signbit(x) ? "-0.0" : "0.0");
   }
   const ShortestDigits sd = shortest_digits(x);
   const int len = sd.length;
   const int kk = sd.exponent + 1;  // the point goes after kk digits
   const int k = kk - len;          // value = digits * 10^k
-  char buf[48];
   char* p = buf;
   if (x < 0) *p++ = '-';
   if (k >= 0 && kk <= 16) {
@@ -484,10 +493,15 @@ void append_json_number(std::string& out, double x) {
       p = copy(p, sd.digits + 1, len - 1);
     }
     *p++ = 'e';
-    const auto r = std::to_chars(p, buf + sizeof buf, kk - 1);
+    const auto r = std::to_chars(p, buf + kJsonNumberMax, kk - 1);
     p = r.ptr;
   }
-  out.append(buf, p);
+  return p;
+}
+
+void append_json_number(std::string& out, double x) {
+  char buf[kJsonNumberMax];
+  out.append(buf, write_json_number(buf, x));
 }
 
 void append_int(std::string& out, std::int64_t v) {

@@ -155,17 +155,11 @@ class PlainRequestReader {
   bool plain_string(std::string_view& out) {
     if (!take('"')) return false;
     const std::size_t start = pos_;
-    while (pos_ < text_.size()) {
-      const auto c = static_cast<unsigned char>(text_[pos_]);
-      if (c == '"') {
-        out = text_.substr(start, pos_ - start);
-        ++pos_;
-        return true;
-      }
-      if (c < 0x20 || c >= 0x80 || c == '\\') return false;
-      ++pos_;
-    }
-    return false;
+    pos_ += json::plain_ascii_run(text_.substr(pos_));
+    if (pos_ == text_.size() || text_[pos_] != '"') return false;
+    out = text_.substr(start, pos_ - start);
+    ++pos_;
+    return true;
   }
 
   bool colon() {

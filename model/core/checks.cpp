@@ -326,11 +326,11 @@ PyResult round_outputs(const Val& d) {
   return round_outputs(d.value());
 }
 
-PyResult round_outputs(Val&& d) {
-  if (!d.ok()) return d.result();
-  const PyValue& v = d.value();
-  // A dictionary held by nothing but this temporary (the dict_of a body returns) cannot be
-  // seen by anyone else: its values are rounded where they stand instead of into a copy.
+namespace {
+
+// A dictionary held by nothing but a temporary (the dict_of a body returns) cannot be seen by
+// anyone else: its values are rounded where they stand instead of into a copy.
+PyResult round_outputs_of_temporary(const PyValue& v) {
   if (v.is_dict() && v.dict().refs == 1 && v.dict().borrow == 0) {
     for (auto& [key, value] : v.dict().items) {
       PyResult r = round_value(value);
@@ -341,5 +341,14 @@ PyResult round_outputs(Val&& d) {
   }
   return round_outputs(v);
 }
+
+}  // namespace
+
+PyResult round_outputs(Val&& d) {
+  if (!d.ok()) return d.result();
+  return round_outputs_of_temporary(d.value());
+}
+
+PyResult round_outputs(PyValue&& d) { return round_outputs_of_temporary(d); }
 
 }  // namespace cmb

@@ -54,5 +54,6 @@ std::optional<double> round_to_12_digits(double x);
 [[nodiscard]] py::PyResult round_outputs(const Val& d);
 // The same for a temporary, rounded in place when nothing else holds the dictionary.
 [[nodiscard]] py::PyResult round_outputs(Val&& d);
+[[nodiscard]] py::PyResult round_outputs(py::PyValue&& d);
 
 }  // namespace cmb

@@ -76,11 +76,20 @@ engine::NativeResult run_row(const ProcRow& row, const engine::InputMap& inputs)
   std::size_t i = 0;
   // On a missing input the values converted so far are released with args.
   if (!row_arguments(row, inputs, args, i)) return engine::NoNativeAnswer{};
+  // Plain numbers hold nothing a body could change: the self-check's run takes copies of them.
+  std::optional<std::array<py::PyValue, kMaxInputs>> plain;
+  const auto is_plain = [](const py::PyValue& a) { return a.is_none() || a.is_bool() || a.is_int() || a.is_float(); };
+  const bool all_plain = std::all_of(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(i), is_plain);
+  if (all_plain) plain = args;
   // The floating-point underflow flag tells a zero divisor that underflow made from one that
   // the inputs gave.
   std::feclearexcept(FE_UNDERFLOW);
   py::PyResult first = row.body(std::span<py::PyValue>(args.data(), i));
   const bool underflowed = std::fetestexcept(FE_UNDERFLOW) != 0;
+  if (plain) {
+    return finish_procedure(std::move(first), inputs, row, underflowed,
+                            std::span<const py::PyValue>(plain->data(), i));
+  }
   return finish_procedure(std::move(first), inputs, row, underflowed);
 }
 

@@ -2,6 +2,7 @@
 // then runs the runtime operation.
 #include "model/core/value_expr.hpp"
 
+#include <array>
 #include <vector>
 
 #include "engine/runtime/arith.hpp"
@@ -164,13 +165,30 @@ Val slice(const Val& seq, std::optional<std::int64_t> start, std::optional<std::
 
 Val method(const Val& receiver, std::string_view name, std::initializer_list<Val> args) {
   if (!receiver.ok()) return receiver;
-  std::vector<PyValue> values;
-  values.reserve(args.size());
   for (const Val& a : args) {
     if (!a.ok()) return a;
-    values.push_back(a.value());
   }
-  return py::call_method(receiver.value(), name, values);
+  const PyValue& self = receiver.value();
+  // list.append, the method bodies call most, takes no step: done here unless the list is busy.
+  if (args.size() == 1 && self.is_list() && name == "append") {
+    py::ListBox& box = self.list();
+    py::WriteBorrow w(box.borrow);
+    if (w.ok()) {
+      box.items.push_back(args.begin()->value());
+      return PyValue::none();
+    }
+  }
+  constexpr std::size_t kFewArgs = 4;
+  if (args.size() <= kFewArgs) {
+    std::array<PyValue, kFewArgs> few;
+    std::size_t n = 0;
+    for (const Val& a : args) few[n++] = a.value();
+    return py::call_method(self, name, std::span<const PyValue>(few.data(), n));
+  }
+  std::vector<PyValue> values;
+  values.reserve(args.size());
+  for (const Val& a : args) values.push_back(a.value());
+  return py::call_method(self, name, values);
 }
 
 Val call(const Val& f, const Val& x) { return binary(f, x, py::call_function); }

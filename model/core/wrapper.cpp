@@ -69,61 +69,89 @@ bool holds_non_finite(const PyValue& v) {
 
 // The second run: the row's inputs read again from the request's inputs, then the body. A
 // required input is never missing here: the first run had them all.
-PyResult rerun(const ProcRow& row, const engine::InputMap& inputs) {
+PyResult rerun(const ProcRow& row, const engine::InputMap& inputs,
+              std::optional<std::span<const PyValue>> plain_args) {
   std::array<PyValue, kMaxInputs> args;
   std::size_t count = 0;
-  if (!row_arguments(row, inputs, args, count)) return py::key_error("a required input");
+  if (plain_args) {
+    for (const PyValue& a : *plain_args) args[count++] = a;
+  } else if (!row_arguments(row, inputs, args, count)) {
+    return py::key_error("a required input");
+  }
   return row.body(std::span<PyValue>(args.data(), count));
 }
 
 // The check's value: inf when the second run fails (kinds but Unsupported) or has a key the
 // first lacks, else the largest difference; an escaping error passes out.
-PyResult check_value(const ProcRow& row, const PyValue& first, const engine::InputMap& inputs) {
-  PyResult second = rerun(row, inputs);
+PyResult check_value(const ProcRow& row, const PyValue& first, const engine::InputMap& inputs,
+                     std::optional<std::span<const PyValue>> plain_args) {
+  PyResult second = rerun(row, inputs, plain_args);
   if (!second) {
     if (second.error().kind == PyErrorKind::Unsupported) return second;
     return PyValue::from_float(kInf);
   }
+  // The largest difference so far; max() of two floats is op_lt's one step and its choice.
   PyValue r = PyValue::from_float(0.0);
-  // The pairs of the second run's items(), in its order.
-  std::vector<py::PyPair> pairs;
-  if (second->is_dict()) {
-    py::ReadBorrow borrow(second->dict().borrow);
-    pairs = second->dict().items;
-  } else {
-    PyResult listed = py::call_method(*second, "items", {});
-    if (!listed) return listed;
-    auto items = py::iterate_values(*listed);
-    if (!items) return py::fail(std::move(items.error()));
-    for (const PyValue& pair : *items) {
-      auto kv = py::iterate_values(pair);
-      if (!kv) return py::fail(std::move(kv.error()));
-      if (kv->size() != 2) return py::value_error("unpack");
-      pairs.emplace_back((*kv)[0], (*kv)[1]);
+  const auto take_larger = [&r](PyValue d) -> py::Expected<bool> {
+    if (r.is_float() && d.is_float()) {
+      if (!py::take_step()) return py::work_limit();
+      if (r.float_value() < d.float_value()) r = std::move(d);
+      return true;
     }
-  }
+    const PyValue both[] = {r, std::move(d)};
+    PyResult m = py::builtin_min_max(both, 2, true);
+    if (!m) return py::fail(std::move(m.error()));
+    r = std::move(*m);
+    return true;
+  };
   // A body builds its dictionary in the same order both times: the first run's entry at the
   // same place is tried before the key is looked up.
   const std::vector<py::PyPair>* first_items = first.is_dict() ? &first.dict().items : nullptr;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const auto& [key, theirs] = pairs[i];
-    PyResult mine = PyValue::none();
+  // Whether the first run has the key; the difference goes into r.
+  const auto compare_pair = [&](std::size_t i, const PyValue& key, const PyValue& theirs) -> py::Expected<bool> {
     if (first_items != nullptr && i < first_items->size() && key.is_str() && (*first_items)[i].first.is_str() &&
         py::value_eq((*first_items)[i].first, key)) {
-      mine = (*first_items)[i].second;
-    } else {
-      auto present = py::op_contains(first, key);
-      if (!present) return py::fail(std::move(present.error()));
-      if (!*present) return PyValue::from_float(kInf);
-      mine = py::get_item(first, key);
-      if (!mine) return mine;
+      const PyValue& same_place = (*first_items)[i].second;
+      PyResult d = value_difference(same_place, theirs);
+      if (!d) return py::fail(std::move(d.error()));
+      return take_larger(std::move(*d));
     }
+    auto present = py::op_contains(first, key);
+    if (!present) return py::fail(std::move(present.error()));
+    if (!*present) return false;
+    PyResult mine = py::get_item(first, key);
+    if (!mine) return py::fail(std::move(mine.error()));
     PyResult d = value_difference(*mine, theirs);
-    if (!d) return d;
-    const PyValue both[] = {r, *d};
-    PyResult m = py::builtin_min_max(both, 2, true);
-    if (!m) return m;
-    r = std::move(*m);
+    if (!d) return py::fail(std::move(d.error()));
+    return take_larger(std::move(*d));
+  };
+  if (second->is_dict()) {
+    // Read in place: nothing below changes the second run's dictionary.
+    auto& dict = second->dict();
+    py::ReadBorrow borrow(dict.borrow);
+    for (std::size_t i = 0; i < dict.items.size(); ++i) {
+      auto kept = compare_pair(i, dict.items[i].first, dict.items[i].second);
+      if (!kept) return py::fail(std::move(kept.error()));
+      if (!*kept) return PyValue::from_float(kInf);
+    }
+    return r;
+  }
+  // The pairs of the second run's items(), in its order.
+  std::vector<py::PyPair> pairs;
+  PyResult listed = py::call_method(*second, "items", {});
+  if (!listed) return listed;
+  auto items = py::iterate_values(*listed);
+  if (!items) return py::fail(std::move(items.error()));
+  for (const PyValue& pair : *items) {
+    auto kv = py::iterate_values(pair);
+    if (!kv) return py::fail(std::move(kv.error()));
+    if (kv->size() != 2) return py::value_error("unpack");
+    pairs.emplace_back((*kv)[0], (*kv)[1]);
+  }
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    auto kept = compare_pair(i, pairs[i].first, pairs[i].second);
+    if (!kept) return py::fail(std::move(kept.error()));
+    if (!*kept) return PyValue::from_float(kInf);
   }
   return r;
 }
@@ -131,7 +159,7 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
 }  // namespace
 
 engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& inputs, const ProcRow& row,
-                                      bool underflowed) {
+                                      bool underflowed, std::optional<std::span<const PyValue>> plain_args) {
   if (!first) {
     const py::PyError& e = first.error();
     switch (e.kind) {
@@ -158,7 +186,7 @@ engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& in
   }
 
   double residual = std::numeric_limits<double>::quiet_NaN();
-  PyResult check = check_value(row, result, inputs);
+  PyResult check = check_value(row, result, inputs, plain_args);
   if (check) {
     auto f = py::to_float(*check);
     if (f) {

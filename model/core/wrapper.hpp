@@ -3,6 +3,8 @@
 // relative difference of the two results as the residual.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 
 #include "engine/core/answer.hpp"
@@ -22,8 +24,11 @@ inline constexpr std::string_view kTooSmall = "these inputs make the numbers too
 // (kTooSmall for a ZeroDivision when the run underflowed); other errors and a result that is no
 // Dict give no answer. A Dict becomes its outputs in order (refused when a float in it is
 // infinite or NaN), checked by a second run of row's body.
+// plain_args, when given, are the first run's arguments, all None, bools, ints or floats: the
+// second run takes copies of them instead of reading the inputs again.
 engine::NativeResult finish_procedure(py::PyResult first, const engine::InputMap& inputs,
-                                      const ProcRow& row, bool underflowed = false);
+                                      const ProcRow& row, bool underflowed = false,
+                                      std::optional<std::span<const py::PyValue>> plain_args = std::nullopt);
 
 // The relative difference of two runtime values: 0.0, a positive Float, inf or NaN; an error
 // that escapes the comparison passes out.

@@ -27,7 +27,7 @@ PyResult cmb_fraction_bound_body(PyValue L, PyValue Kd, PyValue Rt) {
     OV_LET(bound, Val(theta) * Rt);
     OV_TRY(py::set_item(outputs, py::make_str(std::string_view("bound")), std::move(bound)));
   }
-  return round_outputs(outputs);
+  return round_outputs(std::move(outputs));
 }
 
 PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {

@@ -81,7 +81,7 @@ PyResult cmb_hemocytometer_count_body(PyValue counts, PyValue dilution, PyValue 
     OV_TRY(check_positive("the suspension volume V", {V}));
     OV_TRY(set_entry(d, "total_cells", (cells_per_mL * V) * 1000000.0));
   }
-  return round_outputs(d);
+  return round_outputs(std::move(d));
 }
 
 PyResult cmb_plate_count_body(PyValue colonies, PyValue dilution, PyValue V) {
@@ -160,7 +160,7 @@ PyResult cmb_monod_growth_rate_body(PyValue mu_max, PyValue S, PyValue Ks) {
   } else {
     OV_TRY(set_entry(d, "td_h", 0.0));
   }
-  return round_outputs(d);
+  return round_outputs(std::move(d));
 }
 
 PyResult cmb_monod_batch_time_body(PyValue X0, PyValue S0, PyValue Y, PyValue mu_max, PyValue Ks,

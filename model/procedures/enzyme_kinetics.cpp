@@ -332,7 +332,7 @@ PyResult cmb_enzyme_assay_activity_body(PyValue dA, PyValue dt, PyValue eps, PyV
     OV_LET(specific, Val(units_per_mL) / protein);
     OV_TRY(py::set_item(outputs, text("specific_activity"), std::move(specific)));
   }
-  return round_outputs(outputs);
+  return round_outputs(std::move(outputs));
 }
 
 constexpr ProcRow kRows[] = {

@@ -211,7 +211,7 @@ PyResult cmb_transcription_time_body(PyValue n, PyValue rate, PyValue k_init) {
     OV_TRY(set_entry(d, "polymerases", Val(k_init) * t));
     OV_TRY(set_entry(d, "spacing_nt", Val(rate) / k_init));
   }
-  return round_outputs(d);
+  return round_outputs(std::move(d));
 }
 
 PyResult cmb_translation_time_body(PyValue n_aa, PyValue rate, PyValue k_init) {
@@ -228,7 +228,7 @@ PyResult cmb_translation_time_body(PyValue n_aa, PyValue rate, PyValue k_init) {
     OV_TRY(set_entry(d, "ribosomes", Val(k_init) * t));
     OV_TRY(set_entry(d, "spacing_codons", Val(rate) / k_init));
   }
-  return round_outputs(d);
+  return round_outputs(std::move(d));
 }
 
 // ---------------------------------------------------------------- expression kinetics

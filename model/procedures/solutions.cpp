@@ -119,7 +119,7 @@ PyResult cmb_serial_dilution_body(PyValue C0, PyValue f, PyValue n, PyValue V) {
     OV_LET(diluent, Val(V) - Val(V) / f);
     OV_TRY(set_output(out, "diluent", diluent));
   }
-  return round_outputs(out);
+  return round_outputs(std::move(out));
 }
 
 // ---------------------------------------------------------------- ionic strength
@@ -254,7 +254,7 @@ PyResult cmb_buffer_preparation_body(PyValue C, PyValue V, PyValue pH, PyValue p
     OV_LET(m_base, C_base * V * MW_base * 1000.0);
     OV_TRY(set_output(out, "m_base_g", m_base));
   }
-  return round_outputs(out);
+  return round_outputs(std::move(out));
 }
 
 // Worked in mol/L: [H+], Ka and C_M in mol/L, Kw in (mol/L)^2.

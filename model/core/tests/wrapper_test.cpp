@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <cstdint>
@@ -141,6 +142,17 @@ TEST_F(Wrapper, OutputsInOrderAndRerunOnRequestInputs) {
   r = run({dict({})});
   EXPECT_TRUE(solved(r).outputs.empty());
   EXPECT_EQ(solved(r).residual, 0.0);
+}
+
+TEST_F(Wrapper, RerunTakesThePlainArgumentsItIsGiven) {
+  t_script = {dict({{"z", F(1.5)}}), dict({{"z", F(3.0)}})};
+  t_runs = 0;
+  PyResult first = fake_body(F(2.0), F(0.25));
+  const PyValue plain[] = {F(4.0), I(1)};
+  const auto r = finish_procedure(std::move(first), inputs_, kRow, false, std::span<const PyValue>(plain));
+  ASSERT_EQ(t_args.size(), 2u);
+  EXPECT_EQ(t_args[1], "4.0 1");
+  EXPECT_EQ(solved(r).residual, 0.5);
 }
 
 TEST_F(Wrapper, ResidualRules) {
