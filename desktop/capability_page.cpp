@@ -54,10 +54,12 @@ void form_buttons(bool busy, Rgba muted, PageRequests& requests) {
   ImGui::BeginDisabled(busy);
   if (ImGui::Button("Compute", ImVec2(110.0f, 30.0f))) requests.compute = true;
   remember_item("Compute");
-  if (!busy && ImGui::IsItemHovered()) ImGui::SetTooltip("Enter");
+  const bool compute_hovered = !busy && ImGui::IsItemHovered();
   ImGui::EndDisabled();
   ImGui::PopFont();
   ImGui::PopStyleColor(4);
+  // After the button's white text is popped: the tip takes the theme's text colour.
+  if (compute_hovered) ImGui::SetTooltip("Enter");
   ImGui::SameLine();
   if (ImGui::Button("Reset", ImVec2(80.0f, 30.0f))) requests.reset = true;
   remember_item("Reset");
