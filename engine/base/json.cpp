@@ -1,4 +1,5 @@
 #include "engine/base/json.hpp"
+#include "engine/base/json_number.hpp"
 
 #include <algorithm>
 #include <array>
@@ -120,6 +121,31 @@ double Value::as_double() const {
   // The shortest text of a finite double reads back as that double.
   if (const auto& written = std::get<Number>(data_).written) return *written;
   return number_text_to_double(number_text());
+}
+
+NumberScan scan_json_number(std::string_view text) {
+  std::size_t p = 0;
+  const auto digit = [&] { return p < text.size() && is_digit(text[p]); };
+  if (p < text.size() && text[p] == '-') ++p;
+  if (!digit()) return {false, p};
+  if (text[p] == '0') {
+    ++p;
+    if (digit()) return {false, p};
+  } else {
+    while (digit()) ++p;
+  }
+  if (p < text.size() && text[p] == '.') {
+    ++p;
+    if (!digit()) return {false, p};
+    while (digit()) ++p;
+  }
+  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+    ++p;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+    if (!digit()) return {false, p};
+    while (digit()) ++p;
+  }
+  return {true, p};
 }
 
 double number_text_to_double(std::string_view t) {
@@ -315,27 +341,9 @@ class Reader {
 
   bool parse_number(Value& out) {
     const char* start = p_;
-    if (*p_ == '-') ++p_;
-    if (p_ == end_) return fail(p_, "invalid number");
-    if (*p_ == '0') {
-      ++p_;
-      if (p_ != end_ && is_digit(*p_)) return fail(p_, "invalid number");
-    } else if (is_digit(*p_)) {
-      while (p_ != end_ && is_digit(*p_)) ++p_;
-    } else {
-      return fail(p_, "invalid number");
-    }
-    if (p_ != end_ && *p_ == '.') {
-      ++p_;
-      if (p_ == end_ || !is_digit(*p_)) return fail(p_, "invalid number");
-      while (p_ != end_ && is_digit(*p_)) ++p_;
-    }
-    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-      ++p_;
-      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-      if (p_ == end_ || !is_digit(*p_)) return fail(p_, "invalid number");
-      while (p_ != end_ && is_digit(*p_)) ++p_;
-    }
+    const NumberScan scan = scan_json_number(std::string_view(start, static_cast<std::size_t>(end_ - start)));
+    p_ = start + scan.length;
+    if (!scan.ok) return fail(p_, "invalid number");
     out = Value(Number{std::string(start, p_)});
     return true;
   }

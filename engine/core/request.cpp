@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/json_number.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/core/number_read.hpp"
 
@@ -126,28 +127,10 @@ class PlainRequestReader {
 
   // A JSON number's text, or none (and nothing taken) when none starts here.
   std::optional<std::string_view> number_text() {
-    std::size_t p = pos_;
-    const auto digit = [&](std::size_t i) { return i < text_.size() && text_[i] >= '0' && text_[i] <= '9'; };
-    if (p < text_.size() && text_[p] == '-') ++p;
-    if (!digit(p)) return std::nullopt;
-    if (text_[p] == '0') {
-      ++p;
-      if (digit(p)) return std::nullopt;
-    } else {
-      while (digit(p)) ++p;
-    }
-    if (p < text_.size() && text_[p] == '.') {
-      if (!digit(++p)) return std::nullopt;
-      while (digit(p)) ++p;
-    }
-    if (p < text_.size() && (text_[p] == 'e' || text_[p] == 'E')) {
-      ++p;
-      if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) ++p;
-      if (!digit(p)) return std::nullopt;
-      while (digit(p)) ++p;
-    }
-    const std::string_view number = text_.substr(pos_, p - pos_);
-    pos_ = p;
+    const json::NumberScan scan = json::scan_json_number(text_.substr(pos_));
+    if (!scan.ok) return std::nullopt;
+    const std::string_view number = text_.substr(pos_, scan.length);
+    pos_ += scan.length;
     return number;
   }
 
