@@ -69,7 +69,8 @@ std::uint64_t regex_steps_taken();
 
 // Python's syntax rewritten for PCRE2: "\Z" -> "\z", "$" -> end or before a final newline,
 // "{,m}" -> "{0,m}", braces that open no repetition escaped, "[" inside a class and a leading "]"
-// of a class escaped. Fails (Other "re.error: ...") only on a backslash at the end.
+// of a class escaped. Fails (Other "re.error: ...") on a backslash at the end and, as Python
+// does, on a quantifier after an anchor (^ $ \A \Z \b \B).
 [[nodiscard]] Expected<std::string> translate_pattern(std::string_view pattern);
 
 // A Pattern value for the text, from this thread's cache or freshly compiled and cached.

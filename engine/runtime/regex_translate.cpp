@@ -38,9 +38,21 @@ std::optional<std::string_view> repetition_at(std::string_view p, std::size_t op
   return body;
 }
 
+// Whether a quantifier starts at i: *, +, ? or a {n,m} repetition.
+bool quantifier_at(std::string_view p, std::size_t i) {
+  if (i >= p.size()) return false;
+  const char c = p[i];
+  return c == '*' || c == '+' || c == '?' || (c == '{' && repetition_at(p, i).has_value());
+}
+
 }  // namespace
 
 Expected<std::string> translate_pattern(std::string_view p) {
+  // Python refuses a quantifier on an anchor (`$*`, `\b+`) where PCRE2 would accept it.
+  const auto anchor_repeated = [&p](std::size_t next) -> std::optional<Fail> {
+    if (!quantifier_at(p, next)) return std::nullopt;
+    return regex_error("quantifier does not follow a repeatable item");
+  };
   std::string out;
   out.reserve(p.size() + 8);
   bool in_class = false;
@@ -50,6 +62,9 @@ Expected<std::string> translate_pattern(std::string_view p) {
     if (c == '\\') {
       if (i + 1 == p.size()) return regex_error("bad escape (end of pattern)");
       char next = p[i + 1];
+      if (!in_class && (next == 'A' || next == 'Z' || next == 'b' || next == 'B')) {
+        if (auto refused = anchor_repeated(i + 2)) return *refused;
+      }
       if (!in_class && next == 'Z') {
         out += "\\z";
       } else {
@@ -71,7 +86,13 @@ Expected<std::string> translate_pattern(std::string_view p) {
     }
     switch (c) {
       case '$':
+        if (auto refused = anchor_repeated(i + 1)) return *refused;
         out += "(?:\\z|(?=\\n\\z))";
+        ++i;
+        break;
+      case '^':
+        if (auto refused = anchor_repeated(i + 1)) return *refused;
+        out += c;
         ++i;
         break;
       case '[':

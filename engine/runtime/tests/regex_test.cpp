@@ -89,6 +89,13 @@ TEST(RegexCompile, TrailingBackslashAndEngineErrors) {
   EXPECT_EQ(out(re_compile("ab\\")), "!Other: re.error: bad escape (end of pattern)");
   EXPECT_EQ(out(re_compile("[a\\")), "!Other: re.error: bad escape (end of pattern)");
   EXPECT_EQ(out(re_compile("ab\\\\")), "re.compile('ab\\\\\\\\')");
+  // Python has nothing to repeat after an anchor; in a group or a class the same text is fine.
+  for (const char* p : {"$*", "^+", "a$?", "\\b*", "\\A{2}", "\\Z{,3}", "\\B+"}) {
+    EXPECT_EQ(out(re_compile(p)), "!Other: re.error: quantifier does not follow a repeatable item") << p;
+  }
+  for (const char* p : {"(?:$)*", "[$*]", "[^*]", "$\\*", "^{x}", "\\d+"}) {
+    EXPECT_TRUE(re_compile(p).has_value()) << p;
+  }
   auto bad = re_compile("(a");
   ASSERT_FALSE(bad.has_value());
   EXPECT_EQ(bad.error().kind, PyErrorKind::Other);
