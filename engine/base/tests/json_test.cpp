@@ -344,7 +344,11 @@ TEST(JsonRead, MutatedDocumentsNeverCrash) {
         case 1: text[at] = c; break;
         case 2: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c); break;
         case 3: text.erase(at, 1 + rng() % 8); break;
-        default: text.insert(at, text.substr(rng() % text.size(), rng() % 16)); break;
+        default: {
+          const std::size_t from = rng() % text.size();
+          text.insert(at, text.substr(from, rng() % 16));
+          break;
+        }
       }
     }
     auto r = parse_json_text(text);

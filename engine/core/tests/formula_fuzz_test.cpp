@@ -84,8 +84,10 @@ InputValue value_for(Dice& d, const RelationSpec& r, const ModelPack& pack) {
       const QuantityKind* k = pack.find_kind(s.kind);
       return T(num::float_repr(d.number()) + " " + (k ? k->unit : ""));
     }
-    default:
-      return T(d.pick(numbers) + d.pick(units));
+    default: {
+      const std::string number = d.pick(numbers);
+      return T(number + d.pick(units));
+    }
   }
 }
 
@@ -136,7 +138,10 @@ TEST(FormulaFuzz, MutatedRequestsAlwaysGiveAnAnswer) {
         if (d.below(4) != 0) inputs.emplace_back(s.name, value_for(d, r, pack));
       }
     }
-    for (std::size_t n = d.below(4); n > 0; --n) inputs.emplace_back(d.pick(names), value_for(d, r, pack));
+    for (std::size_t n = d.below(4); n > 0; --n) {
+      const std::string name = d.pick(names);
+      inputs.emplace_back(name, value_for(d, r, pack));
+    }
     std::optional<std::string> target;
     if (d.below(2) == 0) target = d.pick(names);
     Answer a = compute_capability(pack, r.key, inputs, target);
@@ -160,8 +165,12 @@ ExprNode random_tree(Dice& d, int depth) {
       return ExprNode::num(d.number());
     case 1:
       return ExprNode::sym(d.pick(symbols));
-    case 2:
-      return d.below(2) ? ExprNode::ratio(d.number(), d.number()) : ExprNode::complex(d.number(), d.number());
+    case 2: {
+      const bool ratio = d.below(2) != 0;
+      const double a = d.number();
+      const double b = d.number();
+      return ratio ? ExprNode::ratio(a, b) : ExprNode::complex(a, b);
+    }
     case 3:
     case 4: {
       std::vector<ExprNode> children;

@@ -104,12 +104,18 @@ std::string ours(const Case& c) {
 std::vector<double> sample_doubles(std::mt19937_64& rng, int n) {
   std::vector<double> xs;
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  // Each draw is its own statement, so that every compiler draws in the same order.
+  const auto scaled = [&](int spread, int low) {
+    const double m = unit(rng);
+    const int e = static_cast<int>(rng() % static_cast<unsigned>(spread)) + low;
+    return std::ldexp(m, e);
+  };
   for (int i = 0; i < n; ++i) {
     switch (i % 4) {
       case 0: xs.push_back(std::bit_cast<double>(rng())); break;  // any finite or not
-      case 1: xs.push_back(std::ldexp(unit(rng), static_cast<int>(rng() % 80) - 40)); break;
+      case 1: xs.push_back(scaled(80, -40)); break;
       case 2: xs.push_back(static_cast<double>(static_cast<std::int64_t>(rng() % 2001) - 1000)); break;
-      default: xs.push_back(std::ldexp(unit(rng), static_cast<int>(rng() % 2100) - 1075)); break;
+      default: xs.push_back(scaled(2100, -1075)); break;
     }
   }
   return xs;
@@ -119,20 +125,24 @@ Operand random_operand(std::mt19937_64& rng, bool mpf_only) {
   const char kinds[] = {'m', 'd', 'i', 'b', 'f', 'q'};
   char k = kinds[rng() % (mpf_only ? 2 : 6)];
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
-  const double x = std::ldexp(unit(rng), static_cast<int>(rng() % 120) - 60);
+  const double mantissa = unit(rng);
+  const double x = std::ldexp(mantissa, static_cast<int>(rng() % 120) - 60);
   switch (k) {
     case 'm':
     case 'f': return {k, hex_double(x)};
     case 'd': {
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.*ge%d", 1 + static_cast<int>(rng() % 30), unit(rng),
-                    static_cast<int>(rng() % 80) - 40);
+      const int precision = 1 + static_cast<int>(rng() % 30);
+      const double m = unit(rng);
+      const int e = static_cast<int>(rng() % 80) - 40;
+      std::snprintf(buf, sizeof buf, "%.*ge%d", precision, m, e);
       return {k, buf};
     }
     case 'i': return {k, std::to_string(static_cast<std::int64_t>(rng()) >> (rng() % 63))};
     case 'b': {
       mpz_class n(std::to_string(rng()), 10);
-      n = (n << static_cast<unsigned>(64 + rng() % 150)) + mpz_class(std::to_string(rng()), 10);
+      n <<= static_cast<unsigned>(64 + rng() % 150);
+      n += mpz_class(std::to_string(rng()), 10);
       if (rng() % 2) n = -n;
       return {k, n.get_str()};
     }
@@ -168,7 +178,10 @@ std::vector<Case> all_cases() {
     const bool positive = base.text[0] != '-';
     Operand e = positive ? Operand{'f', hex_double(expo(rng))}
                          : Operand{'i', std::to_string(static_cast<int>(rng() % 41) - 20)};
-    if (i % 5 == 0) e = Operand{'q', std::to_string(rng() % 7) + "/" + std::to_string(1 + rng() % 4)};
+    if (i % 5 == 0) {
+      const std::string num = std::to_string(rng() % 7);
+      e = Operand{'q', num + "/" + std::to_string(1 + rng() % 4)};
+    }
     cases.push_back({'A', base, "**", e, ""});
   }
   const std::string nan = hex_double(std::numeric_limits<double>::quiet_NaN());

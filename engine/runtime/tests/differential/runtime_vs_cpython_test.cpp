@@ -106,7 +106,10 @@ class Pool {
   double random_double() {
     switch (small(0, 3)) {
       case 0: return std::uniform_real_distribution<double>(-10, 10)(rng_);
-      case 1: return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng_), static_cast<int>(small(-1074, 1023)));
+      case 1: {
+        const double m = std::uniform_real_distribution<double>(-1, 1)(rng_);
+        return std::ldexp(m, static_cast<int>(small(-1074, 1023)));
+      }
       case 2: return static_cast<double>(small(-100, 100)) / 4.0;
       default: {
         std::uint64_t bits = rng_();
@@ -150,12 +153,18 @@ class Pool {
              {0, 0}, {1, 2}, {0, 1}, {-0.0, 2}, {1.5, -0.5}, {INFINITY, 0}, {std::nan(""), 1}, {3, 4}, {1, 0}}) {
       numbers.push_back(gen_complex(re, im));
     }
-    for (int k = 0; k < 3; ++k) numbers.push_back(gen_complex(random_double(), random_double()));
+    for (int k = 0; k < 3; ++k) {
+      const double re = random_double();
+      numbers.push_back(gen_complex(re, random_double()));
+    }
     for (auto [n, d] : std::vector<std::pair<long, long>>{{1, 2}, {-1, 3}, {7, 2}, {3, 1}, {0, 1}, {22, 7}, {-5, 2}}) {
       numbers.push_back(gen_fraction(n, d));
     }
     numbers.push_back(gen_fraction(pow_z(10, 30) + 1, pow_z(3, 40)));
-    for (int k = 0; k < 3; ++k) numbers.push_back(gen_fraction(small(-99, 99), small(1, 99)));
+    for (int k = 0; k < 3; ++k) {
+      const auto num = small(-99, 99);
+      numbers.push_back(gen_fraction(num, small(1, 99)));
+    }
     numbers.push_back(gen_bool(true));
     numbers.push_back(gen_bool(false));
 
