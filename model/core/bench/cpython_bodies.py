@@ -3,7 +3,9 @@ worked_examples_bench.cpp computes. Prints one line per timing: "beside", the ca
 and the CPU seconds of one body run (the best of several timeit repeats) for the five bodies on
 the benchmark's own inputs; "example", the key and the seconds for every transcribed body on
 its worked example's inputs (read from the model_examples.json given as the argument).
-Standard library only."""
+Before any timing, every worked example goes through its transcription and must give its
+expected outputs to the last digit, else the script exits with the difference; with --check
+after the file it stops there. Standard library only."""
 import json
 import math
 import sys
@@ -135,12 +137,15 @@ def michaelis_menten_rate(Vmax, Km, S):
     return round_outputs({"v": v, "v_uM_min": (v * 1000.0) * 60.0, "fraction": S / (Km + S)})
 
 
+def require_each_positive(values, message):
+    for x in values:
+        require(is_finite_number(x) and 0 < x, message)
+
+
 def check_rate_data(S, v):
     require(len(S) == len(v) and 3 <= len(S), "give at least 3 substrate concentrations with one rate each")
-    for x in S:
-        require(is_finite_number(x) and 0 < x, "substrate concentrations must be positive")
-    for x in v:
-        require(is_finite_number(x) and 0 < x, "rates must be positive")
+    require_each_positive(S, "substrate concentrations must be positive")
+    require_each_positive(v, "rates must be positive")
 
 
 def michaelis_menten_nonlinear_fit(S, v):
@@ -721,8 +726,7 @@ def monod_batch_time(X0, S0, Y, mu_max, Ks, X):
 
 def growth_rate_fit(t, N):
     require(len(t) == len(N) and 3 <= len(t), "give at least 3 times and one count per time")
-    for n in N:
-        require(is_finite_number(n) and 0 < n, "counts must be positive")
+    require_each_positive(N, "counts must be positive")
     check_all_finite(t)
     logs = [math.log(n) for n in N]
     mu, a, r2 = fit_line(t, logs)
@@ -1059,10 +1063,8 @@ def competitive_occupancy(L, Kd, I, Ki):
 
 def scatchard_fit(B, F):
     require(len(B) == len(F) and 3 <= len(B), "give at least 3 bound and free concentrations")
-    for x in B:
-        require(is_finite_number(x) and 0 < x, "bound concentrations must be positive")
-    for x in F:
-        require(is_finite_number(x) and 0 < x, "free concentrations must be positive")
+    require_each_positive(B, "bound concentrations must be positive")
+    require_each_positive(F, "free concentrations must be positive")
     ratios = [B[i] / F[i] for i in range(len(B))]
     m, a, r2 = fit_line(B, ratios)
     require(m < 0, "the Scatchard line must have a negative slope")
@@ -1106,8 +1108,7 @@ def osmolarity_tonicity(c, i, osm_cell):
     require(len(c) == len(i) and 1 <= len(c), "give one van 't Hoff factor per concentration")
     for x in c:
         require(is_finite_number(x) and 0 <= x, "concentrations must be zero or positive")
-    for k in i:
-        require(is_finite_number(k) and 0 < k, "van 't Hoff factors must be positive")
+    require_each_positive(i, "van 't Hoff factors must be positive")
     check_positive("the cell's osmolarity", (osm_cell,))
     osmolarity = 0.0
     for k in range(len(c)):
@@ -1169,8 +1170,7 @@ def pcr_cycles_needed(N0, N, E):
 
 def qpcr_standard_curve(quantity, Ct):
     require(len(quantity) == len(Ct) and 3 <= len(Ct), "give at least 3 standards with one Ct each")
-    for q in quantity:
-        require(is_finite_number(q) and 0 < q, "standard quantities must be positive")
+    require_each_positive(quantity, "standard quantities must be positive")
     x = [math.log10(q) for q in quantity]
     slope, intercept, r2 = fit_line(x, Ct)
     require(slope < 0, "Ct must fall as the quantity rises (a negative slope)")
@@ -1229,8 +1229,7 @@ def induction_dynamics(k_tx, delta_m, k_tl, delta_p, t):
 
 def mrna_half_life_fit(t, level):
     require(len(t) == len(level) and 3 <= len(t), "give at least 3 times and one level per time")
-    for v in level:
-        require(is_finite_number(v) and 0 < v, "levels must be positive")
+    require_each_positive(level, "levels must be positive")
     y = [math.log(v) for v in level]
     slope, intercept, r2 = fit_line(t, y)
     require(slope < 0, "the levels do not decay: no half-life can be fitted")
@@ -1480,6 +1479,9 @@ def main():
         with open(sys.argv[1]) as f:
             examples = json.load(f)
         check_examples(examples)
+        if "--check" in sys.argv[2:]:
+            print(len(examples), "worked examples match their transcriptions")
+            return
     dna = long_dna()
     cases = [
         ("cmb_michaelis_menten_nonlinear_fit",
