@@ -42,6 +42,16 @@ def check_nonnegative(name, values):
         require(ok, format(name, "") + " must be zero or positive")
 
 
+def check_all_finite(values):
+    for v in values:
+        require(is_finite_number(v), "every input must be a finite number")
+
+
+def is_whole(v):
+    # A count is an int; a bool is no count.
+    return isinstance(v, int) and not isinstance(v, bool)
+
+
 def round_value(v):
     if isinstance(v, (bool, str)) or v is None or isinstance(v, int):
         return v
@@ -456,7 +466,7 @@ def stokes_einstein(T, eta, r):
 
 
 def nernst_potential(z, C_out, C_in, T):
-    require(isinstance(z, int) and not isinstance(z, bool) and z != 0,
+    require(is_whole(z) and z != 0,
             "the charge number z must be a non-zero whole number")
     check_positive("the concentrations and T", (C_out, C_in, T))
     E = ((GAS_CONSTANT * T) / (z * FARADAY)) * math.log(C_out / C_in)
@@ -498,8 +508,7 @@ def translation_time(n_aa, rate, k_init=None):
 
 def qpcr_quantify(slope, intercept, Ct):
     require(is_finite_number(slope) and slope < 0, "the slope of a standard curve is negative")
-    for x in (intercept, Ct):
-        require(is_finite_number(x), "every input must be a finite number")
+    check_all_finite((intercept, Ct))
     log10_quantity = (Ct - intercept) / slope
     return round_outputs({"quantity": 10.0 ** log10_quantity, "log10_quantity": (Ct - intercept) / slope})
 
@@ -560,7 +569,7 @@ def hill_coefficient_from_ec(EC10, EC90):
 
 
 def henderson_hasselbalch(pKa, A, HA):
-    require(is_finite_number(pKa), "every input must be a finite number")
+    check_all_finite((pKa,))
     check_positive("the base and acid concentrations", (A, HA))
     return round_outputs({"pH": pKa + math.log10(A / HA), "ratio": A / HA, "fraction_base": A / (A + HA)})
 
@@ -616,16 +625,6 @@ A260_FACTORS = {"dsDNA": 50.0, "ssDNA": 33.0, "RNA": 40.0}
 MOLECULE_WEIGHTS = {"dsDNA": (617.96, 36.04), "ssDNA": (308.97, 18.02), "RNA": (320.5, 159.0)}
 INHIBITION_MODES = {"competitive": (True, False), "uncompetitive": (False, True),
                     "noncompetitive": (True, True)}
-
-
-def check_all_finite(values):
-    for v in values:
-        require(is_finite_number(v), "every input must be a finite number")
-
-
-def is_whole(v):
-    # A count is an int; a bool is no count.
-    return isinstance(v, int) and not isinstance(v, bool)
 
 
 def fit_line(x, y):
