@@ -3,7 +3,9 @@ worked_examples_bench.cpp computes. Prints one line per timing: "beside", the ca
 and the CPU seconds of one body run (the best of several timeit repeats) for the five bodies on
 the benchmark's own inputs; "example", the key and the seconds for every transcribed body on
 its worked example's inputs (read from the model_examples.json given as the argument).
-Standard library only."""
+Before any timing, every worked example goes through its transcription and must give its
+expected outputs to the last digit, else the script exits with the difference; with --check
+after the file it stops there. Standard library only."""
 import json
 import math
 import sys
@@ -38,6 +40,16 @@ def check_nonnegative(name, values):
         if ok:
             ok = 0 <= v
         require(ok, format(name, "") + " must be zero or positive")
+
+
+def check_all_finite(values):
+    for v in values:
+        require(is_finite_number(v), "every input must be a finite number")
+
+
+def is_whole(v):
+    # A count is an int; a bool is no count.
+    return isinstance(v, int) and not isinstance(v, bool)
 
 
 def round_value(v):
@@ -135,12 +147,19 @@ def michaelis_menten_rate(Vmax, Km, S):
     return round_outputs({"v": v, "v_uM_min": (v * 1000.0) * 60.0, "fraction": S / (Km + S)})
 
 
-def michaelis_menten_nonlinear_fit(S, v):
+def require_each_positive(values, message):
+    for x in values:
+        require(is_finite_number(x) and 0 < x, message)
+
+
+def check_rate_data(S, v):
     require(len(S) == len(v) and 3 <= len(S), "give at least 3 substrate concentrations with one rate each")
-    for x in S:
-        require(is_finite_number(x) and 0 < x, "substrate concentrations must be positive")
-    for x in v:
-        require(is_finite_number(x) and 0 < x, "rates must be positive")
+    require_each_positive(S, "substrate concentrations must be positive")
+    require_each_positive(v, "rates must be positive")
+
+
+def michaelis_menten_nonlinear_fit(S, v):
+    check_rate_data(S, v)
     require(not (min(S) == max(S)), "the substrate concentrations must not all be equal")
     lo = min(S) * 0.0001
     hi = max(S) * 10000.0
@@ -180,6 +199,7 @@ def frap_diffusion(w, t_half):
 
 
 DNA_COMPLEMENT = {"A": "T", "T": "A", "G": "C", "C": "G"}
+RNA_COMPLEMENT = {"A": "U", "U": "A", "G": "C", "C": "G"}
 NN_PAIRS = {"AA/TT": (-7.6, -21.3), "AT/TA": (-7.2, -20.4), "TA/AT": (-7.2, -21.3),
             "CA/GT": (-8.5, -22.7), "GT/CA": (-8.4, -22.4), "CT/GA": (-7.8, -21.0),
             "GA/CT": (-8.2, -22.2), "CG/GC": (-10.6, -27.2), "GC/CG": (-9.8, -24.4),
@@ -208,7 +228,7 @@ def clean_sequence(seq, allow_rna, allow_dna):
 
 
 def reverse_complement_seq(seq, rna):
-    table = DNA_COMPLEMENT
+    table = RNA_COMPLEMENT if rna else DNA_COMPLEMENT
     out = ""
     for i in range(len(seq) - 1, -1, -1):
         out += table[seq[i]]
@@ -446,7 +466,7 @@ def stokes_einstein(T, eta, r):
 
 
 def nernst_potential(z, C_out, C_in, T):
-    require(isinstance(z, int) and not isinstance(z, bool) and z != 0,
+    require(is_whole(z) and z != 0,
             "the charge number z must be a non-zero whole number")
     check_positive("the concentrations and T", (C_out, C_in, T))
     E = ((GAS_CONSTANT * T) / (z * FARADAY)) * math.log(C_out / C_in)
@@ -488,8 +508,7 @@ def translation_time(n_aa, rate, k_init=None):
 
 def qpcr_quantify(slope, intercept, Ct):
     require(is_finite_number(slope) and slope < 0, "the slope of a standard curve is negative")
-    for x in (intercept, Ct):
-        require(is_finite_number(x), "every input must be a finite number")
+    check_all_finite((intercept, Ct))
     log10_quantity = (Ct - intercept) / slope
     return round_outputs({"quantity": 10.0 ** log10_quantity, "log10_quantity": (Ct - intercept) / slope})
 
@@ -550,7 +569,7 @@ def hill_coefficient_from_ec(EC10, EC90):
 
 
 def henderson_hasselbalch(pKa, A, HA):
-    require(is_finite_number(pKa), "every input must be a finite number")
+    check_all_finite((pKa,))
     check_positive("the base and acid concentrations", (A, HA))
     return round_outputs({"pH": pKa + math.log10(A / HA), "ratio": A / HA, "fraction_base": A / (A + HA)})
 
@@ -587,6 +606,733 @@ def kd_from_rates(kon, koff):
     Kd = koff / kon
     return round_outputs({"Kd": Kd, "Kd_nM": Kd * 1000000.0, "Ka_per_M": (kon / koff) * 1000.0,
                           "half_life": 0.6931471805599453 / koff, "residence_time": 1.0 / koff})
+
+
+# ---------------------------------------------------------------- more shared helpers
+
+LN2 = 0.6931471805599453
+SECONDS_PER_HOUR = 3600.0
+PHOSPHATE_MASS = 79.979902
+WATER_MASS = 18.0153
+DNA_MASSES = {"A": 331.2218, "C": 307.1971, "G": 347.2212, "T": 322.2085}
+RNA_MASSES = {"A": 347.2212, "C": 323.1965, "G": 363.2206, "U": 324.1813}
+PAIR_EXTINCTION = {"AA": 27400.0, "AC": 21200.0, "AG": 25000.0, "AT": 22800.0,
+                   "CA": 21200.0, "CC": 14600.0, "CG": 18000.0, "CT": 15200.0,
+                   "GA": 25200.0, "GC": 17600.0, "GG": 21600.0, "GT": 20000.0,
+                   "TA": 23400.0, "TC": 16200.0, "TG": 19000.0, "TT": 16800.0}
+BASE_EXTINCTION = {"A": 15400.0, "C": 7400.0, "G": 11500.0, "T": 8700.0}
+A260_FACTORS = {"dsDNA": 50.0, "ssDNA": 33.0, "RNA": 40.0}
+MOLECULE_WEIGHTS = {"dsDNA": (617.96, 36.04), "ssDNA": (308.97, 18.02), "RNA": (320.5, 159.0)}
+INHIBITION_MODES = {"competitive": (True, False), "uncompetitive": (False, True),
+                    "noncompetitive": (True, True)}
+
+
+def fit_line(x, y):
+    n = len(x)
+    mx = mean_of(x)
+    my = mean_of(y)
+    sxx = 0.0
+    sxy = 0.0
+    syy = 0.0
+    for i in range(n):
+        dx = x[i] - mx
+        dy = y[i] - my
+        sxx = sxx + dx * dx
+        sxy = sxy + dx * dy
+        syy = syy + dy * dy
+    require(0 < sxx and not all(e == x[0] for e in x), "the x values must not all be equal")
+    slope = sxy / sxx
+    intercept = my - slope * mx
+    r2 = 1.0 if syy == 0 else sxy * sxy / (sxx * syy)
+    return (slope, intercept, r2)
+
+
+def check_phase_fractions(fractions):
+    require(len(fractions) == 4, "give four fractions: G1, S, G2, M")
+    total = 0.0
+    for f in fractions:
+        require(is_finite_number(f) and 0 < f, "every phase fraction must be positive")
+        total += f
+    require(abs(total - 1.0) <= 1e-06, "the four fractions must add up to 1")
+
+
+def oligo_mass(seq, rna):
+    masses = RNA_MASSES if rna else DNA_MASSES
+    total = 0.0
+    for c in seq:
+        total += masses[c]
+    return total - (len(seq) - 1) * WATER_MASS
+
+
+def phase_hours(durations):
+    return {"G1_h": durations[0] / SECONDS_PER_HOUR, "S_h": durations[1] / SECONDS_PER_HOUR,
+            "G2_h": durations[2] / SECONDS_PER_HOUR, "M_h": durations[3] / SECONDS_PER_HOUR}
+
+
+# ---------------------------------------------------------------- cell growth
+
+def hemocytometer_count(counts, dilution, V=None):
+    require(1 <= len(counts), "give the counts of at least one square")
+    for count in counts:
+        require(is_finite_number(count) and 0 <= count, "counts must be zero or positive")
+    require(is_finite_number(dilution) and 1 <= dilution, "the dilution factor must be at least 1")
+    mean_count = mean_of(counts)
+    cells_per_mL = (mean_count * dilution) * 10000.0
+    d = {"mean_count": mean_count, "cells_per_mL": cells_per_mL}
+    if V is not None:
+        check_positive("the suspension volume V", (V,))
+        d["total_cells"] = (cells_per_mL * V) * 1000000.0
+    return round_outputs(d)
+
+
+def logistic_growth(N0, K, r, t):
+    check_positive("N0, K and r", (N0, K, r))
+    check_nonnegative("the time t", (t,))
+    require(N0 < K, "the initial population must be below the carrying capacity")
+    q = (K - N0) / N0
+    w = q * math.exp(-r * t)
+    N = K / (1.0 + w)
+    z = w / (1.0 + w)
+    return round_outputs({"N": N, "dNdt": (r * N) * z, "dNdt_per_h": ((r * N) * z) * SECONDS_PER_HOUR,
+                          "t_inflection": math.log(q) / r,
+                          "t_inflection_h": (math.log(q) / r) / SECONDS_PER_HOUR})
+
+
+def logistic_time_to_reach(N0, K, r, N):
+    check_positive("N0, K, r and N", (N0, K, r, N))
+    require(N0 < N < K, "the target must lie between the initial population and the carrying capacity")
+    t = math.log((N * (K - N0)) / (N0 * (K - N))) / r
+    return round_outputs({"t": t, "t_h": t / SECONDS_PER_HOUR})
+
+
+def monod_growth_rate(mu_max, S, Ks):
+    check_positive("mu_max and Ks", (mu_max, Ks))
+    check_nonnegative("the substrate concentration S", (S,))
+    mu = (mu_max * S) / (Ks + S)
+    d = {"mu": mu, "mu_per_h": mu * SECONDS_PER_HOUR, "fraction": S / (Ks + S)}
+    d["td_h"] = (LN2 / mu) / SECONDS_PER_HOUR if 0 < mu else 0.0
+    return round_outputs(d)
+
+
+def monod_batch_time(X0, S0, Y, mu_max, Ks, X):
+    check_positive("X0, S0, Y, mu_max and Ks", (X0, S0, Y, mu_max, Ks))
+    B = X0 + Y * S0
+    require(X0 < X < B, "the target biomass must lie between X0 and X0 + Y S0")
+    S = (B - X) / Y
+    t = (math.log(X / X0) + ((Ks * Y) / B) * (math.log(X / X0) - math.log((B - X) / (B - X0)))) / mu_max
+    return round_outputs({"t": t, "t_h": t / SECONDS_PER_HOUR, "S": S, "S_g_L": S})
+
+
+def growth_rate_fit(t, N):
+    require(len(t) == len(N) and 3 <= len(t), "give at least 3 times and one count per time")
+    require_each_positive(N, "counts must be positive")
+    check_all_finite(t)
+    logs = [math.log(n) for n in N]
+    mu, a, r2 = fit_line(t, logs)
+    require(0 < mu, "the counts do not increase: no growth rate can be fitted")
+    return round_outputs({"mu_per_h": mu, "td_h": LN2 / mu, "N0_fit": math.exp(a), "r2": r2})
+
+
+def exponential_growth(N0, td, t):
+    check_positive("N0 and the doubling time td", (N0, td))
+    check_nonnegative("the time t", (t,))
+    generations = t / td
+    N = N0 * 2.0 ** generations
+    mu = LN2 / td
+    return round_outputs({"N": N, "generations": generations, "fold": N / N0, "mu": mu,
+                          "mu_per_h": mu * SECONDS_PER_HOUR})
+
+
+def doubling_time_from_counts(N0, N, t):
+    check_positive("N0, N and t", (N0, N, t))
+    require(N0 < N, "the final count must exceed the initial count")
+    n = math.log2(N / N0)
+    td = t / n
+    mu = LN2 / td
+    return round_outputs({"td": td, "td_h": td / SECONDS_PER_HOUR, "generations": n, "mu": mu,
+                          "mu_per_h": mu * SECONDS_PER_HOUR})
+
+
+def cell_geometry(d):
+    check_positive("the diameter d", (d,))
+    r = d / 2.0
+    V = ((4.0 / 3.0) * math.pi) * r ** 3
+    A = ((4.0 * math.pi) * r) * r
+    return round_outputs({"V": V, "V_fL": V * 1e18, "A": A, "A_um2": A * 1e12, "SA_V_per_um": (A / V) * 1e-06})
+
+
+def cell_cycle_phase_durations(Tc, fractions):
+    check_positive("the cycle time Tc", (Tc,))
+    check_phase_fractions(fractions)
+    return round_outputs(phase_hours([f * Tc for f in fractions]))
+
+
+def cell_cycle_age_corrected(Tc, fractions):
+    check_positive("the cycle time Tc", (Tc,))
+    check_phase_fractions(fractions)
+    # The age at which each phase ends, from F(a) = 2 (1 - 2^(-a/Tc)); M ends at Tc itself.
+    ends = []
+    cum = 0.0
+    for i in range(4):
+        cum += fractions[i]
+        if i == 3:
+            ends.append(Tc)
+        else:
+            ends.append(-Tc * math.log2(1.0 - cum / 2.0))
+    return round_outputs(phase_hours([ends[0], ends[1] - ends[0], ends[2] - ends[1], ends[3] - ends[2]]))
+
+
+# ---------------------------------------------------------------- DNA and RNA
+
+def tm_basic(seq):
+    s = clean_sequence(seq, False, True)[0]
+    N = len(s)
+    require(14 <= N, "the basic formula is for 14 nt or more (use the Wallace rule for shorter primers)")
+    gc = s.count("G") + s.count("C")
+    Tm = 64.9 + (41.0 * (gc - 16.4)) / N
+    return round_outputs({"Tm": Tm, "gc_percent": (100.0 * gc) / N, "length": N})
+
+
+def tm_wallace(seq):
+    s = clean_sequence(seq, False, True)[0]
+    N = len(s)
+    require(2 <= N, "the primer needs at least 2 bases")
+    AT = s.count("A") + s.count("T")
+    GC = s.count("G") + s.count("C")
+    return round_outputs({"Tm": 2.0 * AT + 4.0 * GC, "AT": AT, "GC": GC})
+
+
+def tm_salt_adjusted(seq, Na):
+    s = clean_sequence(seq, False, True)[0]
+    N = len(s)
+    require(14 <= N, "the salt-adjusted formula is for 14 nt or more")
+    check_positive("the sodium concentration", (Na,))
+    gc = s.count("G") + s.count("C")
+    gc_percent = (100.0 * gc) / N
+    Tm = ((81.5 + 0.41 * gc_percent) - 600.0 / N) + 16.6 * math.log10(Na * 0.001)
+    return round_outputs({"Tm": Tm, "gc_percent": gc_percent, "salt_term": 16.6 * math.log10(Na * 0.001)})
+
+
+def reverse_complement(seq):
+    s, is_rna = clean_sequence(seq, True, True)
+    table = RNA_COMPLEMENT if is_rna else DNA_COMPLEMENT
+    complement = ""
+    for c in s:
+        complement += table[c]
+    reverse = ""
+    for i in range(len(s) - 1, -1, -1):
+        reverse += s[i]
+    return round_outputs({"reverse_complement": reverse_complement_seq(s, is_rna), "complement": complement,
+                          "reverse": reverse})
+
+
+def transcribe(seq, strand):
+    s = clean_sequence(seq, False, True)[0]
+    require(strand in ("coding", "template"), "strand: coding or template")
+    source = s if strand == "coding" else reverse_complement_seq(s, False)
+    mRNA = ""
+    for c in source:
+        mRNA += "U" if c == "T" else c
+    return round_outputs({"mRNA": mRNA, "length": len(mRNA)})
+
+
+def translate(seq):
+    s = clean_sequence(seq, True, True)[0]
+    dna = s.replace("U", "T")
+    n = len(dna) // 3
+    require(1 <= n, "the sequence needs at least one codon")
+    translation = ""
+    for i in range(n):
+        translation += GENETIC_CODE[dna[3 * i:3 * i + 3]]
+    k = translation.find("*")
+    protein = translation if k < 0 else translation[:k]
+    return round_outputs({"protein": protein, "full_translation": translation, "length_aa": len(protein),
+                          "stops": translation.count("*")})
+
+
+def gc_content(seq):
+    s, is_rna = clean_sequence(seq, True, True)
+    nG = s.count("G")
+    nC = s.count("C")
+    N = len(s)
+    return round_outputs({"gc_fraction": (nG + nC) / N, "gc_percent": (100.0 * (nG + nC)) / N, "length": N,
+                          "G": nG, "C": nC, "A": s.count("A"), "T_or_U": s.count("U" if is_rna else "T")})
+
+
+def oligo_molecular_weight(seq, strands):
+    s, is_rna = clean_sequence(seq, True, True)
+    require(strands in ("single", "double"), "strands: single or double")
+    mw = oligo_mass(s, is_rna)
+    ends = 1
+    if strands == "double":
+        table = RNA_COMPLEMENT if is_rna else DNA_COMPLEMENT
+        complement = ""
+        for c in s:
+            complement += table[c]
+        mw = mw + oligo_mass(complement, is_rna)
+        ends = 2
+    return round_outputs({"MW": mw / 1000.0, "MW_g_mol": mw, "MW_hydroxyl_g_mol": mw - ends * PHOSPHATE_MASS})
+
+
+def oligo_extinction_coefficient(seq):
+    s = clean_sequence(seq, False, True)[0]
+    n = len(s)
+    eps = 0.0
+    if n == 1:
+        eps = BASE_EXTINCTION[s]
+    else:
+        for i in range(n - 1):
+            eps = eps + PAIR_EXTINCTION[s[i:i + 2]]
+        for i in range(1, n - 1):
+            eps = eps - BASE_EXTINCTION[s[i]]
+    moh = oligo_mass(s, False) - PHOSPHATE_MASS
+    return round_outputs({"eps": eps / 10.0, "eps_L_mol_cm": eps, "ug_per_A260": (moh / eps) * 1000.0,
+                          "nmol_per_A260": 1000000.0 / eps})
+
+
+def nucleic_acid_a260(A260, molecule, dilution=1.0, l=0.01, V=None):
+    check_nonnegative("A260", (A260,))
+    require(molecule in A260_FACTORS, "molecule: dsDNA, ssDNA or RNA")
+    require(is_finite_number(dilution) and 1 <= dilution, "the dilution factor must be at least 1")
+    check_positive("the path length l", (l,))
+    c_ug = ((A260 * A260_FACTORS[molecule]) * dilution) / (l * 100.0)
+    if V is None:
+        return round_outputs({"c": c_ug * 0.001, "c_ug_mL": c_ug})
+    check_positive("the volume V", (V,))
+    return round_outputs({"c": c_ug * 0.001, "c_ug_mL": c_ug, "mass_ug": (c_ug * V) * 1000000.0})
+
+
+def dna_copy_number(m, n, molecule):
+    check_positive("the mass m", (m,))
+    require(isinstance(n, int) and 1 <= n, "the length n must be a whole number of bases or base pairs")
+    require(molecule in MOLECULE_WEIGHTS, "molecule: dsDNA, ssDNA or RNA")
+    per_unit, end = MOLECULE_WEIGHTS[molecule]
+    mw = per_unit * n + end
+    mol = (m * 1000.0) / mw
+    return round_outputs({"MW": mw / 1000.0, "MW_g_mol": mw, "pmol": mol * 1000000000000.0,
+                          "copies": mol * AVOGADRO})
+
+
+def ligation_insert_mass(m_vector, L_vector, L_insert, ratio):
+    check_positive("the vector mass, the lengths and the ratio", (m_vector, ratio))
+    require(isinstance(L_vector, int) and isinstance(L_insert, int) and 1 <= L_vector and 1 <= L_insert,
+            "lengths are whole numbers of bp")
+    m_insert = ((ratio * m_vector) * L_insert) / L_vector
+    vector_mol = (m_vector * 1000.0) / (660.0 * L_vector)
+    return round_outputs({"m_insert": m_insert, "m_insert_ng": m_insert * 1000000000000.0,
+                          "vector_fmol": vector_mol * 1000000000000000.0,
+                          "insert_fmol": (ratio * vector_mol) * 1000000000000000.0})
+
+
+def genome_coverage(L, N, G):
+    require(isinstance(L, int) and isinstance(N, int) and 1 <= L and 1 <= N,
+            "read length and read count are whole numbers")
+    check_positive("the genome size G", (G,))
+    C = (L * N) / G
+    f = math.exp(-C)
+    return round_outputs({"coverage": C, "fraction_uncovered": f, "bases_uncovered": G * f, "contigs": N * f})
+
+
+def mutation_rate_p0(n0, n, Nt):
+    require(isinstance(n0, int) and isinstance(n, int) and 1 <= n and 1 <= n0 < n,
+            "n0 must be a whole number between 1 and n - 1")
+    check_positive("the cells per culture Nt", (Nt,))
+    p0 = n0 / n
+    m = -math.log(p0)
+    return round_outputs({"p0": p0, "m": m, "mutation_rate": m / Nt})
+
+
+# ---------------------------------------------------------------- enzyme kinetics
+
+def lineweaver_burk_fit(S, v):
+    check_rate_data(S, v)
+    x = [1.0 / s for s in S]
+    y = [1.0 / r for r in v]
+    require(not (min(x) == max(x)), "the x values must not all be equal")
+    require(not (min(y) == max(y)), "the double-reciprocal line must have a positive slope and intercept")
+    slope, intercept, r2 = fit_line(x, y)
+    require(0 < intercept and 0 < slope, "the double-reciprocal line must have a positive slope and intercept")
+    return round_outputs({"Km": slope / intercept, "Vmax": 1.0 / intercept, "slope": slope,
+                          "intercept": intercept, "r2": r2})
+
+
+def inhibited_rate(Vmax, Km, S, I, Ki, mode):
+    check_positive("Vmax, Km and Ki", (Vmax, Km, Ki))
+    check_nonnegative("S and I", (S, I))
+    factor = 1.0 + I / Ki
+    Km_app = Km
+    Vmax_app = Vmax
+    if mode == "competitive":
+        Km_app = Km * factor
+    elif mode == "uncompetitive":
+        Km_app = Km / factor
+        Vmax_app = Vmax / factor
+    else:
+        Vmax_app = Vmax / factor
+    v = (Vmax_app * S) / (Km_app + S)
+    uninhibited = (Vmax * S) / (Km + S)
+    percent = 0.0
+    if 0 < uninhibited and uninhibited < sys.float_info.min:
+        # Subnormal rates carry few digits: the quotient from its factors instead.
+        percent = 100.0 * (1.0 - (Vmax_app / Vmax) * ((Km + S) / (Km_app + S)))
+    elif 0 < uninhibited:
+        percent = 100.0 * (1.0 - v / uninhibited)
+    return round_outputs({"v": v, "Km_app": Km_app, "Vmax_app": Vmax_app, "percent_inhibition": percent})
+
+
+def competitive_inhibition(Vmax, Km, S, I, Ki):
+    return inhibited_rate(Vmax, Km, S, I, Ki, "competitive")
+
+
+def uncompetitive_inhibition(Vmax, Km, S, I, Ki):
+    return inhibited_rate(Vmax, Km, S, I, Ki, "uncompetitive")
+
+
+def noncompetitive_inhibition(Vmax, Km, S, I, Ki):
+    return inhibited_rate(Vmax, Km, S, I, Ki, "noncompetitive")
+
+
+def mixed_inhibition(Vmax, Km, S, I, Ki, Kii):
+    check_positive("Vmax, Km, Ki and Kii", (Vmax, Km, Ki, Kii))
+    check_nonnegative("S and I", (S, I))
+    a = 1.0 + I / Ki
+    b = 1.0 + I / Kii
+    return round_outputs({"v": Vmax * S / (Km * a + S * b), "Km_app": Km * a / b, "Vmax_app": Vmax / b,
+                          "alpha": Kii / Ki})
+
+
+def ic50_to_ki(mode, IC50, S, Km):
+    require(mode in INHIBITION_MODES, "mode: competitive, uncompetitive or noncompetitive")
+    check_positive("IC50, S and Km", (IC50, S, Km))
+    Ki = IC50
+    if mode == "competitive":
+        Ki = IC50 / (1.0 + S / Km)
+    elif mode == "uncompetitive":
+        Ki = IC50 / (1.0 + Km / S)
+    return round_outputs({"Ki": Ki, "Ki_uM": Ki * 1000.0})
+
+
+def enzyme_assay_activity(dA, dt, eps, l, V_assay, V_enzyme, protein=None):
+    check_positive("dt, eps, l and the volumes", (dt, eps, l, V_assay, V_enzyme))
+    check_all_finite((dA,))
+    require(not dA == 0, "the absorbance change must not be zero")
+    require(V_enzyme <= V_assay, "the enzyme volume cannot exceed the assay volume")
+    rate = (abs(dA) / dt) / (eps * l)
+    units = ((rate * V_assay) * 1000000.0) * SECONDS_PER_MINUTE
+    units_per_mL = units / (V_enzyme * 1000000.0)
+    d = {"rate": rate, "units": units, "units_per_mL": units_per_mL}
+    if protein is not None:
+        check_positive("the protein concentration", (protein,))
+        d["specific_activity"] = units_per_mL / protein
+    return round_outputs(d)
+
+
+# ---------------------------------------------------------------- binding
+
+def ligand_depletion_binding(Rt, Lt, Kd):
+    check_positive("Rt, Lt and Kd", (Rt, Lt, Kd))
+    s = (Rt + Lt) + Kd
+    numerator = (2.0 * Rt) * Lt
+    square = s * s
+    if math.isinf(square):
+        scaled = 1.0 - ((4.0 * Rt) / s) * (Lt / s)
+        if scaled < 0:
+            scaled = 0.0
+        root = s * math.sqrt(scaled)
+    else:
+        discriminant = square - (4.0 * Rt) * Lt
+        if discriminant < 0:
+            discriminant = 0.0
+        root = math.sqrt(discriminant)
+    if numerator < sys.float_info.min:
+        RL = (2.0 * Rt) * (Lt / (s + root))
+    else:
+        RL = numerator / (s + root)
+    return round_outputs({"RL": RL, "fraction_receptor_bound": RL / Rt, "free_ligand": Lt - RL,
+                          "fraction_ligand_bound": RL / Lt})
+
+
+def competitive_occupancy(L, Kd, I, Ki):
+    check_positive("Kd and Ki", (Kd, Ki))
+    check_nonnegative("L and I", (L, I))
+    denominator = (1.0 + L / Kd) + I / Ki
+    return round_outputs({"occupancy_L": (L / Kd) / denominator, "occupancy_I": (I / Ki) / denominator,
+                          "free_fraction": 1.0 / denominator, "Kd_app": Kd * (1.0 + I / Ki)})
+
+
+def scatchard_fit(B, F):
+    require(len(B) == len(F) and 3 <= len(B), "give at least 3 bound and free concentrations")
+    require_each_positive(B, "bound concentrations must be positive")
+    require_each_positive(F, "free concentrations must be positive")
+    ratios = [B[i] / F[i] for i in range(len(B))]
+    m, a, r2 = fit_line(B, ratios)
+    require(m < 0, "the Scatchard line must have a negative slope")
+    return round_outputs({"Kd": -1.0 / m, "Bmax": -a / m, "slope": m, "intercept": a, "r2": r2})
+
+
+def mwc_saturation(S, KR, c, L0, n):
+    check_positive("S, KR, c and L0", (S, KR, c, L0))
+    require(isinstance(n, int) and 1 <= n <= 12, "the number of sites n must be a whole number from 1 to 12")
+    alpha = S / KR
+    t1 = alpha * (1.0 + alpha) ** (n - 1)
+    t2 = ((L0 * c) * alpha) * (1.0 + c * alpha) ** (n - 1)
+    den = (1.0 + alpha) ** n + L0 * (1.0 + c * alpha) ** n
+    return round_outputs({"Y": (t1 + t2) / den, "R_fraction": (1.0 + alpha) ** n / den})
+
+
+# ---------------------------------------------------------------- membranes
+
+def diffusion_limited_rate(DA, DB, rA, rB):
+    check_positive("the diffusion coefficients and radii", (DA, DB, rA, rB))
+    k = (((4.0 * math.pi) * (DA + DB)) * (rA + rB)) * AVOGADRO
+    return round_outputs({"k": k, "k_per_M_s": k * 1000.0})
+
+
+def membrane_permeability(D, K, L, C_out, C_in):
+    check_positive("D, K and L", (D, K, L))
+    check_nonnegative("the concentrations", (C_out, C_in))
+    P = (K * D) / L
+    return round_outputs({"P": P, "P_cm_s": P * 100.0, "J": P * (C_out - C_in)})
+
+
+def cell_equilibration(r, P, C_out, C0, t):
+    check_positive("r and P", (r, P))
+    check_nonnegative("the concentrations and t", (C_out, C0, t))
+    k = (3.0 * P) / r  # a sphere's surface over its volume is 3/r
+    C = C_out + (C0 - C_out) * math.exp(-k * t)
+    return round_outputs({"C": C, "tau": 1.0 / k, "t_half": LN2 / k})
+
+
+def osmolarity_tonicity(c, i, osm_cell):
+    require(len(c) == len(i) and 1 <= len(c), "give one van 't Hoff factor per concentration")
+    for x in c:
+        require(is_finite_number(x) and 0 <= x, "concentrations must be zero or positive")
+    require_each_positive(i, "van 't Hoff factors must be positive")
+    check_positive("the cell's osmolarity", (osm_cell,))
+    osmolarity = 0.0
+    for k in range(len(c)):
+        osmolarity += c[k] * i[k]
+    difference = osmolarity - osm_cell
+    if abs(difference) <= 0.01 * osm_cell:
+        tonicity = "isotonic"
+    elif 0 < difference:
+        tonicity = "hypertonic"
+    else:
+        tonicity = "hypotonic"
+    return round_outputs({"osmolarity_mOsm": osmolarity, "difference_mOsm": difference, "tonicity": tonicity})
+
+
+def cell_volume_osmotic(V0, b, osm0, osm1):
+    check_positive("V0, osm0 and osm1", (V0, osm0, osm1))
+    check_fraction("the osmotically inactive fraction b", b, False, True)
+    Vb = b * V0
+    V = Vb + ((V0 - Vb) * osm0) / osm1
+    return round_outputs({"V": V, "V_fL": V * 1e18, "ratio": V / V0})
+
+
+def donnan_equilibrium(A, zA, c, T):
+    check_positive("the impermeant anion concentration A, the salt concentration c and T", (A, c, T))
+    require(is_whole(zA) and 1 <= zA, "zA is the magnitude of the anion's charge (1, 2, 3)")
+    a = zA * A
+    Cl_in = (-a + math.sqrt(a * a + (4.0 * c) * c)) / 2.0  # the positive root of Cl^2 + a Cl - c^2
+    K_in = Cl_in + a
+    E = ((GAS_CONSTANT * T) / FARADAY) * math.log(c / K_in)
+    return round_outputs({"K_in": K_in, "Cl_in": Cl_in, "ratio": K_in / c, "E": E, "E_mV": E * 1000.0,
+                          "excess_mOsm": ((K_in + Cl_in) + A) - 2.0 * c})
+
+
+def channel_current(N, Po, gamma, V, E):
+    require(is_whole(N) and 1 <= N, "N must be a whole number of channels, at least 1")
+    check_fraction("the open probability Po", Po, False, False)
+    check_positive("the single-channel conductance gamma", (gamma,))
+    check_all_finite((V, E))
+    G = (N * Po) * gamma
+    I = G * (V - E)
+    return round_outputs({"I": I, "I_pA": I * 1e12, "G": G, "i_single": gamma * (V - E)})
+
+
+# ---------------------------------------------------------------- PCR and gene expression
+
+def pcr_cycles_needed(N0, N, E):
+    check_positive("N0 and N", (N0, N))
+    require(N0 < N, "the target must exceed the starting copies")
+    check_fraction("the efficiency E", E, True, False)
+    n = math.log(N / N0) / math.log(1.0 + E)
+    # A value that misses a whole number by rounding error counts as that number.
+    r = round(n)
+    if abs(n - r) <= 1e-9 * max(1.0, n):
+        cycles = int(r)
+    else:
+        cycles = int(math.ceil(n))
+    return round_outputs({"cycles_exact": n, "cycles": cycles})
+
+
+def qpcr_standard_curve(quantity, Ct):
+    require(len(quantity) == len(Ct) and 3 <= len(Ct), "give at least 3 standards with one Ct each")
+    require_each_positive(quantity, "standard quantities must be positive")
+    x = [math.log10(q) for q in quantity]
+    slope, intercept, r2 = fit_line(x, Ct)
+    require(slope < 0, "Ct must fall as the quantity rises (a negative slope)")
+    amplification_factor = 10.0 ** (-1.0 / slope)
+    return round_outputs({"slope": slope, "intercept": intercept, "r2": r2,
+                          "efficiency": amplification_factor - 1.0, "amplification_factor": amplification_factor})
+
+
+def qpcr_delta_delta_ct(Ct_target_treated, Ct_ref_treated, Ct_target_control, Ct_ref_control):
+    cts = (Ct_target_treated, Ct_ref_treated, Ct_target_control, Ct_ref_control)
+    check_all_finite(cts)
+    for ct in cts:
+        require(0 < ct <= 60, "Ct values lie between 0 and 60 cycles")
+    dCt_treated = Ct_target_treated - Ct_ref_treated
+    dCt_control = Ct_target_control - Ct_ref_control
+    ddCt = dCt_treated - dCt_control
+    return round_outputs({"dCt_treated": dCt_treated, "dCt_control": dCt_control, "ddCt": ddCt,
+                          "fold_change": 2.0 ** -ddCt, "log2_fold_change": -ddCt})
+
+
+def qpcr_pfaffl_ratio(E_target, E_ref, Ct_target_control, Ct_target_sample, Ct_ref_control, Ct_ref_sample):
+    check_fraction("E_target", E_target, True, False)
+    check_fraction("E_ref", E_ref, True, False)
+    for ct in (Ct_target_control, Ct_target_sample, Ct_ref_control, Ct_ref_sample):
+        require(is_finite_number(ct) and 0 < ct <= 60, "Ct values lie between 0 and 60 cycles")
+    dCt_target = Ct_target_control - Ct_target_sample
+    dCt_ref = Ct_ref_control - Ct_ref_sample
+    ratio = (1.0 + E_target) ** dCt_target / (1.0 + E_ref) ** dCt_ref
+    return round_outputs({"ratio": ratio, "log2_ratio": math.log2(ratio), "dCt_target": dCt_target,
+                          "dCt_ref": dCt_ref})
+
+
+def expression_steady_state(k_tx, delta_m, k_tl, delta_p):
+    check_positive("all rates", (k_tx, delta_m, k_tl, delta_p))
+    m_ss = k_tx / delta_m
+    return round_outputs({"m_ss": m_ss, "p_ss": (k_tl * m_ss) / delta_p,
+                          "mRNA_half_life": LN2 / delta_m, "protein_half_life": LN2 / delta_p,
+                          "mRNA_half_life_min": (LN2 / delta_m) / SECONDS_PER_MINUTE,
+                          "protein_half_life_h": (LN2 / delta_p) / SECONDS_PER_HOUR})
+
+
+def induction_dynamics(k_tx, delta_m, k_tl, delta_p, t):
+    check_positive("all rates", (k_tx, delta_m, k_tl, delta_p))
+    check_nonnegative("the time t", (t,))
+    m = (k_tx / delta_m) * (1.0 - math.exp(-delta_m * t))
+    d = delta_p - delta_m
+    # Decay constants within a relative 1e-9 of each other take the limit form.
+    if abs(d) <= 1e-9 * max(delta_p, delta_m):
+        E = t * math.exp(-delta_m * t)
+    else:
+        E = (math.exp(-delta_m * t) - math.exp(-delta_p * t)) / d
+    p = ((k_tl * k_tx) / delta_m) * ((1.0 - math.exp(-delta_p * t)) / delta_p - E)
+    p_ss = (k_tl * k_tx) / (delta_m * delta_p)
+    return round_outputs({"m": m, "p": p, "fraction_of_steady_state": p / p_ss})
+
+
+def mrna_half_life_fit(t, level):
+    require(len(t) == len(level) and 3 <= len(t), "give at least 3 times and one level per time")
+    require_each_positive(level, "levels must be positive")
+    y = [math.log(v) for v in level]
+    slope, intercept, r2 = fit_line(t, y)
+    require(slope < 0, "the levels do not decay: no half-life can be fitted")
+    k = -slope
+    return round_outputs({"k_per_min": k, "half_life_min": LN2 / k, "initial_fit": math.exp(intercept), "r2": r2})
+
+
+# ---------------------------------------------------------------- solutions and buffers
+
+def percent_wv_to_molarity(p, MW):
+    check_fraction("the per cent w/v as a fraction", p, True, True)
+    check_positive("MW", (MW,))
+    g = p * 1000.0
+    C = g / MW
+    return round_outputs({"C": C, "C_mM": C, "C_M": C / 1000.0, "mass_concentration": g, "g_per_L": g})
+
+
+def serial_dilution(C0, f, n, V=None):
+    check_positive("C0", (C0,))
+    require(is_finite_number(f) and 1 < f, "the dilution factor per step must exceed 1")
+    require(isinstance(n, int) and 1 <= n <= 30, "the number of steps must be a whole number from 1 to 30")
+    concentrations = []
+    c = C0
+    for _ in range(n):
+        c = c / f
+        concentrations.append(c)
+    d = {"C_final": concentrations[-1], "total_dilution": f ** n, "concentrations_mM": concentrations}
+    if V is not None:
+        check_positive("the tube volume V", (V,))
+        d["transfer"] = V / f
+        d["diluent"] = V - V / f
+    return round_outputs(d)
+
+
+def ionic_strength(c, z):
+    require(len(c) == len(z) and 1 <= len(c), "give one charge per concentration")
+    for x in c:
+        require(is_finite_number(x) and 0 <= x, "concentrations must be zero or positive")
+    for q in z:
+        require(is_finite_number(q) and q == int(q) and q != 0, "charges must be non-zero whole numbers")
+    total = 0.0
+    for i in range(len(c)):
+        total += c[i] * z[i] * z[i]
+    I = 0.5 * total
+    return round_outputs({"I": I, "I_mM": I, "I_M": I / 1000.0})
+
+
+def sedimentation_time(s, rpm, r_min, r_max):
+    check_positive("s, the rotor speed and the radii", (s, rpm, r_min, r_max))
+    require(r_min < r_max, "r_max must exceed r_min")
+    w = rpm
+    L = math.log(r_max / r_min)
+    t = L / ((w * w) * (s * 1e-13))
+    return round_outputs({"t": t, "t_h": t / SECONDS_PER_HOUR,
+                          "k_factor": L / (w * w) / SECONDS_PER_HOUR * 1e13})
+
+
+def buffer_preparation(C, V, pH, pKa, MW_acid=None, MW_base=None):
+    check_positive("C and V", (C, V))
+    check_all_finite((pH, pKa))
+    r = 10.0 ** (pH - pKa)
+    C_base = (C * r) / (1.0 + r)
+    C_acid = C - C_base
+    d = {"C_base": C_base, "C_acid": C_acid, "n_base": C_base * V, "n_acid": C_acid * V, "ratio": r}
+    if MW_acid is not None:
+        check_positive("the acid molar mass", (MW_acid,))
+        d["m_acid_g"] = C_acid * V * MW_acid * 1000.0
+    if MW_base is not None:
+        check_positive("the base molar mass", (MW_base,))
+        d["m_base_g"] = C_base * V * MW_base * 1000.0
+    return round_outputs(d)
+
+
+def buffer_capacity(C, pKa, pH):
+    check_positive("C", (C,))
+    check_all_finite((pKa, pH))
+    H = 10.0 ** -pH
+    Ka = 10.0 ** -pKa
+    Kw = 1e-14
+    C_M = C * 0.001
+    beta_M = math.log(10.0) * ((H + Kw / H) + C_M * Ka * H / (Ka + H) ** 2)
+    beta_buffer_M = math.log(10.0) * C_M * Ka * H / (Ka + H) ** 2
+    return round_outputs({"beta": beta_M * 1000.0, "beta_mM": beta_M * 1000.0,
+                          "beta_buffer_mM": beta_buffer_M * 1000.0})
+
+
+def buffer_after_addition(C, V, pH0, pKa, n_add, added):
+    check_positive("C and V", (C, V))
+    check_all_finite((pH0, pKa))
+    check_positive("the amount added", (n_add,))
+    require(added in ("acid", "base"), "added: acid or base (strong)")
+    r = 10.0 ** (pH0 - pKa)
+    nA0 = (C * V * r) / (1.0 + r)
+    nHA0 = C * V - nA0
+    if added == "base":
+        require(n_add < nHA0, "the base added exceeds the acid form: the buffer is exhausted")
+        nA = nA0 + n_add
+        nHA = nHA0 - n_add
+    else:
+        require(n_add < nA0, "the acid added exceeds the base form: the buffer is exhausted")
+        nA = nA0 - n_add
+        nHA = nHA0 + n_add
+    pH = pKa + math.log10(nA / nHA)
+    return round_outputs({"pH": pH, "delta_pH": pH - pH0, "n_base": nA, "n_acid": nHA})
 
 
 # The transcribed bodies by capability key, each with its parameters in the row's order.
@@ -628,6 +1374,63 @@ BODIES = {
     "cmb_c1v1_dilution": c1v1_dilution,
     "cmb_pcr_amplification": pcr_amplification,
     "cmb_kd_from_rates": kd_from_rates,
+    "cmb_hemocytometer_count": hemocytometer_count,
+    "cmb_logistic_growth": logistic_growth,
+    "cmb_logistic_time_to_reach": logistic_time_to_reach,
+    "cmb_monod_growth_rate": monod_growth_rate,
+    "cmb_monod_batch_time": monod_batch_time,
+    "cmb_growth_rate_fit": growth_rate_fit,
+    "cmb_exponential_growth": exponential_growth,
+    "cmb_doubling_time_from_counts": doubling_time_from_counts,
+    "cmb_cell_geometry": cell_geometry,
+    "cmb_cell_cycle_phase_durations": cell_cycle_phase_durations,
+    "cmb_cell_cycle_age_corrected": cell_cycle_age_corrected,
+    "cmb_tm_basic": tm_basic,
+    "cmb_tm_wallace": tm_wallace,
+    "cmb_tm_salt_adjusted": tm_salt_adjusted,
+    "cmb_reverse_complement": reverse_complement,
+    "cmb_transcribe": transcribe,
+    "cmb_translate": translate,
+    "cmb_gc_content": gc_content,
+    "cmb_oligo_molecular_weight": oligo_molecular_weight,
+    "cmb_oligo_extinction_coefficient": oligo_extinction_coefficient,
+    "cmb_nucleic_acid_a260": nucleic_acid_a260,
+    "cmb_dna_copy_number": dna_copy_number,
+    "cmb_ligation_insert_mass": ligation_insert_mass,
+    "cmb_genome_coverage": genome_coverage,
+    "cmb_mutation_rate_p0": mutation_rate_p0,
+    "cmb_lineweaver_burk_fit": lineweaver_burk_fit,
+    "cmb_competitive_inhibition": competitive_inhibition,
+    "cmb_uncompetitive_inhibition": uncompetitive_inhibition,
+    "cmb_noncompetitive_inhibition": noncompetitive_inhibition,
+    "cmb_mixed_inhibition": mixed_inhibition,
+    "cmb_ic50_to_ki": ic50_to_ki,
+    "cmb_enzyme_assay_activity": enzyme_assay_activity,
+    "cmb_ligand_depletion_binding": ligand_depletion_binding,
+    "cmb_competitive_occupancy": competitive_occupancy,
+    "cmb_scatchard_fit": scatchard_fit,
+    "cmb_mwc_saturation": mwc_saturation,
+    "cmb_diffusion_limited_rate": diffusion_limited_rate,
+    "cmb_membrane_permeability": membrane_permeability,
+    "cmb_cell_equilibration": cell_equilibration,
+    "cmb_osmolarity_tonicity": osmolarity_tonicity,
+    "cmb_cell_volume_osmotic": cell_volume_osmotic,
+    "cmb_donnan_equilibrium": donnan_equilibrium,
+    "cmb_channel_current": channel_current,
+    "cmb_pcr_cycles_needed": pcr_cycles_needed,
+    "cmb_qpcr_standard_curve": qpcr_standard_curve,
+    "cmb_qpcr_delta_delta_ct": qpcr_delta_delta_ct,
+    "cmb_qpcr_pfaffl_ratio": qpcr_pfaffl_ratio,
+    "cmb_expression_steady_state": expression_steady_state,
+    "cmb_induction_dynamics": induction_dynamics,
+    "cmb_mrna_half_life_fit": mrna_half_life_fit,
+    "cmb_percent_wv_to_molarity": percent_wv_to_molarity,
+    "cmb_serial_dilution": serial_dilution,
+    "cmb_ionic_strength": ionic_strength,
+    "cmb_sedimentation_time": sedimentation_time,
+    "cmb_buffer_preparation": buffer_preparation,
+    "cmb_buffer_capacity": buffer_capacity,
+    "cmb_buffer_after_addition": buffer_after_addition,
 }
 
 
@@ -648,7 +1451,36 @@ def long_dna():
     return "".join(out)
 
 
+def same_output(a, b):
+    # Equal value and kind: 3 and 3.0 differ, as they do in the reply's text.
+    if isinstance(a, list) and isinstance(b, list):
+        return len(a) == len(b) and all(same_output(x, y) for x, y in zip(a, b))
+    return type(a) is type(b) and a == b
+
+
+def check_examples(examples):
+    """Each worked example through its transcription, against its expected outputs; exits on the
+    first example without a transcription or with a different answer."""
+    for example in examples:
+        key = example["key"]
+        body = BODIES.get(key)
+        if body is None:
+            sys.exit("no CPython transcription of " + key)
+        got = body(**example["inputs"])
+        expected = example["expect"]
+        if sorted(got) != sorted(expected) or not all(same_output(got[k], expected[k]) for k in expected):
+            sys.exit("the transcription of " + key + " gives " + repr(got) + ", its worked example " + repr(expected))
+
+
 def main():
+    examples = None
+    if len(sys.argv) >= 2:
+        with open(sys.argv[1]) as f:
+            examples = json.load(f)
+        check_examples(examples)
+        if "--check" in sys.argv[2:]:
+            print(len(examples), "worked examples match their transcriptions")
+            return
     dna = long_dna()
     cases = [
         ("cmb_michaelis_menten_nonlinear_fit",
@@ -661,14 +1493,10 @@ def main():
     ]
     for key, body in cases:
         print("beside", key, repr(best_seconds(body)), flush=True)
-    if len(sys.argv) < 2:
+    if examples is None:
         return
-    with open(sys.argv[1]) as f:
-        examples = json.load(f)
     for example in examples:
-        body = BODIES.get(example["key"])
-        if body is None:
-            continue
+        body = BODIES[example["key"]]
         inputs = example["inputs"]
         print("example", example["key"], repr(best_seconds(lambda: body(**inputs))), flush=True)
 
