@@ -76,6 +76,22 @@ TEST(ComputeReply, WritesMembersInOrderWithShortestNumbers) {
   EXPECT_NE(reply.find(R"("value":null,"unit":"")"), std::string::npos) << reply;
 }
 
+TEST(ComputeReply, ALongReplyWithEscapesIsWrittenWhole) {
+  // Past the writer's first room, and every text escaped at its worst: the reply still reads back.
+  Answer a = error_answer(status::kInvalidInput, std::string(3000, '\x01') + "\"end");
+  a.assumptions.assign(3, std::string(700, '\\'));
+  a.values.push_back({"seq", json::Value(std::string(2000, 'A')), ""});
+  a.si = {{"x", 0.1}};
+  const std::string reply = write_compute_reply(a);
+  auto back = json::parse_json_text(reply);
+  ASSERT_TRUE(back.has_value()) << back.error().display();
+  EXPECT_EQ(back->get("message")->as_string(), a.message);
+  EXPECT_EQ(back->get("assumptions")->as_array()[2].as_string(), a.assumptions[2]);
+  EXPECT_EQ(json::to_json(*back->get("values")), R"([["seq",")" + std::string(2000, 'A') + R"(",""]])");
+  EXPECT_EQ(reply.substr(0, 38), R"({"outcome":"INVALID_INPUT","message":")" );
+  EXPECT_EQ(reply.substr(38, 12), "\\u0001\\u0001");
+}
+
 TEST(ComputeReply, UnreadableRequest) {
   EXPECT_EQ(unreadable_request_reply("expected value at line 1 column 1"),
             R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: expected value at line 1 column 1"})");
