@@ -74,7 +74,7 @@ void insert_typed_input(InputMap& map, std::string symbol, TypedInput value);
 struct OutputRow {
   std::string name;
   json::Value value;
-  std::string unit;
+  std::string unit = {};
 };
 
 // One input as the engine read it: SI unit and value for numbers; the text for text inputs
@@ -111,12 +111,6 @@ inline Answer clone_answer(const Answer& a) { return a; }
 // Field-by-field equality; NaN numbers compare equal to NaN, JSON values by their written text.
 bool same_answer(const Answer& a, const Answer& b);
 
-// One named output of a solved native result.
-struct NativeOutput {
-  std::string name;
-  json::Value value;
-};
-
 // The native code's result: no answer (a fault or an unknown id), a refusal with its sentence,
 // or the outputs with the residual of the self-check.
 struct NoNativeAnswer {};
@@ -124,7 +118,9 @@ struct Refused {
   std::string message;
 };
 struct Solved {
-  std::vector<NativeOutput> outputs;
+  // Named outputs in the native code's order; their units are left to the engine, which knows
+  // the record.
+  std::vector<OutputRow> outputs;
   double residual = 0.0;
 };
 using NativeResult = std::variant<NoNativeAnswer, Refused, Solved>;

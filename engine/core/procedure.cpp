@@ -223,8 +223,8 @@ Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const Input
   if (auto* refused = std::get_if<Refused>(&result)) return refusal_answer(spec, read.si, refused->message);
   if (auto* solved = std::get_if<Solved>(&result)) {
     const double residual = solved->residual;
-    return solved_answer(spec, native_outputs_to_rows(spec, model, std::move(solved->outputs)), residual,
-                         std::move(read), model);
+    set_output_units(spec, model, solved->outputs);
+    return solved_answer(spec, std::move(solved->outputs), residual, std::move(read), model);
   }
   return internal_error_answer();
 }
@@ -394,16 +394,15 @@ Answer internal_error_answer() {
                       "report it with the question.");
 }
 
-std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
-                                              std::vector<NativeOutput> outputs) {
-  std::vector<OutputRow> rows;
-  rows.reserve(outputs.size());
-  for (NativeOutput& out : outputs) {
-    const OutputSpec* o = find_output(spec, out.name);
-    std::string unit = o ? unit_of(model.kind_of(*o)) : std::string();
-    rows.push_back(OutputRow{std::move(out.name), std::move(out.value), std::move(unit)});
+void set_output_units(const ProcedureSpec& spec, const ModelPack& model, std::vector<OutputRow>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    OutputRow& row = rows[i];
+    // A body mostly gives its outputs in the record's order.
+    const OutputSpec* o = i < spec.outputs.size() && spec.outputs[i].symbol == row.name ? &spec.outputs[i]
+                                                                                        : find_output(spec, row.name);
+    if (o == nullptr) continue;
+    if (const QuantityKind* kind = model.kind_of(*o)) row.unit = kind->unit;
   }
-  return rows;
 }
 
 Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
