@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -86,17 +88,59 @@ struct GivenInput {
   std::string text;
 };
 
-// The engine's result of one compute; owns everything it holds. Copying is a deep copy.
+// A fixed text of an answer, or a list of them: borrowed from the model pack, which outlives
+// every answer made from it, so that an answer need not copy its capability's texts; or owned,
+// for texts made for the one answer. Either reads as the owned form.
+template <class T>
+class PackText {
+ public:
+  PackText() = default;
+  PackText(T owned) : owned_(std::move(owned)) {}
+  PackText(const char* owned) requires std::is_same_v<T, std::string> : owned_(owned) {}
+  PackText(std::initializer_list<std::string> owned) requires(!std::is_same_v<T, std::string>) : owned_(owned) {}
+  static PackText borrowed(const T& in_pack) {
+    PackText text;
+    text.borrowed_ = &in_pack;
+    return text;
+  }
+
+  const T& get() const { return borrowed_ ? *borrowed_ : owned_; }
+  operator const T&() const { return get(); }
+  bool empty() const { return get().empty(); }
+  std::size_t size() const { return get().size(); }
+  auto begin() const { return get().begin(); }
+  auto end() const { return get().end(); }
+  decltype(auto) operator[](std::size_t i) const { return get()[i]; }
+  // Compared by what they read as; a template so that no conversion makes a text from a literal.
+  template <class U>
+    requires std::is_same_v<U, PackText> || std::is_convertible_v<const U&, const T&>
+  friend bool operator==(const PackText& a, const U& b) {
+    if constexpr (std::is_same_v<U, PackText>) {
+      return a.get() == b.get();
+    } else {
+      return a.get() == static_cast<const T&>(b);
+    }
+  }
+
+ private:
+  const T* borrowed_ = nullptr;
+  T owned_{};
+};
+using AnswerText = PackText<std::string>;
+using AnswerTexts = PackText<std::vector<std::string>>;
+
+// The engine's result of one compute. Copying copies what it owns; texts borrowed from the
+// pack stay borrowed.
 struct Answer {
   std::optional<double> value;
   std::string outcome;
   std::string message;
   std::vector<std::pair<std::string, double>> si;
   std::vector<OutputRow> values;
-  std::string phrase;
-  std::vector<std::string> assumptions;
-  std::string name;
-  std::string equation;
+  AnswerText phrase;
+  AnswerTexts assumptions;
+  AnswerText name;
+  AnswerText equation;
   std::vector<GivenInput> given;
   std::optional<std::string> unit;
   std::optional<std::string> solved_for;

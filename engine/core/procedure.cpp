@@ -435,10 +435,10 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
     a.message = std::string(kWithheld);
   }
   a.si = std::move(read.si);
-  if (!spec.outputs.empty()) a.phrase = spec.outputs.front().meaning;
-  a.assumptions = spec.assumptions;
-  a.name = spec.name;
-  a.equation = spec.method;
+  if (!spec.outputs.empty()) a.phrase = AnswerText::borrowed(spec.outputs.front().meaning);
+  a.assumptions = AnswerTexts::borrowed(spec.assumptions);
+  a.name = AnswerText::borrowed(spec.name);
+  a.equation = AnswerText::borrowed(spec.method);
   a.unit = primary ? unit_of(model.kind_of(*primary)) : std::string();
   a.solved_for = spec.primary;
   a.target = spec.primary;

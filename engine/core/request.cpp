@@ -233,7 +233,7 @@ void put_reply(Sink& out, const Answer& a, std::optional<std::string_view> prima
     out.raw("]");
   }
   if (a.target) out.text_member("target", *a.target);
-  if (!a.phrase.empty()) out.text_member("phrase", a.phrase);
+  if (!a.phrase.empty()) out.text_member("phrase", a.phrase.get());
   if (!a.assumptions.empty()) {
     out.key("assumptions");
     out.raw("[");
@@ -243,8 +243,8 @@ void put_reply(Sink& out, const Answer& a, std::optional<std::string_view> prima
     }
     out.raw("]");
   }
-  if (!a.name.empty()) out.text_member("name", a.name);
-  if (!a.equation.empty()) out.text_member("equation", a.equation);
+  if (!a.name.empty()) out.text_member("name", a.name.get());
+  if (!a.equation.empty()) out.text_member("equation", a.equation.get());
   out.raw("}");
 }
 

@@ -49,6 +49,23 @@ TEST(ErrorAnswer, CarriesOnlyOutcomeAndMessage) {
             R"({"outcome":"INVALID_INPUT","message":"unknown capability 'x'","value":null,"unit":null})");
 }
 
+TEST(AnswerText, BorrowedAndOwnedTextsReadAndCompareAlike) {
+  const std::string in_pack = "Recipe for a buffer";
+  const std::vector<std::string> pack_list = {"C > 0", "pH within 1 of pKa"};
+  Answer a;
+  a.name = AnswerText::borrowed(in_pack);
+  a.assumptions = AnswerTexts::borrowed(pack_list);
+  Answer b = a;  // a copy borrows the same texts
+  EXPECT_EQ(&b.name.get(), &in_pack);
+  b.name = std::string("Recipe for a buffer");
+  b.assumptions = {"C > 0", "pH within 1 of pKa"};
+  EXPECT_NE(&b.name.get(), &in_pack);
+  EXPECT_TRUE(same_answer(a, b));
+  EXPECT_EQ(write_compute_reply(a), write_compute_reply(b));
+  b.assumptions = {"C > 0"};
+  EXPECT_FALSE(same_answer(a, b));
+}
+
 TEST(ComputeReply, WritesMembersInOrderWithShortestNumbers) {
   Answer a;
   a.outcome = "SOLVED";
@@ -79,7 +96,7 @@ TEST(ComputeReply, WritesMembersInOrderWithShortestNumbers) {
 TEST(ComputeReply, ALongReplyWithEscapesIsWrittenWhole) {
   // Past the writer's first room, and every text escaped at its worst: the reply still reads back.
   Answer a = error_answer(status::kInvalidInput, std::string(3000, '\x01') + "\"end");
-  a.assumptions.assign(3, std::string(700, '\\'));
+  a.assumptions = std::vector<std::string>(3, std::string(700, '\\'));
   a.values.push_back({"seq", json::Value(std::string(2000, 'A')), ""});
   a.si = {{"x", 0.1}};
   const std::string reply = write_compute_reply(a);
