@@ -635,14 +635,22 @@ char* write_escape(char* at, unsigned char c) {
 }  // namespace
 
 char* write_json_string(char* at, std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
   *at++ = '"';
   for (;;) {
-    const std::size_t run = clean_run(text);
-    std::memcpy(at, text.data(), run);
-    at += run;
-    if (run == text.size()) break;
-    at = write_escape(at, static_cast<unsigned char>(text[run]));
-    text.remove_prefix(run + 1);
+    // Clean words are copied as they are scanned.
+    while (end - p >= 8) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p, sizeof w);
+      if (word_needs_escape(w)) break;
+      std::memcpy(at, &w, sizeof w);
+      at += 8;
+      p += 8;
+    }
+    while (p != end && !kEscapedByte[static_cast<unsigned char>(*p)]) *at++ = *p++;
+    if (p == end) break;
+    at = write_escape(at, static_cast<unsigned char>(*p++));
   }
   *at++ = '"';
   return at;
