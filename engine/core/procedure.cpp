@@ -217,14 +217,14 @@ std::optional<Answer> check_inputs(const ProcedureSpec& spec, const ReadInputs& 
 
 std::string unit_of(const QuantityKind* kind) { return kind ? kind->unit : std::string(); }
 
-Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const InputMap& map, ReadInputs read) {
+Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const InputMap& map, ReadInputs& read) {
   if (model.native == nullptr) return internal_error_answer();
   NativeResult result = model.native(spec.key, map);
   if (auto* refused = std::get_if<Refused>(&result)) return refusal_answer(spec, read.si, refused->message);
   if (auto* solved = std::get_if<Solved>(&result)) {
     const double residual = solved->residual;
     set_output_units(spec, model, solved->outputs);
-    return solved_answer(spec, std::move(solved->outputs), residual, std::move(read), model);
+    return solved_answer(spec, std::move(solved->outputs), residual, read, model);
   }
   return internal_error_answer();
 }
@@ -276,7 +276,7 @@ double equations_residual(const ProcedureSpec& spec, const std::vector<OutputRow
   return residual;
 }
 
-Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadInputs read) {
+Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadInputs& read) {
   std::vector<OutputRow> rows;
   rows.reserve(spec.outputs.size());
   for (const OutputSpec& out : spec.outputs) {
@@ -301,7 +301,7 @@ Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadIn
     rows.push_back(OutputRow{out.symbol, json::Value::from_double(z->re + 0.0), unit_of(model.kind_of(out))});
   }
   const double residual = equations_residual(spec, rows, read.values);
-  return solved_answer(spec, std::move(rows), residual, std::move(read), model);
+  return solved_answer(spec, std::move(rows), residual, read, model);
 }
 
 }  // namespace
@@ -405,17 +405,11 @@ void set_output_units(const ProcedureSpec& spec, const ModelPack& model, std::ve
   }
 }
 
-Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
-                     const ModelPack& model) {
-  for (const OutputRow& row : rows) {
-    if (holds_non_finite_number(row.value)) return refusal_answer(spec, read.si, kNotFinite);
-  }
-  // Inputs too: a model that ignores an infinite or NaN input must not make it a solved answer.
-  for (const auto& entry : read.si) {
-    if (residual <= kResidualLimit && !std::isfinite(entry.second)) {
-      return refusal_answer(spec, read.si, kInputsNotFinite);
-    }
-  }
+namespace {
+
+// The answer of outputs that passed the finiteness checks; one object, returned in place.
+Answer checked_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs& read,
+                      const ModelPack& model) {
   const OutputSpec* primary = find_output(spec, spec.primary);
   Answer a;
   if (residual <= kResidualLimit) {
@@ -443,14 +437,31 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
   a.solved_for = spec.primary;
   a.target = spec.primary;
   a.given.reserve(read.given_names.size() + read.texts.size());
-  for (const std::string& name : read.given_names) {
+  for (std::string& name : read.given_names) {
     const InputSpec* in = find_input(spec, name);
-    a.given.push_back(GivenInput{name, in ? unit_of(model.kind_of(*in)) : std::string(), read.values.at(name), {}});
+    const double si = read.values.at(name);
+    a.given.push_back(GivenInput{std::move(name), in ? unit_of(model.kind_of(*in)) : std::string(), si, {}});
   }
-  for (const auto& [name, text] : read.texts) {
-    a.given.push_back(GivenInput{name, {}, std::numeric_limits<double>::quiet_NaN(), text});
+  for (auto& [name, text] : read.texts) {
+    a.given.push_back(GivenInput{std::move(name), {}, std::numeric_limits<double>::quiet_NaN(), std::move(text)});
   }
   return a;
+}
+
+}  // namespace
+
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs& read,
+                     const ModelPack& model) {
+  for (const OutputRow& row : rows) {
+    if (holds_non_finite_number(row.value)) return refusal_answer(spec, read.si, kNotFinite);
+  }
+  // Inputs too: a model that ignores an infinite or NaN input must not make it a solved answer.
+  for (const auto& entry : read.si) {
+    if (residual <= kResidualLimit && !std::isfinite(entry.second)) {
+      return refusal_answer(spec, read.si, kInputsNotFinite);
+    }
+  }
+  return checked_answer(spec, std::move(rows), residual, read, model);
 }
 
 Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs) {
@@ -467,7 +478,7 @@ Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const Re
   read.si.reserve(read.given_names.size());
   for (const std::string& name : read.given_names) read.si.emplace_back(name, read.values.at(name));
   if (auto refused = check_inputs(spec, read)) return std::move(*refused);
-  return spec.native ? run_native(model, spec, map, std::move(read)) : run_expressions(model, spec, std::move(read));
+  return spec.native ? run_native(model, spec, map, read) : run_expressions(model, spec, read);
 }
 
 }  // namespace engine

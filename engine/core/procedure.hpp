@@ -68,8 +68,8 @@ struct ReadInputs {
 };
 
 // "SOLVED" when residual <= 1e-9, else the withheld-result answer; a non-finite output number
-// refuses the answer instead.
-Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
+// refuses the answer instead. The answer takes what it keeps of read (read is left spent).
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs& read,
                      const ModelPack& model);
 
 }  // namespace engine
