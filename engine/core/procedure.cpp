@@ -428,7 +428,6 @@ Answer checked_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, do
     a.outcome = std::string(status::kInternalError);
     a.message = std::string(kWithheld);
   }
-  a.si = std::move(read.si);
   if (!spec.outputs.empty()) a.phrase = AnswerText::borrowed(spec.outputs.front().meaning);
   a.assumptions = AnswerTexts::borrowed(spec.assumptions);
   a.name = AnswerText::borrowed(spec.name);
@@ -436,15 +435,16 @@ Answer checked_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, do
   a.unit = primary ? unit_of(model.kind_of(*primary)) : std::string();
   a.solved_for = spec.primary;
   a.target = spec.primary;
-  a.given.reserve(read.given_names.size() + read.texts.size());
-  for (std::string& name : read.given_names) {
+  // The numeric inputs come off the SI list, which holds them in the order first given.
+  a.given.reserve(read.si.size() + read.texts.size());
+  for (const auto& [name, si] : read.si) {
     const InputSpec* in = find_input(spec, name);
-    const double si = read.values.at(name);
-    a.given.push_back(GivenInput{std::move(name), in ? unit_of(model.kind_of(*in)) : std::string(), si, {}});
+    a.given.emplace_back(name, in ? unit_of(model.kind_of(*in)) : std::string(), si, std::string());
   }
   for (auto& [name, text] : read.texts) {
-    a.given.push_back(GivenInput{std::move(name), {}, std::numeric_limits<double>::quiet_NaN(), std::move(text)});
+    a.given.emplace_back(std::move(name), std::string(), std::numeric_limits<double>::quiet_NaN(), std::move(text));
   }
+  a.si = std::move(read.si);
   return a;
 }
 
