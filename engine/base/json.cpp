@@ -682,7 +682,9 @@ std::size_t json_size_bound(const Value& value) {
     }
     case Type::Object: {
       std::size_t n = 2;
-      for (const Member& m : value.as_object().members()) n += json_string_size_bound(m.first) + json_size_bound(m.second) + 2;
+      for (const Member& m : value.as_object().members()) {
+        n += json_string_size_bound(m.first) + json_size_bound(m.second) + 2;
+      }
       return n;
     }
   }

@@ -306,10 +306,11 @@ void append_compute_reply(std::string& out, const Answer& a) {
   // Written first into room that needs no clearing (a string's would be), then copied once.
   char local[4096];
   std::unique_ptr<char[]> large;
-  char* const room_start = room.size <= sizeof local ? local : (large = std::make_unique_for_overwrite<char[]>(room.size)).get();
-  ReplyWriter writer{room_start};
+  if (room.size > sizeof local) large = std::make_unique_for_overwrite<char[]>(room.size);
+  char* const start = large ? large.get() : local;
+  ReplyWriter writer{start};
   put_reply(writer, a, primary_text);
-  out.append(room_start, writer.at);
+  out.append(start, writer.at);
 }
 
 std::string write_compute_reply(const Answer& answer) {
