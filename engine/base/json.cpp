@@ -593,81 +593,146 @@ std::size_t plain_ascii_run(std::string_view text) {
   return n;
 }
 
-void write_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  // Most texts need no escape: one copy, quotes included. The scan goes eight bytes at a time.
-  const char* clean_end = text.data();
-  const char* const text_end = text.data() + text.size();
-  while (text_end - clean_end >= 8) {
+namespace {
+
+// The length of text's first run that a JSON string holds as it is: no control, '"' or '\\'
+// (bytes of 0x80 and above are copied). The scan goes eight bytes at a time.
+std::size_t clean_run(std::string_view text) {
+  std::size_t n = 0;
+  while (text.size() - n >= 8) {
     std::uint64_t w = 0;
-    std::memcpy(&w, clean_end, sizeof w);
+    std::memcpy(&w, text.data() + n, sizeof w);
     if (word_needs_escape(w)) break;
-    clean_end += 8;
+    n += 8;
   }
-  while (clean_end != text_end && !kEscapedByte[static_cast<unsigned char>(*clean_end)]) ++clean_end;
-  if (clean_end == text.data() + text.size()) {
-    const std::size_t at = out.size();
+  while (n < text.size() && !kEscapedByte[static_cast<unsigned char>(text[n])]) ++n;
+  return n;
+}
+
+// The escape of one byte that needs one: at most six chars.
+char* write_escape(char* at, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  char short_form = 0;
+  switch (c) {
+    case '"': short_form = '"'; break;
+    case '\\': short_form = '\\'; break;
+    case '\b': short_form = 'b'; break;
+    case '\f': short_form = 'f'; break;
+    case '\n': short_form = 'n'; break;
+    case '\r': short_form = 'r'; break;
+    case '\t': short_form = 't'; break;
+    default: {
+      const char esc[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      std::memcpy(at, esc, sizeof esc);
+      return at + sizeof esc;
+    }
+  }
+  at[0] = '\\';
+  at[1] = short_form;
+  return at + 2;
+}
+
+}  // namespace
+
+char* write_json_string(char* at, std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  *at++ = '"';
+  for (;;) {
+    // Clean words are copied as they are scanned.
+    while (end - p >= 8) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p, sizeof w);
+      if (word_needs_escape(w)) break;
+      std::memcpy(at, &w, sizeof w);
+      at += 8;
+      p += 8;
+    }
+    while (p != end && !kEscapedByte[static_cast<unsigned char>(*p)]) *at++ = *p++;
+    if (p == end) break;
+    at = write_escape(at, static_cast<unsigned char>(*p++));
+  }
+  *at++ = '"';
+  return at;
+}
+
+void write_json_string(std::string& out, std::string_view text) {
+  const std::size_t at = out.size();
+  // Most texts need no escape: one copy, quotes included.
+  const std::size_t clean = clean_run(text);
+  if (clean == text.size()) {
     out.append(text.size() + 2, '"');
     if (!text.empty()) std::memcpy(out.data() + at + 1, text.data(), text.size());
     return;
   }
-  out += '"';
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p != end) {
-    const char* run = p;
-    while (p != end && !kEscapedByte[static_cast<unsigned char>(*p)]) ++p;
-    out.append(run, p);
-    if (p == end) break;
-    const auto c = static_cast<unsigned char>(*p++);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        const char esc[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(esc, sizeof esc);
-      }
-    }
-  }
-  out += '"';
+  out.resize(at + json_string_size_bound(text));
+  out.resize(static_cast<std::size_t>(write_json_string(out.data() + at, text) - out.data()));
 }
 
-void write_json(std::string& out, const Value& value) {
+std::size_t json_size_bound(const Value& value) {
   switch (value.type()) {
-    case Type::Null: out += "null"; break;
-    case Type::Bool: out += value.as_bool() ? "true" : "false"; break;
-    case Type::Number: out += value.number_text(); break;
-    case Type::String: write_json_string(out, value.as_string()); break;
+    case Type::Null: return 4;
+    case Type::Bool: return 5;
+    case Type::Number: return value.number_text().size();
+    case Type::String: return json_string_size_bound(value.as_string());
     case Type::Array: {
-      out += '[';
+      std::size_t n = 2;
+      for (const Value& item : value.as_array()) n += json_size_bound(item) + 1;
+      return n;
+    }
+    case Type::Object: {
+      std::size_t n = 2;
+      for (const Member& m : value.as_object().members()) {
+        n += json_string_size_bound(m.first) + json_size_bound(m.second) + 2;
+      }
+      return n;
+    }
+  }
+  return 0;
+}
+
+char* write_json(char* at, const Value& value) {
+  const auto copy = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  switch (value.type()) {
+    case Type::Null: copy("null"); break;
+    case Type::Bool: copy(value.as_bool() ? "true" : "false"); break;
+    case Type::Number: copy(value.number_text()); break;
+    case Type::String: at = write_json_string(at, value.as_string()); break;
+    case Type::Array: {
+      *at++ = '[';
       bool first = true;
       for (const Value& item : value.as_array()) {
-        if (!first) out += ',';
+        if (!first) *at++ = ',';
         first = false;
-        write_json(out, item);
+        at = write_json(at, item);
       }
-      out += ']';
+      *at++ = ']';
       break;
     }
     case Type::Object: {
-      out += '{';
+      *at++ = '{';
       bool first = true;
       for (const Member& m : value.as_object().members()) {
-        if (!first) out += ',';
+        if (!first) *at++ = ',';
         first = false;
-        write_json_string(out, m.first);
-        out += ':';
-        write_json(out, m.second);
+        at = write_json_string(at, m.first);
+        *at++ = ':';
+        at = write_json(at, m.second);
       }
-      out += '}';
+      *at++ = '}';
       break;
     }
   }
+  return at;
+}
+
+void write_json(std::string& out, const Value& value) {
+  const std::size_t at = out.size();
+  out.resize(at + json_size_bound(value));
+  out.resize(static_cast<std::size_t>(write_json(out.data() + at, value) - out.data()));
 }
 
 std::string to_json(const Value& value) {

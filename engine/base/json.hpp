@@ -121,11 +121,19 @@ double number_text_to_double(std::string_view text);
 
 // A JSON string literal: \" \\ \b \f \n \r \t, other controls as \u00xx (lower-case hex).
 void write_json_string(std::string& out, std::string_view text);
+// The most chars the literal of text can take (every byte a six-char escape), and the literal
+// written at `at`, which has that room: the end of what was written.
+inline std::size_t json_string_size_bound(std::string_view text) { return 6 * text.size() + 2; }
+char* write_json_string(char* at, std::string_view text);
 // The length of text's first run of ASCII bytes that a JSON string holds as they are: no
 // control, '"' or '\\'.
 std::size_t plain_ascii_run(std::string_view text);
 // Compact writer: no spaces; numbers exactly as held.
 void write_json(std::string& out, const Value& value);
+// The most chars the compact text of value can take, and that text written at `at`, which has
+// that room: the end of what was written.
+std::size_t json_size_bound(const Value& value);
+char* write_json(char* at, const Value& value);
 std::string to_json(const Value& value);
 
 }  // namespace json

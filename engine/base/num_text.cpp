@@ -275,11 +275,12 @@ bool short_decimal_digits(double a, ShortestDigits& sd) {
       zeros += step;
     }
   }
-  char buf[24];
-  char* const end = buf + sizeof buf;
+  // Written backwards to end mid-buffer, so a copy of the whole digit array stays inside it.
+  char buf[2 * sizeof sd.digits];
+  char* const end = buf + sizeof sd.digits;
   const char* first = write_unsigned_backwards(end, v);
   sd.length = static_cast<int>(end - first);
-  std::memcpy(sd.digits, first, static_cast<std::size_t>(sd.length));
+  std::memcpy(sd.digits, first, sizeof sd.digits);
   sd.exponent = sd.length + zeros - 1 - k;
   return true;
 }
@@ -467,30 +468,37 @@ char* write_json_number(char* buf, double x) {
     return copy_text(buf, std::signbit(x) ? "-0.0" : "0.0");
   }
   const ShortestDigits sd = shortest_digits(x);
-  const int len = sd.length;
+  const int len = sd.length;       // at most 17
   const int kk = sd.exponent + 1;  // the point goes after kk digits
   const int k = kk - len;          // value = digits * 10^k
+  // Pieces are copied in fixed 24-char blocks, which the layouts below leave room for in buf
+  // (and in digits, padded), and the end moved back to what counts.
+  char digits[2 * sizeof sd.digits];
+  std::memcpy(digits, sd.digits, sizeof sd.digits);
+  const auto put = [](char* p, const char* from, int count) {
+    std::memcpy(p, from, sizeof sd.digits);
+    return p + count;
+  };
   char* p = buf;
   if (x < 0) *p++ = '-';
   if (k >= 0 && kk <= 16) {
-    p = copy(p, sd.digits, len);
-    p = fill(p, '0', k);
+    p = put(p, digits, len);
+    std::memset(p, '0', 16);
+    p += k;
     *p++ = '.';
     *p++ = '0';
   } else if (kk > 0 && kk <= 16) {
-    p = copy(p, sd.digits, kk);
+    p = put(p, digits, kk);
     *p++ = '.';
-    p = copy(p, sd.digits + kk, len - kk);
+    p = put(p, digits + kk, len - kk);
   } else if (kk > -5 && kk <= 0) {
-    *p++ = '0';
-    *p++ = '.';
-    p = fill(p, '0', -kk);
-    p = copy(p, sd.digits, len);
+    std::memcpy(p, "0.0000", 6);
+    p = put(p + 2 - kk, digits, len);
   } else {
-    *p++ = sd.digits[0];
+    *p++ = digits[0];
     if (len > 1) {
       *p++ = '.';
-      p = copy(p, sd.digits + 1, len - 1);
+      p = put(p, digits + 1, len - 1);
     }
     *p++ = 'e';
     const auto r = std::to_chars(p, buf + kJsonNumberMax, kk - 1);

@@ -41,7 +41,8 @@ std::string format_significant(double x, unsigned n);
 // Shortest round-trip text in JSON's spelling: "2.0", "0.001", "1e-7", "1.5e300", "1e16".
 // Meant for finite x; a non-finite one writes "NaN", "Infinity" or "-Infinity" (not JSON).
 void append_json_number(std::string& out, double x);
-// The same text written at buf, which holds kJsonNumberMax chars; the end of the text.
+// The same text written at buf, which holds kJsonNumberMax chars (all of which it may write
+// over); the end of the text.
 inline constexpr std::size_t kJsonNumberMax = 48;
 char* write_json_number(char* buf, double x);
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -74,7 +76,7 @@ void insert_typed_input(InputMap& map, std::string symbol, TypedInput value);
 struct OutputRow {
   std::string name;
   json::Value value;
-  std::string unit;
+  std::string unit = {};
 };
 
 // One input as the engine read it: SI unit and value for numbers; the text for text inputs
@@ -86,17 +88,59 @@ struct GivenInput {
   std::string text;
 };
 
-// The engine's result of one compute; owns everything it holds. Copying is a deep copy.
+// A fixed text of an answer, or a list of them: borrowed from the model pack, which outlives
+// every answer made from it, so that an answer need not copy its capability's texts; or owned,
+// for texts made for the one answer. Either reads as the owned form.
+template <class T>
+class PackText {
+ public:
+  PackText() = default;
+  PackText(T owned) : owned_(std::move(owned)) {}
+  PackText(const char* owned) requires std::is_same_v<T, std::string> : owned_(owned) {}
+  PackText(std::initializer_list<std::string> owned) requires(!std::is_same_v<T, std::string>) : owned_(owned) {}
+  static PackText borrowed(const T& in_pack) {
+    PackText text;
+    text.borrowed_ = &in_pack;
+    return text;
+  }
+
+  const T& get() const { return borrowed_ ? *borrowed_ : owned_; }
+  operator const T&() const { return get(); }
+  bool empty() const { return get().empty(); }
+  std::size_t size() const { return get().size(); }
+  auto begin() const { return get().begin(); }
+  auto end() const { return get().end(); }
+  decltype(auto) operator[](std::size_t i) const { return get()[i]; }
+  // Compared by what they read as; a template so that no conversion makes a text from a literal.
+  template <class U>
+    requires std::is_same_v<U, PackText> || std::is_convertible_v<const U&, const T&>
+  friend bool operator==(const PackText& a, const U& b) {
+    if constexpr (std::is_same_v<U, PackText>) {
+      return a.get() == b.get();
+    } else {
+      return a.get() == static_cast<const T&>(b);
+    }
+  }
+
+ private:
+  const T* borrowed_ = nullptr;
+  T owned_{};
+};
+using AnswerText = PackText<std::string>;
+using AnswerTexts = PackText<std::vector<std::string>>;
+
+// The engine's result of one compute. Copying copies what it owns; texts borrowed from the
+// pack stay borrowed.
 struct Answer {
   std::optional<double> value;
   std::string outcome;
   std::string message;
   std::vector<std::pair<std::string, double>> si;
   std::vector<OutputRow> values;
-  std::string phrase;
-  std::vector<std::string> assumptions;
-  std::string name;
-  std::string equation;
+  AnswerText phrase;
+  AnswerTexts assumptions;
+  AnswerText name;
+  AnswerText equation;
   std::vector<GivenInput> given;
   std::optional<std::string> unit;
   std::optional<std::string> solved_for;
@@ -111,12 +155,6 @@ inline Answer clone_answer(const Answer& a) { return a; }
 // Field-by-field equality; NaN numbers compare equal to NaN, JSON values by their written text.
 bool same_answer(const Answer& a, const Answer& b);
 
-// One named output of a solved native result.
-struct NativeOutput {
-  std::string name;
-  json::Value value;
-};
-
 // The native code's result: no answer (a fault or an unknown id), a refusal with its sentence,
 // or the outputs with the residual of the self-check.
 struct NoNativeAnswer {};
@@ -124,7 +162,9 @@ struct Refused {
   std::string message;
 };
 struct Solved {
-  std::vector<NativeOutput> outputs;
+  // Named outputs in the native code's order; their units are left to the engine, which knows
+  // the record.
+  std::vector<OutputRow> outputs;
   double residual = 0.0;
 };
 using NativeResult = std::variant<NoNativeAnswer, Refused, Solved>;

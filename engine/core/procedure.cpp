@@ -217,14 +217,14 @@ std::optional<Answer> check_inputs(const ProcedureSpec& spec, const ReadInputs& 
 
 std::string unit_of(const QuantityKind* kind) { return kind ? kind->unit : std::string(); }
 
-Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const InputMap& map, ReadInputs read) {
+Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const InputMap& map, ReadInputs& read) {
   if (model.native == nullptr) return internal_error_answer();
   NativeResult result = model.native(spec.key, map);
   if (auto* refused = std::get_if<Refused>(&result)) return refusal_answer(spec, read.si, refused->message);
   if (auto* solved = std::get_if<Solved>(&result)) {
     const double residual = solved->residual;
-    return solved_answer(spec, native_outputs_to_rows(spec, model, std::move(solved->outputs)), residual,
-                         std::move(read), model);
+    set_output_units(spec, model, solved->outputs);
+    return solved_answer(spec, std::move(solved->outputs), residual, read, model);
   }
   return internal_error_answer();
 }
@@ -276,7 +276,7 @@ double equations_residual(const ProcedureSpec& spec, const std::vector<OutputRow
   return residual;
 }
 
-Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadInputs read) {
+Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadInputs& read) {
   std::vector<OutputRow> rows;
   rows.reserve(spec.outputs.size());
   for (const OutputSpec& out : spec.outputs) {
@@ -301,7 +301,7 @@ Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadIn
     rows.push_back(OutputRow{out.symbol, json::Value::from_double(z->re + 0.0), unit_of(model.kind_of(out))});
   }
   const double residual = equations_residual(spec, rows, read.values);
-  return solved_answer(spec, std::move(rows), residual, std::move(read), model);
+  return solved_answer(spec, std::move(rows), residual, read, model);
 }
 
 }  // namespace
@@ -394,29 +394,22 @@ Answer internal_error_answer() {
                       "report it with the question.");
 }
 
-std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
-                                              std::vector<NativeOutput> outputs) {
-  std::vector<OutputRow> rows;
-  rows.reserve(outputs.size());
-  for (NativeOutput& out : outputs) {
-    const OutputSpec* o = find_output(spec, out.name);
-    std::string unit = o ? unit_of(model.kind_of(*o)) : std::string();
-    rows.push_back(OutputRow{std::move(out.name), std::move(out.value), std::move(unit)});
+void set_output_units(const ProcedureSpec& spec, const ModelPack& model, std::vector<OutputRow>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    OutputRow& row = rows[i];
+    // A body mostly gives its outputs in the record's order.
+    const OutputSpec* o = i < spec.outputs.size() && spec.outputs[i].symbol == row.name ? &spec.outputs[i]
+                                                                                        : find_output(spec, row.name);
+    if (o == nullptr) continue;
+    if (const QuantityKind* kind = model.kind_of(*o)) row.unit = kind->unit;
   }
-  return rows;
 }
 
-Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
-                     const ModelPack& model) {
-  for (const OutputRow& row : rows) {
-    if (holds_non_finite_number(row.value)) return refusal_answer(spec, read.si, kNotFinite);
-  }
-  // Inputs too: a model that ignores an infinite or NaN input must not make it a solved answer.
-  for (const auto& entry : read.si) {
-    if (residual <= kResidualLimit && !std::isfinite(entry.second)) {
-      return refusal_answer(spec, read.si, kInputsNotFinite);
-    }
-  }
+namespace {
+
+// The answer of outputs that passed the finiteness checks; one object, returned in place.
+Answer checked_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs& read,
+                      const ModelPack& model) {
   const OutputSpec* primary = find_output(spec, spec.primary);
   Answer a;
   if (residual <= kResidualLimit) {
@@ -435,23 +428,40 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
     a.outcome = std::string(status::kInternalError);
     a.message = std::string(kWithheld);
   }
-  a.si = std::move(read.si);
-  if (!spec.outputs.empty()) a.phrase = spec.outputs.front().meaning;
-  a.assumptions = spec.assumptions;
-  a.name = spec.name;
-  a.equation = spec.method;
+  if (!spec.outputs.empty()) a.phrase = AnswerText::borrowed(spec.outputs.front().meaning);
+  a.assumptions = AnswerTexts::borrowed(spec.assumptions);
+  a.name = AnswerText::borrowed(spec.name);
+  a.equation = AnswerText::borrowed(spec.method);
   a.unit = primary ? unit_of(model.kind_of(*primary)) : std::string();
   a.solved_for = spec.primary;
   a.target = spec.primary;
-  a.given.reserve(read.given_names.size() + read.texts.size());
-  for (const std::string& name : read.given_names) {
+  // The numeric inputs come off the SI list, which holds them in the order first given.
+  a.given.reserve(read.si.size() + read.texts.size());
+  for (const auto& [name, si] : read.si) {
     const InputSpec* in = find_input(spec, name);
-    a.given.push_back(GivenInput{name, in ? unit_of(model.kind_of(*in)) : std::string(), read.values.at(name), {}});
+    a.given.emplace_back(name, in ? unit_of(model.kind_of(*in)) : std::string(), si, std::string());
   }
-  for (const auto& [name, text] : read.texts) {
-    a.given.push_back(GivenInput{name, {}, std::numeric_limits<double>::quiet_NaN(), text});
+  for (auto& [name, text] : read.texts) {
+    a.given.emplace_back(std::move(name), std::string(), std::numeric_limits<double>::quiet_NaN(), std::move(text));
   }
+  a.si = std::move(read.si);
   return a;
+}
+
+}  // namespace
+
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs& read,
+                     const ModelPack& model) {
+  for (const OutputRow& row : rows) {
+    if (holds_non_finite_number(row.value)) return refusal_answer(spec, read.si, kNotFinite);
+  }
+  // Inputs too: a model that ignores an infinite or NaN input must not make it a solved answer.
+  for (const auto& entry : read.si) {
+    if (residual <= kResidualLimit && !std::isfinite(entry.second)) {
+      return refusal_answer(spec, read.si, kInputsNotFinite);
+    }
+  }
+  return checked_answer(spec, std::move(rows), residual, read, model);
 }
 
 Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs) {
@@ -468,7 +478,7 @@ Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const Re
   read.si.reserve(read.given_names.size());
   for (const std::string& name : read.given_names) read.si.emplace_back(name, read.values.at(name));
   if (auto refused = check_inputs(spec, read)) return std::move(*refused);
-  return spec.native ? run_native(model, spec, map, std::move(read)) : run_expressions(model, spec, std::move(read));
+  return spec.native ? run_native(model, spec, map, read) : run_expressions(model, spec, read);
 }
 
 }  // namespace engine

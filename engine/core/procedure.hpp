@@ -55,8 +55,8 @@ Answer unit_read_answer(std::string_view name, const InputValue& value, const Qu
 Answer refusal_answer(const ProcedureSpec& spec, const SiList& si, std::string_view text);
 Answer internal_error_answer();
 
-std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
-                                              std::vector<NativeOutput> outputs);
+// Sets each row's unit: the SI unit of its output's kind in the record ("" for none).
+void set_output_units(const ProcedureSpec& spec, const ModelPack& model, std::vector<OutputRow>& rows);
 
 // The inputs a procedure has read: numeric ones by symbol in first-given order, and the ones
 // that coerced to text.
@@ -68,8 +68,8 @@ struct ReadInputs {
 };
 
 // "SOLVED" when residual <= 1e-9, else the withheld-result answer; a non-finite output number
-// refuses the answer instead.
-Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
+// refuses the answer instead. The answer takes what it keeps of read (read is left spent).
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs& read,
                      const ModelPack& model);
 
 }  // namespace engine

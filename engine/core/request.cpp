@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "engine/base/json_number.hpp"
 #include "engine/base/num_text.hpp"
@@ -172,43 +173,125 @@ class PlainRequestReader {
   std::size_t pos_ = 0;
 };
 
-void append_number_or_null(std::string& out, double x) {
-  if (std::isfinite(x)) {
-    num::append_json_number(out, x);
-  } else {
-    out += "null";
-  }
-}
-
-// The primary value is mostly one of the rows, already written as text: reuse the text.
-void append_primary_value(std::string& out, const Answer& a) {
+// The primary value is mostly one of the rows, already written as text: that text, else none.
+std::optional<std::string_view> primary_value_text(const Answer& a) {
   const double x = *a.value;
   for (const OutputRow& row : a.values) {
     if (!row.value.is_number()) continue;
     const std::optional<double> written = row.value.written_double();
-    if (written && *written == x && std::signbit(*written) == std::signbit(x)) {
-      out += row.value.number_text();
-      return;
+    if (written && *written == x && std::signbit(*written) == std::signbit(x)) return row.value.number_text();
+  }
+  return std::nullopt;
+}
+
+// The reply's members in order, given to a sink that either adds up the most room each piece
+// can take or writes it: one description of the layout serves both passes.
+template <class Sink>
+void put_reply(Sink& out, const Answer& a, std::optional<std::string_view> primary_text) {
+  out.raw("{\"outcome\":");
+  out.text(a.outcome);
+  out.text_member("message", a.message);
+  out.key("value");
+  if (!a.value) {
+    out.raw("null");
+  } else if (primary_text) {
+    out.raw(*primary_text);
+  } else {
+    out.number_or_null(*a.value);
+  }
+  out.key("unit");
+  if (a.unit) {
+    out.text(*a.unit);
+  } else {
+    out.raw("null");
+  }
+  if (a.solved_for) out.text_member("solved_for", *a.solved_for);
+  if (!a.si.empty()) {
+    out.key("si");
+    out.raw("[");
+    for (std::size_t i = 0; i < a.si.size(); ++i) {
+      out.raw(i ? ",[" : "[");
+      out.text(a.si[i].first);
+      out.raw(",");
+      out.number_or_null(a.si[i].second);
+      out.raw("]");
+    }
+    out.raw("]");
+  }
+  if (!a.values.empty()) {
+    out.key("values");
+    out.raw("[");
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+      out.raw(i ? ",[" : "[");
+      out.text(a.values[i].name);
+      out.raw(",");
+      out.value(a.values[i].value);
+      out.raw(",");
+      out.text(a.values[i].unit);
+      out.raw("]");
+    }
+    out.raw("]");
+  }
+  if (a.target) out.text_member("target", *a.target);
+  if (!a.phrase.empty()) out.text_member("phrase", a.phrase.get());
+  if (!a.assumptions.empty()) {
+    out.key("assumptions");
+    out.raw("[");
+    for (std::size_t i = 0; i < a.assumptions.size(); ++i) {
+      if (i) out.raw(",");
+      out.text(a.assumptions[i]);
+    }
+    out.raw("]");
+  }
+  if (!a.name.empty()) out.text_member("name", a.name.get());
+  if (!a.equation.empty()) out.text_member("equation", a.equation.get());
+  out.raw("}");
+}
+
+// The most room each piece of the reply can take.
+struct ReplyRoom {
+  std::size_t size = 0;
+  void raw(std::string_view text) { size += text.size(); }
+  void key(std::string_view key) { size += key.size() + 4; }
+  void text(std::string_view text) { size += json::json_string_size_bound(text); }
+  void text_member(std::string_view key, std::string_view text) {
+    this->key(key);
+    this->text(text);
+  }
+  void number_or_null(double) { size += num::kJsonNumberMax; }
+  void value(const json::Value& v) { size += json::json_size_bound(v); }
+};
+
+// Writes the pieces into room made for them by ReplyRoom.
+struct ReplyWriter {
+  char* at;
+  void raw(std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+  // ,"key": -- the reply's keys are plain ASCII names, written with no escaping pass.
+  void key(std::string_view key) {
+    at[0] = ',';
+    at[1] = '"';
+    std::memcpy(at + 2, key.data(), key.size());
+    at[key.size() + 2] = '"';
+    at[key.size() + 3] = ':';
+    at += key.size() + 4;
+  }
+  void text(std::string_view text) { at = json::write_json_string(at, text); }
+  void text_member(std::string_view key, std::string_view text) {
+    this->key(key);
+    this->text(text);
+  }
+  void number_or_null(double x) {
+    if (std::isfinite(x)) {
+      at = num::write_json_number(at, x);
+    } else {
+      raw("null");
     }
   }
-  append_number_or_null(out, x);
-}
-
-// The reply's keys are plain ASCII names: written as they are, with no escaping pass.
-void append_key(std::string& out, std::string_view key) {
-  const std::size_t at = out.size();
-  out.append(key.size() + 4, ':');  // ,"key":
-  char* p = out.data() + at;
-  p[0] = ',';
-  p[1] = '"';
-  std::memcpy(p + 2, key.data(), key.size());
-  p[key.size() + 2] = '"';
-}
-
-void append_text_member(std::string& out, std::string_view key, std::string_view text) {
-  append_key(out, key);
-  json::write_json_string(out, text);
-}
+  void value(const json::Value& v) { at = json::write_json(at, v); }
+};
 
 }  // namespace
 
@@ -217,69 +300,21 @@ std::optional<ComputeRequest> read_plain_compute_request(std::string_view text) 
 }
 
 void append_compute_reply(std::string& out, const Answer& a) {
-  out += "{\"outcome\":";
-  json::write_json_string(out, a.outcome);
-  append_text_member(out, "message", a.message);
-  append_key(out, "value");
-  if (a.value) {
-    append_primary_value(out, a);
-  } else {
-    out += "null";
-  }
-  append_key(out, "unit");
-  if (a.unit) {
-    json::write_json_string(out, *a.unit);
-  } else {
-    out += "null";
-  }
-  if (a.solved_for) append_text_member(out, "solved_for", *a.solved_for);
-  if (!a.si.empty()) {
-    append_key(out, "si");
-    out += '[';
-    for (std::size_t i = 0; i < a.si.size(); ++i) {
-      if (i) out += ',';
-      out += '[';
-      json::write_json_string(out, a.si[i].first);
-      out += ',';
-      append_number_or_null(out, a.si[i].second);
-      out += ']';
-    }
-    out += ']';
-  }
-  if (!a.values.empty()) {
-    append_key(out, "values");
-    out += '[';
-    for (std::size_t i = 0; i < a.values.size(); ++i) {
-      if (i) out += ',';
-      out += '[';
-      json::write_json_string(out, a.values[i].name);
-      out += ',';
-      json::write_json(out, a.values[i].value);
-      out += ',';
-      json::write_json_string(out, a.values[i].unit);
-      out += ']';
-    }
-    out += ']';
-  }
-  if (a.target) append_text_member(out, "target", *a.target);
-  if (!a.phrase.empty()) append_text_member(out, "phrase", a.phrase);
-  if (!a.assumptions.empty()) {
-    append_key(out, "assumptions");
-    out += '[';
-    for (std::size_t i = 0; i < a.assumptions.size(); ++i) {
-      if (i) out += ',';
-      json::write_json_string(out, a.assumptions[i]);
-    }
-    out += ']';
-  }
-  if (!a.name.empty()) append_text_member(out, "name", a.name);
-  if (!a.equation.empty()) append_text_member(out, "equation", a.equation);
-  out += '}';
+  const std::optional<std::string_view> primary_text = a.value ? primary_value_text(a) : std::nullopt;
+  ReplyRoom room;
+  put_reply(room, a, primary_text);
+  // Written first into room that needs no clearing (a string's would be), then copied once.
+  char local[4096];
+  std::unique_ptr<char[]> large;
+  if (room.size > sizeof local) large = std::make_unique_for_overwrite<char[]>(room.size);
+  char* const start = large ? large.get() : local;
+  ReplyWriter writer{start};
+  put_reply(writer, a, primary_text);
+  out.append(start, writer.at);
 }
 
 std::string write_compute_reply(const Answer& answer) {
   std::string out;
-  out.reserve(1024);  // a typical reply, written without growing
   append_compute_reply(out, answer);
   return out;
 }

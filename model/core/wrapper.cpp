@@ -182,7 +182,7 @@ engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& in
   const auto& entries = result.dict().items;
   solved.outputs.reserve(entries.size());
   for (const auto& [key, value] : entries) {
-    solved.outputs.push_back(engine::NativeOutput{py::value_str(key), py::value_to_json(value)});
+    solved.outputs.push_back(engine::OutputRow{py::value_str(key), py::value_to_json(value)});
   }
 
   double residual = std::numeric_limits<double>::quiet_NaN();

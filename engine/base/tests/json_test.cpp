@@ -306,6 +306,16 @@ TEST(JsonWrite, EveryByteThatNeedsAnEscapeIsFoundAtEveryPlaceOfALongText) {
       if (c < 0x80) {
         EXPECT_EQ(parse_ok(out).as_string(), text) << c << " at " << at;
       }
+      // The form that writes into room made beforehand copies words as it scans them: the same
+      // text, cut short at lengths from just past the byte.
+      for (std::size_t cut = at + 1; cut <= text.size(); cut += cut < at + 10 ? 1 : 7) {
+        const std::string part = text.substr(0, cut);
+        std::string in_string;
+        json::write_json_string(in_string, part);
+        std::string room(json::json_string_size_bound(part), '\0');
+        room.resize(static_cast<std::size_t>(json::write_json_string(room.data(), part) - room.data()));
+        EXPECT_EQ(room, in_string) << c << " at " << at << " cut " << cut;
+      }
     }
   }
 }

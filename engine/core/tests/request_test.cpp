@@ -49,6 +49,23 @@ TEST(ErrorAnswer, CarriesOnlyOutcomeAndMessage) {
             R"({"outcome":"INVALID_INPUT","message":"unknown capability 'x'","value":null,"unit":null})");
 }
 
+TEST(AnswerText, BorrowedAndOwnedTextsReadAndCompareAlike) {
+  const std::string in_pack = "Recipe for a buffer";
+  const std::vector<std::string> pack_list = {"C > 0", "pH within 1 of pKa"};
+  Answer a;
+  a.name = AnswerText::borrowed(in_pack);
+  a.assumptions = AnswerTexts::borrowed(pack_list);
+  Answer b = a;  // a copy borrows the same texts
+  EXPECT_EQ(&b.name.get(), &in_pack);
+  b.name = std::string("Recipe for a buffer");
+  b.assumptions = {"C > 0", "pH within 1 of pKa"};
+  EXPECT_NE(&b.name.get(), &in_pack);
+  EXPECT_TRUE(same_answer(a, b));
+  EXPECT_EQ(write_compute_reply(a), write_compute_reply(b));
+  b.assumptions = {"C > 0"};
+  EXPECT_FALSE(same_answer(a, b));
+}
+
 TEST(ComputeReply, WritesMembersInOrderWithShortestNumbers) {
   Answer a;
   a.outcome = "SOLVED";
@@ -74,6 +91,22 @@ TEST(ComputeReply, WritesMembersInOrderWithShortestNumbers) {
   a.unit = "";
   std::string reply = write_compute_reply(a);
   EXPECT_NE(reply.find(R"("value":null,"unit":"")"), std::string::npos) << reply;
+}
+
+TEST(ComputeReply, ALongReplyWithEscapesIsWrittenWhole) {
+  // Past the writer's first room, and every text escaped at its worst: the reply still reads back.
+  Answer a = error_answer(status::kInvalidInput, std::string(3000, '\x01') + "\"end");
+  a.assumptions = std::vector<std::string>(3, std::string(700, '\\'));
+  a.values.push_back({"seq", json::Value(std::string(2000, 'A')), ""});
+  a.si = {{"x", 0.1}};
+  const std::string reply = write_compute_reply(a);
+  auto back = json::parse_json_text(reply);
+  ASSERT_TRUE(back.has_value()) << back.error().display();
+  EXPECT_EQ(back->get("message")->as_string(), a.message);
+  EXPECT_EQ(back->get("assumptions")->as_array()[2].as_string(), a.assumptions[2]);
+  EXPECT_EQ(json::to_json(*back->get("values")), R"([["seq",")" + std::string(2000, 'A') + R"(",""]])");
+  EXPECT_EQ(reply.substr(0, 38), R"({"outcome":"INVALID_INPUT","message":")" );
+  EXPECT_EQ(reply.substr(38, 12), "\\u0001\\u0001");
 }
 
 TEST(ComputeReply, UnreadableRequest) {
