@@ -129,6 +129,7 @@ void remember_text(ReadInputs& read, const std::string& name, const std::string&
 std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs,
                                   ReadInputs& read, InputMap& map) {
   read.given_names.reserve(inputs.size());
+  map.reserve(inputs.size());
   for (const auto& [name, value] : inputs) {
     const InputSpec* in = find_input(spec, name);
     if (in == nullptr) {
