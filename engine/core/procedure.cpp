@@ -1,5 +1,6 @@
 #include "engine/core/procedure.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -115,20 +116,22 @@ std::expected<double, Answer> read_numeric_input(const ModelPack& model, const I
   return read->si;
 }
 
-void remember_text(ReadInputs& read, const std::string& name, const std::string& text) {
-  for (auto& entry : read.texts) {
+// A value under its name in a list by first insertion; a later value replaces it in place.
+template <class Value>
+void remember(std::vector<std::pair<std::string, Value>>& list, const std::string& name, const Value& value) {
+  for (auto& entry : list) {
     if (entry.first == name) {
-      entry.second = text;
+      entry.second = value;
       return;
     }
   }
-  read.texts.emplace_back(name, text);
+  list.emplace_back(name, value);
 }
 
 // Reads every request input into the input map; the first refusal is the answer.
 std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs,
                                   ReadInputs& read, InputMap& map) {
-  read.given_names.reserve(inputs.size());
+  read.si.reserve(inputs.size());
   map.reserve(inputs.size());
   for (const auto& [name, value] : inputs) {
     const InputSpec* in = find_input(spec, name);
@@ -144,8 +147,7 @@ std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& s
     if (in->type.empty() || in->type == "number") {
       auto x = read_numeric_input(model, *in, name, value);
       if (!x) return std::move(x.error());
-      if (!read.values.contains(name)) read.given_names.push_back(name);
-      bind_value(read.values, name, *x);
+      remember(read.si, name, *x);
       insert_typed_input(map, name, TypedInput(*x));
       continue;
     }
@@ -158,7 +160,7 @@ std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& s
       return error_answer(status::kInvalidInput,
                           name + ": expected a " + in->type + ", got " + input_display_text(value) + ".");
     }
-    if (const auto* text = std::get_if<std::string>(&coerced.value())) remember_text(read, name, *text);
+    if (const auto* text = std::get_if<std::string>(&coerced.value())) remember(read.texts, name, *text);
     insert_typed_input(map, name, std::move(coerced.value()));
   }
   return std::nullopt;
@@ -198,18 +200,27 @@ bool condition_holds(const ConditionSpec& c, double x) {
   return false;
 }
 
+// The numeric inputs as the environment of the record's expressions.
+ValueEnv value_env(const SiList& si) {
+  ValueEnv env;
+  for (const auto& [name, x] : si) bind_value(env, name, x);
+  return env;
+}
+
 std::optional<Answer> check_inputs(const ProcedureSpec& spec, const ReadInputs& read) {
   for (const InputSpec& in : spec.inputs) {
     if (in.kind != "integer") continue;
-    auto it = read.values.find(in.symbol);
-    if (it == read.values.end()) continue;
+    auto it = std::ranges::find(read.si, in.symbol, &SiList::value_type::first);
+    if (it == read.si.end()) continue;
     // Rounding half to even under the default rounding mode; NaN differs from itself.
     if (it->second != std::nearbyint(it->second)) {
       return refusal_answer(spec, read.si, in.symbol + " must be a whole number");
     }
   }
+  if (spec.conditions.empty()) return std::nullopt;
+  const ValueEnv values = value_env(read.si);
   for (const ConditionSpec& c : spec.conditions) {
-    if (!condition_holds(c, real_value_of(c.diff, read.values))) {
+    if (!condition_holds(c, real_value_of(c.diff, values))) {
       return refusal_answer(spec, read.si, "the condition " + c.text + " does not hold for these inputs");
     }
   }
@@ -218,7 +229,7 @@ std::optional<Answer> check_inputs(const ProcedureSpec& spec, const ReadInputs& 
 
 std::string unit_of(const QuantityKind* kind) { return kind ? kind->unit : std::string(); }
 
-Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const InputMap& map, ReadInputs read) {
+Answer run_native(const ModelPack& model, const ProcedureSpec& spec, const InputMap& map, ReadInputs&& read) {
   if (model.native == nullptr) return internal_error_answer();
   NativeResult result = model.native(spec.key, map);
   if (auto* refused = std::get_if<Refused>(&result)) return refusal_answer(spec, read.si, refused->message);
@@ -277,12 +288,13 @@ double equations_residual(const ProcedureSpec& spec, const std::vector<OutputRow
   return residual;
 }
 
-Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadInputs read) {
+Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadInputs&& read) {
+  const ValueEnv values = value_env(read.si);
   std::vector<OutputRow> rows;
   rows.reserve(spec.outputs.size());
   for (const OutputSpec& out : spec.outputs) {
     if (!out.expr) return internal_error_answer();
-    auto z = eval_expr_complex(*out.expr, read.values);
+    auto z = eval_expr_complex(*out.expr, values);
     if (!z) return internal_error_answer();
     // An overflowing output is a property of the inputs, not a defect: refuse it.
     if (!std::isfinite(z->re) || !std::isfinite(z->im)) return refusal_answer(spec, read.si, kNotFinite);
@@ -290,7 +302,7 @@ Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadIn
       return refusal_answer(spec, read.si, out.symbol + " has no real value for these inputs");
     }
     if (z->re == 0.0 || std::fpclassify(z->re) == FP_SUBNORMAL) {
-      auto L = magnitude_estimate(*out.expr, read.values);
+      auto L = magnitude_estimate(*out.expr, values);
       if (L && std::isfinite(*L) && *L < -307) {
         return refusal_answer(spec, read.si,
                               "with these inputs, " + out.symbol + " comes out at about 1e" +
@@ -301,7 +313,7 @@ Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadIn
     }
     rows.push_back(OutputRow{out.symbol, json::Value::from_double(z->re + 0.0), unit_of(model.kind_of(out))});
   }
-  const double residual = equations_residual(spec, rows, read.values);
+  const double residual = equations_residual(spec, rows, values);
   return solved_answer(spec, std::move(rows), residual, std::move(read), model);
 }
 
@@ -407,7 +419,7 @@ std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const M
   return rows;
 }
 
-Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs&& read,
                      const ModelPack& model) {
   for (const OutputRow& row : rows) {
     if (holds_non_finite_number(row.value)) return refusal_answer(spec, read.si, kNotFinite);
@@ -444,10 +456,10 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
   a.unit = primary ? unit_of(model.kind_of(*primary)) : std::string();
   a.solved_for = spec.primary;
   a.target = spec.primary;
-  a.given.reserve(read.given_names.size() + read.texts.size());
-  for (const std::string& name : read.given_names) {
+  a.given.reserve(a.si.size() + read.texts.size());
+  for (const auto& [name, si] : a.si) {
     const InputSpec* in = find_input(spec, name);
-    a.given.push_back(GivenInput{name, in ? unit_of(model.kind_of(*in)) : std::string(), read.values.at(name), {}});
+    a.given.push_back(GivenInput{name, in ? unit_of(model.kind_of(*in)) : std::string(), si, {}});
   }
   for (const auto& [name, text] : read.texts) {
     a.given.push_back(GivenInput{name, {}, std::numeric_limits<double>::quiet_NaN(), text});
@@ -466,8 +478,6 @@ Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const Re
   InputMap map;
   if (auto refused = read_inputs(model, spec, inputs, read, map)) return std::move(*refused);
   if (auto missing = missing_inputs_answer(spec, map)) return std::move(*missing);
-  read.si.reserve(read.given_names.size());
-  for (const std::string& name : read.given_names) read.si.emplace_back(name, read.values.at(name));
   if (auto refused = check_inputs(spec, read)) return std::move(*refused);
   return spec.native ? run_native(model, spec, map, std::move(read)) : run_expressions(model, spec, std::move(read));
 }

@@ -58,18 +58,16 @@ Answer internal_error_answer();
 std::vector<OutputRow> native_outputs_to_rows(const ProcedureSpec& spec, const ModelPack& model,
                                               std::vector<NativeOutput> outputs);
 
-// The inputs a procedure has read: numeric ones by symbol in first-given order, and the ones
-// that coerced to text.
+// The inputs a procedure has read: the numeric ones with their SI values and the ones that
+// coerced to text, each by first insertion (a later value replaces an earlier one in place).
 struct ReadInputs {
   SiList si;
-  std::vector<std::string> given_names;
-  ValueEnv values;
-  std::vector<std::pair<std::string, std::string>> texts;  // by first insertion; later values replace
+  std::vector<std::pair<std::string, std::string>> texts;
 };
 
 // "SOLVED" when residual <= 1e-9, else the withheld-result answer; a non-finite output number
 // refuses the answer instead.
-Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs read,
+Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs&& read,
                      const ModelPack& model);
 
 }  // namespace engine
