@@ -111,6 +111,12 @@ std::expected<double, Answer> read_numeric_input(const ModelPack& model, const I
     if (!x) return std::unexpected(not_a_number_answer(name, value));
     return *x;
   }
+  const bool bare = value.kind() == InputValue::Kind::Int || value.kind() == InputValue::Kind::Float;
+  if (const auto& unit = spec.looked_up.own_unit; bare && unit) {
+    // As read_quantity reads it, with the kind's unit parsed beforehand.
+    const double number = value.kind() == InputValue::Kind::Int ? static_cast<double>(value.as_int()) : value.as_float();
+    return number * unit->factor + (kind->difference ? 0.0 : unit->offset);
+  }
   auto read = read_quantity(name, value, *kind);
   if (!read) return std::unexpected(std::move(read.error()));
   return read->si;
