@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,12 +38,15 @@ class InputMap {
     return it->second;
   }
 
-  // Inserts or replaces; a replaced symbol keeps its place.
-  void insert_or_assign(std::string symbol, TypedInput value) {
+  // Inserts or replaces; a replaced symbol keeps its place. The value is built in place from
+  // what it is made of (a double, a text, a list).
+  template <class Value>
+  void insert_or_assign(std::string_view symbol, Value&& value) {
     if (iterator it = find(symbol); it != entries_.end()) {
-      it->second = std::move(value);
+      it->second = std::forward<Value>(value);
     } else {
-      entries_.emplace_back(std::move(symbol), std::move(value));
+      entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(symbol),
+                            std::forward_as_tuple(std::forward<Value>(value)));
     }
   }
   void reserve(std::size_t n) { entries_.reserve(n); }

@@ -154,7 +154,7 @@ std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& s
       auto x = read_numeric_input(model, *in, name, value);
       if (!x) return std::move(x.error());
       remember(read.si, name, *x);
-      insert_typed_input(map, name, TypedInput(*x));
+      map.insert_or_assign(name, *x);
       continue;
     }
     if (in->type != "choice" && !spec.native) {
@@ -167,7 +167,7 @@ std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& s
                           name + ": expected a " + in->type + ", got " + input_display_text(value) + ".");
     }
     if (const auto* text = std::get_if<std::string>(&coerced.value())) remember(read.texts, name, *text);
-    insert_typed_input(map, name, std::move(coerced.value()));
+    map.insert_or_assign(name, std::move(coerced.value()));
   }
   return std::nullopt;
 }
