@@ -127,25 +127,28 @@ NumberScan scan_json_number(std::string_view text) {
   std::size_t p = 0;
   const auto digit = [&] { return p < text.size() && is_digit(text[p]); };
   if (p < text.size() && text[p] == '-') ++p;
-  if (!digit()) return {false, p};
+  if (!digit()) return {false, p, false};
   if (text[p] == '0') {
     ++p;
-    if (digit()) return {false, p};
+    if (digit()) return {false, p, false};
   } else {
     while (digit()) ++p;
   }
+  bool whole = true;
   if (p < text.size() && text[p] == '.') {
+    whole = false;
     ++p;
-    if (!digit()) return {false, p};
+    if (!digit()) return {false, p, false};
     while (digit()) ++p;
   }
   if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+    whole = false;
     ++p;
     if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
-    if (!digit()) return {false, p};
+    if (!digit()) return {false, p, false};
     while (digit()) ++p;
   }
-  return {true, p};
+  return {true, p, whole};
 }
 
 double number_text_to_double(std::string_view t) {
