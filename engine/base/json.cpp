@@ -363,6 +363,7 @@ class Reader {
       out = Value(std::move(items));
       return true;
     }
+    items.reserve(4);  // room for a short list at once, without growing through 1 and 2
     for (;;) {
       items.emplace_back();
       if (!parse_value(items.back(), depth)) return false;

@@ -123,7 +123,9 @@ class PlainRequestReader {
     }
     json::Value value;
     if (!json::parse_json_value_at(text_, pos_, 2, value)) return false;
-    inputs.emplace_back(std::string(name), json_to_input(value));
+    // A list, an object, null or a boolean is kept as it was read, not copied.
+    const bool kept_as_json = !value.is_string() && !value.is_number();
+    inputs.emplace_back(std::string(name), kept_as_json ? InputValue::json(std::move(value)) : json_to_input(value));
     return true;
   }
 
