@@ -173,6 +173,8 @@ std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& s
 }
 
 std::optional<Answer> missing_inputs_answer(const ProcedureSpec& spec, const InputMap& map) {
+  // The map holds inputs of the record only, each once: when it holds as many, none is missing.
+  if (map.size() == spec.inputs.size()) return std::nullopt;
   std::string symbols;
   std::string meanings;
   for (const InputSpec& in : spec.inputs) {
