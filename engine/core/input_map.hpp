@@ -39,15 +39,16 @@ class InputMap {
   }
 
   // Inserts or replaces; a replaced symbol keeps its place. The value is built in place from
-  // what it is made of (a double, a text, a list).
+  // what it is made of (a double, a text, a list). True when the symbol is new.
   template <class Value>
-  void insert_or_assign(std::string_view symbol, Value&& value) {
+  bool insert_or_assign(std::string_view symbol, Value&& value) {
     if (iterator it = find(symbol); it != entries_.end()) {
       it->second = std::forward<Value>(value);
-    } else {
-      entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(symbol),
-                            std::forward_as_tuple(std::forward<Value>(value)));
+      return false;
     }
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(symbol),
+                          std::forward_as_tuple(std::forward<Value>(value)));
+    return true;
   }
   void reserve(std::size_t n) { entries_.reserve(n); }
 

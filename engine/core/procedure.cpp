@@ -153,8 +153,12 @@ std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& s
     if (in->type.empty() || in->type == "number") {
       auto x = read_numeric_input(model, *in, name, value);
       if (!x) return std::move(x.error());
-      remember(read.si, name, *x);
-      map.insert_or_assign(name, *x);
+      // A symbol new to the map is new to the SI list too.
+      if (map.insert_or_assign(name, *x)) {
+        read.si.emplace_back(name, *x);
+      } else {
+        remember(read.si, name, *x);
+      }
       continue;
     }
     if (in->type != "choice" && !spec.native) {
