@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -127,25 +128,28 @@ NumberScan scan_json_number(std::string_view text) {
   std::size_t p = 0;
   const auto digit = [&] { return p < text.size() && is_digit(text[p]); };
   if (p < text.size() && text[p] == '-') ++p;
-  if (!digit()) return {false, p};
+  if (!digit()) return {false, p, false};
   if (text[p] == '0') {
     ++p;
-    if (digit()) return {false, p};
+    if (digit()) return {false, p, false};
   } else {
     while (digit()) ++p;
   }
+  bool whole = true;
   if (p < text.size() && text[p] == '.') {
+    whole = false;
     ++p;
-    if (!digit()) return {false, p};
+    if (!digit()) return {false, p, false};
     while (digit()) ++p;
   }
   if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+    whole = false;
     ++p;
     if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
-    if (!digit()) return {false, p};
+    if (!digit()) return {false, p, false};
     while (digit()) ++p;
   }
-  return {true, p};
+  return {true, p, whole};
 }
 
 double number_text_to_double(std::string_view t) {
@@ -359,6 +363,7 @@ class Reader {
       out = Value(std::move(items));
       return true;
     }
+    items.reserve(4);  // room for a short list at once, without growing through 1 and 2
     for (;;) {
       items.emplace_back();
       if (!parse_value(items.back(), depth)) return false;
@@ -564,15 +569,18 @@ constexpr std::array<bool, 256> kEscapedByte = [] {
 
 namespace {
 
-// Whether any of the eight bytes of w is a control, '"' or '\\' (bytes of 0x80 and above never
-// are): the classic tests for a zero byte and a byte below n, exact as a yes or no.
-bool word_needs_escape(std::uint64_t w) {
+// The bytes of w that are a control, '"' or '\\' (bytes of 0x80 and above never are), each
+// marked by its high bit: the classic tests for a zero byte and a byte below n. A borrow only
+// marks bytes above a true one, so the lowest mark is exact and "any mark" is an exact yes or no.
+std::uint64_t escape_marks(std::uint64_t w) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
   const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
-  return (below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'))) != 0;
+  return below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'));
 }
+
+bool word_needs_escape(std::uint64_t w) { return escape_marks(w) != 0; }
 
 }  // namespace
 
@@ -582,8 +590,14 @@ std::size_t plain_ascii_run(std::string_view text) {
   while (text.size() - n >= 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, text.data() + n, sizeof w);
-    if ((w & kHigh) != 0 || word_needs_escape(w)) break;
-    n += 8;
+    const std::uint64_t marks = (w & kHigh) | escape_marks(w);
+    if (marks == 0) {
+      n += 8;
+      continue;
+    }
+    // On a little-endian machine the lowest mark is the first byte that ends the run.
+    if constexpr (std::endian::native == std::endian::little) return n + std::countr_zero(marks) / 8;
+    break;
   }
   while (n < text.size()) {
     const auto c = static_cast<unsigned char>(text[n]);

@@ -6,10 +6,11 @@
 namespace json {
 
 // A JSON number at the start of text: ok and its length, or not ok and the offset where it
-// stops being one.
+// stops being one. A whole number has neither fraction nor exponent.
 struct NumberScan {
   bool ok;
   std::size_t length;
+  bool whole;
 };
 NumberScan scan_json_number(std::string_view text);
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "engine/base/json.hpp"
 #include "engine/base/typed_input.hpp"
+#include "engine/core/input_map.hpp"
 
 namespace engine {
 
@@ -60,14 +60,6 @@ using RequestInputs = std::vector<std::pair<std::string, InputValue>>;
 // Float (NaN when the text does not read or reads as infinite); other types are copied as Json.
 InputValue json_to_input(const json::Value& value);
 
-// A string hash that also takes views, so that a lookup by a symbol's view builds no string.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-};
-
-// The coerced inputs handed to a model's native code, by input symbol.
-using InputMap = std::unordered_map<std::string, TypedInput, TextHash, std::equal_to<>>;
 // Inserts or replaces.
 void insert_typed_input(InputMap& map, std::string symbol, TypedInput value);
 

@@ -131,7 +131,27 @@ Row text_items(const std::vector<std::string>& pieces) {
   return row;
 }
 
+// The numbers of a list's items, each turned into an input value by to_input.
+template <class Items, class ToInput>
+CoerceResult read_numbers(const InputSpec& spec, const Items& items, ToInput to_input) {
+  // Too many entries is refused before any entry is read: reading ten million takes seconds.
+  if (spec.max_length && items.size() > *spec.max_length) return refuse(*length_refusal(spec, items.size()));
+  std::vector<double> numbers;
+  numbers.reserve(items.size());
+  for (const auto& item : items) {
+    auto x = read_input_number(to_input(item), spec.symbol);
+    if (!x) return refuse(std::move(x.error()));
+    numbers.push_back(*x);
+  }
+  if (auto m = length_refusal(spec, numbers.size())) return refuse(std::move(*m));
+  return TypedInput(std::move(numbers));
+}
+
 CoerceResult read_vector(const InputSpec& spec, const InputValue& value) {
+  // A JSON list, the common case, is read entry by entry where it stands.
+  if (value.kind() == InputValue::Kind::Json && value.as_json().is_array()) {
+    return read_numbers(spec, value.as_json().as_array(), [](const json::Value& e) { return json_to_input(e); });
+  }
   Row items;
   if (value.kind() == InputValue::Kind::Text) {
     items = text_items(split_list_text(value.as_text()));
@@ -140,17 +160,7 @@ CoerceResult read_vector(const InputSpec& spec, const InputValue& value) {
   } else {
     return refuse_silently();
   }
-  // Too many entries is refused before any entry is read: reading ten million takes seconds.
-  if (spec.max_length && items.size() > *spec.max_length) return refuse(*length_refusal(spec, items.size()));
-  std::vector<double> numbers;
-  numbers.reserve(items.size());
-  for (const InputValue& item : items) {
-    auto x = read_input_number(item, spec.symbol);
-    if (!x) return refuse(std::move(x.error()));
-    numbers.push_back(*x);
-  }
-  if (auto m = length_refusal(spec, numbers.size())) return refuse(std::move(*m));
-  return TypedInput(std::move(numbers));
+  return read_numbers(spec, items, [](const InputValue& item) -> const InputValue& { return item; });
 }
 
 // "[[1,2],[3,4]]" loses its outer brackets: every "[" and "]" at either end.

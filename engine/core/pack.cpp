@@ -244,7 +244,10 @@ const QuantityKind* kind_through(const ModelPack& pack, const std::string& kind,
 
 void look_up_kind(const ModelPack& pack, const std::string& kind, KindLookup& looked_up) {
   looked_up = KindLookup{};
-  if (const QuantityKind* k = kind_through(pack, kind, looked_up)) looked_up.kind = *k;
+  if (const QuantityKind* k = kind_through(pack, kind, looked_up)) {
+    looked_up.kind = *k;
+    if (auto unit = parse_unit(k->unit); unit && unit->dims == k->dim) looked_up.own_unit = *unit;
+  }
   looked_up.done = true;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/answer.hpp"
 #include "engine/core/dimension.hpp"
 #include "engine/core/expr.hpp"
+#include "engine/core/units.hpp"
 
 namespace engine {
 
@@ -31,6 +32,9 @@ struct QuantityKind {
 struct KindLookup {
   bool done = false;
   std::optional<QuantityKind> kind;  // none for "number" and for a kind the pack lacks
+  // The kind's unit as parsed, when it reads with the kind's dimension: a bare number, the
+  // commonest input, then needs no unit reading.
+  std::optional<ParsedUnit> own_unit;
 };
 
 // A number bound of an input: its value and the text the input checks show.

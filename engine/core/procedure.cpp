@@ -1,5 +1,6 @@
 #include "engine/core/procedure.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -110,25 +111,34 @@ std::expected<double, Answer> read_numeric_input(const ModelPack& model, const I
     if (!x) return std::unexpected(not_a_number_answer(name, value));
     return *x;
   }
+  const bool bare = value.kind() == InputValue::Kind::Int || value.kind() == InputValue::Kind::Float;
+  if (const auto& unit = spec.looked_up.own_unit; bare && unit) {
+    // As read_quantity reads it, with the kind's unit parsed beforehand.
+    const double number = value.kind() == InputValue::Kind::Int ? static_cast<double>(value.as_int()) : value.as_float();
+    return number * unit->factor + (kind->difference ? 0.0 : unit->offset);
+  }
   auto read = read_quantity(name, value, *kind);
   if (!read) return std::unexpected(std::move(read.error()));
   return read->si;
 }
 
-void remember_text(ReadInputs& read, const std::string& name, const std::string& text) {
-  for (auto& entry : read.texts) {
+// A value under its name in a list by first insertion; a later value replaces it in place.
+template <class Value>
+void remember(std::vector<std::pair<std::string, Value>>& list, const std::string& name, const Value& value) {
+  for (auto& entry : list) {
     if (entry.first == name) {
-      entry.second = text;
+      entry.second = value;
       return;
     }
   }
-  read.texts.emplace_back(name, text);
+  list.emplace_back(name, value);
 }
 
 // Reads every request input into the input map; the first refusal is the answer.
 std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs,
                                   ReadInputs& read, InputMap& map) {
-  read.given_names.reserve(inputs.size());
+  read.si.reserve(inputs.size());
+  map.reserve(inputs.size());
   for (const auto& [name, value] : inputs) {
     const InputSpec* in = find_input(spec, name);
     if (in == nullptr) {
@@ -143,9 +153,12 @@ std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& s
     if (in->type.empty() || in->type == "number") {
       auto x = read_numeric_input(model, *in, name, value);
       if (!x) return std::move(x.error());
-      if (!read.values.contains(name)) read.given_names.push_back(name);
-      bind_value(read.values, name, *x);
-      insert_typed_input(map, name, TypedInput(*x));
+      // A symbol new to the map is new to the SI list too.
+      if (map.insert_or_assign(name, *x)) {
+        read.si.emplace_back(name, *x);
+      } else {
+        remember(read.si, name, *x);
+      }
       continue;
     }
     if (in->type != "choice" && !spec.native) {
@@ -157,13 +170,15 @@ std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& s
       return error_answer(status::kInvalidInput,
                           name + ": expected a " + in->type + ", got " + input_display_text(value) + ".");
     }
-    if (const auto* text = std::get_if<std::string>(&coerced.value())) remember_text(read, name, *text);
-    insert_typed_input(map, name, std::move(coerced.value()));
+    if (const auto* text = std::get_if<std::string>(&coerced.value())) remember(read.texts, name, *text);
+    map.insert_or_assign(name, std::move(coerced.value()));
   }
   return std::nullopt;
 }
 
 std::optional<Answer> missing_inputs_answer(const ProcedureSpec& spec, const InputMap& map) {
+  // The map holds inputs of the record only, each once: when it holds as many, none is missing.
+  if (map.size() == spec.inputs.size()) return std::nullopt;
   std::string symbols;
   std::string meanings;
   for (const InputSpec& in : spec.inputs) {
@@ -197,18 +212,27 @@ bool condition_holds(const ConditionSpec& c, double x) {
   return false;
 }
 
+// The numeric inputs as the environment of the record's expressions.
+ValueEnv value_env(const SiList& si) {
+  ValueEnv env;
+  for (const auto& [name, x] : si) bind_value(env, name, x);
+  return env;
+}
+
 std::optional<Answer> check_inputs(const ProcedureSpec& spec, const ReadInputs& read) {
   for (const InputSpec& in : spec.inputs) {
     if (in.kind != "integer") continue;
-    auto it = read.values.find(in.symbol);
-    if (it == read.values.end()) continue;
+    auto it = std::ranges::find(read.si, in.symbol, &SiList::value_type::first);
+    if (it == read.si.end()) continue;
     // Rounding half to even under the default rounding mode; NaN differs from itself.
     if (it->second != std::nearbyint(it->second)) {
       return refusal_answer(spec, read.si, in.symbol + " must be a whole number");
     }
   }
+  if (spec.conditions.empty()) return std::nullopt;
+  const ValueEnv values = value_env(read.si);
   for (const ConditionSpec& c : spec.conditions) {
-    if (!condition_holds(c, real_value_of(c.diff, read.values))) {
+    if (!condition_holds(c, real_value_of(c.diff, values))) {
       return refusal_answer(spec, read.si, "the condition " + c.text + " does not hold for these inputs");
     }
   }
@@ -277,11 +301,12 @@ double equations_residual(const ProcedureSpec& spec, const std::vector<OutputRow
 }
 
 Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadInputs& read) {
+  const ValueEnv values = value_env(read.si);
   std::vector<OutputRow> rows;
   rows.reserve(spec.outputs.size());
   for (const OutputSpec& out : spec.outputs) {
     if (!out.expr) return internal_error_answer();
-    auto z = eval_expr_complex(*out.expr, read.values);
+    auto z = eval_expr_complex(*out.expr, values);
     if (!z) return internal_error_answer();
     // An overflowing output is a property of the inputs, not a defect: refuse it.
     if (!std::isfinite(z->re) || !std::isfinite(z->im)) return refusal_answer(spec, read.si, kNotFinite);
@@ -289,7 +314,7 @@ Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadIn
       return refusal_answer(spec, read.si, out.symbol + " has no real value for these inputs");
     }
     if (z->re == 0.0 || std::fpclassify(z->re) == FP_SUBNORMAL) {
-      auto L = magnitude_estimate(*out.expr, read.values);
+      auto L = magnitude_estimate(*out.expr, values);
       if (L && std::isfinite(*L) && *L < -307) {
         return refusal_answer(spec, read.si,
                               "with these inputs, " + out.symbol + " comes out at about 1e" +
@@ -300,7 +325,7 @@ Answer run_expressions(const ModelPack& model, const ProcedureSpec& spec, ReadIn
     }
     rows.push_back(OutputRow{out.symbol, json::Value::from_double(z->re + 0.0), unit_of(model.kind_of(out))});
   }
-  const double residual = equations_residual(spec, rows, read.values);
+  const double residual = equations_residual(spec, rows, values);
   return solved_answer(spec, std::move(rows), residual, read, model);
 }
 
@@ -475,8 +500,6 @@ Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const Re
   InputMap map;
   if (auto refused = read_inputs(model, spec, inputs, read, map)) return std::move(*refused);
   if (auto missing = missing_inputs_answer(spec, map)) return std::move(*missing);
-  read.si.reserve(read.given_names.size());
-  for (const std::string& name : read.given_names) read.si.emplace_back(name, read.values.at(name));
   if (auto refused = check_inputs(spec, read)) return std::move(*refused);
   return spec.native ? run_native(model, spec, map, read) : run_expressions(model, spec, read);
 }

@@ -58,13 +58,11 @@ Answer internal_error_answer();
 // Sets each row's unit: the SI unit of its output's kind in the record ("" for none).
 void set_output_units(const ProcedureSpec& spec, const ModelPack& model, std::vector<OutputRow>& rows);
 
-// The inputs a procedure has read: numeric ones by symbol in first-given order, and the ones
-// that coerced to text.
+// The inputs a procedure has read: the numeric ones with their SI values and the ones that
+// coerced to text, each by first insertion (a later value replaces an earlier one in place).
 struct ReadInputs {
   SiList si;
-  std::vector<std::string> given_names;
-  ValueEnv values;
-  std::vector<std::pair<std::string, std::string>> texts;  // by first insertion; later values replace
+  std::vector<std::pair<std::string, std::string>> texts;
 };
 
 // "SOLVED" when residual <= 1e-9, else the withheld-result answer; a non-finite output number

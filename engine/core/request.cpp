@@ -98,9 +98,7 @@ class PlainRequestReader {
       for (const auto& input : inputs) {
         if (input.first == name) return false;
       }
-      auto value = read_input_value();
-      if (!value) return false;
-      inputs.emplace_back(std::string(name), std::move(*value));
+      if (!read_input(inputs, name)) return false;
       skip_space();
       if (take('}')) return true;
       if (!take(',')) return false;
@@ -108,31 +106,37 @@ class PlainRequestReader {
     }
   }
 
-  // A number or a plain string as read_compute_request would turn it; any other value through
-  // the JSON reader.
-  std::optional<InputValue> read_input_value() {
+  // One input under name: a number or a plain string as read_compute_request would turn it;
+  // any other value through the JSON reader.
+  bool read_input(RequestInputs& inputs, std::string_view name) {
     if (pos_ < text_.size() && text_[pos_] == '"') {
       const std::size_t start = pos_;
       std::string_view text;
-      if (plain_string(text)) return InputValue::text(std::string(text));
+      if (plain_string(text)) {
+        inputs.emplace_back(std::string(name), InputValue::text(std::string(text)));
+        return true;
+      }
       pos_ = start;
-    } else if (auto number = number_text()) {
-      if (auto i = parse_decimal_int64(*number)) return InputValue::integer(*i);
-      const double d = json::number_text_to_double(*number);
-      return InputValue::real(std::isfinite(d) ? d : std::nan(""));
+    } else if (const json::NumberScan scan = json::scan_json_number(text_.substr(pos_)); scan.ok) {
+      inputs.emplace_back(std::string(name), number_input(text_.substr(pos_, scan.length), scan.whole));
+      pos_ += scan.length;
+      return true;
     }
     json::Value value;
-    if (!json::parse_json_value_at(text_, pos_, 2, value)) return std::nullopt;
-    return json_to_input(value);
+    if (!json::parse_json_value_at(text_, pos_, 2, value)) return false;
+    // A list, an object, null or a boolean is kept as it was read, not copied.
+    const bool kept_as_json = !value.is_string() && !value.is_number();
+    inputs.emplace_back(std::string(name), kept_as_json ? InputValue::json(std::move(value)) : json_to_input(value));
+    return true;
   }
 
-  // A JSON number's text, or none (and nothing taken) when none starts here.
-  std::optional<std::string_view> number_text() {
-    const json::NumberScan scan = json::scan_json_number(text_.substr(pos_));
-    if (!scan.ok) return std::nullopt;
-    const std::string_view number = text_.substr(pos_, scan.length);
-    pos_ += scan.length;
-    return number;
+  // Int when the number is whole and in range, else Float (NaN for one that reads as infinite).
+  static InputValue number_input(std::string_view number, bool whole) {
+    if (whole) {
+      if (auto i = parse_decimal_int64(number)) return InputValue::integer(*i);
+    }
+    const double d = json::number_text_to_double(number);
+    return InputValue::real(std::isfinite(d) ? d : std::nan(""));
   }
 
   // A string of printable ASCII without escapes: its letters as they stand in the text.

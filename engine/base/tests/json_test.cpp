@@ -320,6 +320,19 @@ TEST(JsonWrite, EveryByteThatNeedsAnEscapeIsFoundAtEveryPlaceOfALongText) {
   }
 }
 
+TEST(JsonRead, PlainAsciiRunStopsAtTheFirstByteAStringCannotHoldAsItIs) {
+  // Every byte value at every offset of a text longer than two words, after printable bytes
+  // just beside the stopping ones in value: the run ends exactly there, or runs to the end.
+  const std::string filler = "ab !#[]\x7f~}{az@AZ09xyzw-#!";
+  for (int c = 0; c < 256; ++c) {
+    const bool stops = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+    for (std::size_t at = 0; at < 24; ++at) {
+      const std::string text = filler.substr(0, at) + static_cast<char>(c) + filler;
+      EXPECT_EQ(json::plain_ascii_run(text), stops ? at : text.size()) << c << " at " << at;
+    }
+  }
+}
+
 TEST(JsonWrite, CompactDocumentRoundTrip) {
   const std::string compact =
       R"({"name":"caf\u00e9 \"x\"","list":[1,-0,2.5e10,true,false,null,[],{}],)"

@@ -166,6 +166,9 @@ TEST(CoerceInput, Vector) {
       {"", T("1 2 3 4"), "refused: c: allows at most 3 entries, got 4"},
       {"", T("1 x 3 4"), "refused: c: allows at most 3 entries, got 4"},  // counted before read
       {"", T("1 x 3"), "refused: c: 'x' is not a number"},
+      {"", J("[1, \"x\", 3, 4]"), "refused: c: allows at most 3 entries, got 4"},
+      {"", J("[1]"), "refused: c: needs at least 2 entries, got 1"},
+      {"", J("[1, \"x\"]"), "refused: c: 'x' is not a number"},
   });
 }
 

@@ -83,6 +83,8 @@ TEST(ComputeCapability, UnitsOfANumericInput) {
        "INVALID_INPUT cannot read c=[1]: give a number and a unit of molar concentration (e.g. '3 mol/m^3')."},
       {"T", T("25 \u00b0C"), "298.15"},
       {"dT", T("25 \u00b0C"), "25.0"},
+      {"T", F(298.15), "298.15"},
+      {"dT", I(25), "25.0"},
       {"x", T("  1 / 4 "), "0.25"},
       {"x", T("1/0"), "INVALID_INPUT x='1/0' is not a number."},
       {"x", T("3x"), "INVALID_INPUT x='3x' is not a number."},
