@@ -3,6 +3,7 @@
 #include "model/core/value_expr.hpp"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/runtime/arith.hpp"
@@ -236,14 +237,39 @@ Val tuple_of(std::initializer_list<Val> items) {
   if (!values) return py::fail(std::move(values.error()));
   return py::make_tuple(std::move(*values));
 }
-Val dict_of(std::initializer_list<std::pair<std::string_view, Val>> entries) {
+PyValue key_str(std::string_view key) {
+  // Found by where the key's text lives, and checked against the text itself, so that a key
+  // from a buffer that is used again is never mistaken for another.
+  struct Slot {
+    const char* text = nullptr;
+    PyValue str;
+  };
+  constexpr std::size_t kSlots = 256;
+  thread_local std::array<Slot, kSlots> slots;
+  const auto where = reinterpret_cast<std::uintptr_t>(key.data());
+  Slot& slot = slots[(where ^ (where >> 8)) % kSlots];
+  if (slot.text != key.data() || !slot.str.is_str() || slot.str.str() != key) {
+    slot.str = py::make_str(key);
+    slot.text = key.data();
+  }
+  return slot.str;
+}
+
+Val dict_of(std::initializer_list<Entry> entries) {
+  // Room for the outputs a body adds when an optional input is given.
+  constexpr std::size_t kRoom = 2;
   std::vector<py::PyPair> pairs;
-  pairs.reserve(entries.size());
-  for (const auto& [key, v] : entries) {
-    if (!v.ok()) return v;
-    pairs.emplace_back(py::make_str(key), v.value());
+  pairs.reserve(entries.size() + kRoom);
+  for (const Entry& e : entries) {
+    if (!e.value.ok()) return e.value;
+    pairs.emplace_back(key_str(e.key), e.value.value());
   }
   return py::make_dict(std::move(pairs));
+}
+
+py::Status set_output(const PyValue& d, std::string_view key, const Val& value) {
+  if (!value.ok()) return py::fail(value.error());
+  return py::set_item(d, key_str(key), value.value());
 }
 
 }  // namespace cmb

@@ -237,8 +237,20 @@ Val math(std::string_view name, const Val& x);
 // Values made from parts; the first error among the parts passes out.
 Val list_of(std::initializer_list<Val> items);
 Val tuple_of(std::initializer_list<Val> items);
+
+// One entry of a body's result: its key and its value, read for the length of the call.
+struct Entry {
+  Entry(std::string_view k, const Val& v) : key(k), value(v) {}
+  std::string_view key;
+  const Val& value;
+};
 // A Dict of Str keys in the order given: the shape of a body's result.
-Val dict_of(std::initializer_list<std::pair<std::string_view, Val>> entries);
+Val dict_of(std::initializer_list<Entry> entries);
+// d[key] = value on a result dictionary, the value's error first; a new key goes last.
+py::Status set_output(const py::PyValue& d, std::string_view key, const Val& value);
+// The Str of a key a body names. Bodies name the same few keys on every run: each is made once
+// per thread and shared (Strs never change).
+py::PyValue key_str(std::string_view key);
 
 }  // namespace cmb
 

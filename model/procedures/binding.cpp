@@ -24,8 +24,7 @@ PyResult cmb_fraction_bound_body(PyValue L, PyValue Kd, PyValue Rt) {
   // Rt is checked only when given, after the outputs that need no Rt.
   if (!py::op_is(Rt, PyValue::none())) {
     OV_TRY(check_positive("the receptor concentration Rt", {Rt}));
-    OV_LET(bound, Val(theta) * Rt);
-    OV_TRY(py::set_item(outputs, py::make_str(std::string_view("bound")), std::move(bound)));
+    OV_TRY(set_output(outputs, "bound", Val(theta) * Rt));
   }
   return round_outputs(std::move(outputs));
 }

@@ -33,14 +33,6 @@ bool is_integer_value(const PyValue& x) {
   return x.is_bool() || x.is_int() || x.is(py::Tag::BigInt);
 }
 
-// d[key] = value on a result dictionary: a new key goes to the end of its order.
-PyResult set_entry(const PyValue& d, std::string_view key, const Val& value) {
-  if (!value.ok()) return value.result();
-  py::Status s = py::set_item(d, py::make_str(key), value.value());
-  if (!s) return py::fail(std::move(s.error()));
-  return PyValue::none();
-}
-
 // list.append(value).
 PyResult append(const PyValue& list, const Val& value) {
   return method(list, "append", {value}).result();
@@ -79,7 +71,7 @@ PyResult cmb_hemocytometer_count_body(PyValue counts, PyValue dilution, PyValue 
   // The volume is tested only when given, after the concentration is known.
   if (!V.is_none()) {
     OV_TRY(check_positive("the suspension volume V", {V}));
-    OV_TRY(set_entry(d, "total_cells", (cells_per_mL * V) * 1000000.0));
+    OV_TRY(set_output(d, "total_cells", (cells_per_mL * V) * 1000000.0));
   }
   return round_outputs(std::move(d));
 }
@@ -156,9 +148,9 @@ PyResult cmb_monod_growth_rate_body(PyValue mu_max, PyValue S, PyValue Ks) {
             }));
   OV_LET(growing, truth(Val(0) < mu));
   if (growing) {
-    OV_TRY(set_entry(d, "td_h", (Val(const_ln2()) / mu) / const_seconds_per_hour()));
+    OV_TRY(set_output(d, "td_h", (Val(const_ln2()) / mu) / const_seconds_per_hour()));
   } else {
-    OV_TRY(set_entry(d, "td_h", 0.0));
+    OV_TRY(set_output(d, "td_h", 0.0));
   }
   return round_outputs(std::move(d));
 }

@@ -329,8 +329,7 @@ PyResult cmb_enzyme_assay_activity_body(PyValue dA, PyValue dt, PyValue eps, PyV
   }));
   if (!py::op_is(protein, PyValue::none())) {
     OV_TRY(check_positive("the protein concentration", {protein}));
-    OV_LET(specific, Val(units_per_mL) / protein);
-    OV_TRY(py::set_item(outputs, text("specific_activity"), std::move(specific)));
+    OV_TRY(set_output(outputs, "specific_activity", Val(units_per_mL) / protein));
   }
   return round_outputs(std::move(outputs));
 }

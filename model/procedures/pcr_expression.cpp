@@ -57,12 +57,6 @@ Val equal_lengths_of_three(const PyValue& a, const PyValue& b, const PyValue& co
   return Val(3) <= len_(counted);
 }
 
-// d[key] = value, the value's error first.
-py::Status set_entry(const PyValue& d, std::string_view key, const Val& value) {
-  if (!value.ok()) return py::fail(value.error());
-  return py::set_item(d, py::make_str(key), value.value());
-}
-
 // [math.<fn>(v) for v in values].
 PyResult map_math(std::string_view fn, const PyValue& values) {
   auto items = py::iterate_values(values);
@@ -208,8 +202,8 @@ PyResult cmb_transcription_time_body(PyValue n, PyValue rate, PyValue k_init) {
   if (!py::op_is(k_init, PyValue::none())) {
     // A refusal here replaces the whole answer, t included.
     OV_TRY(check_positive("the initiation rate", {k_init}));
-    OV_TRY(set_entry(d, "polymerases", Val(k_init) * t));
-    OV_TRY(set_entry(d, "spacing_nt", Val(rate) / k_init));
+    OV_TRY(set_output(d, "polymerases", Val(k_init) * t));
+    OV_TRY(set_output(d, "spacing_nt", Val(rate) / k_init));
   }
   return round_outputs(std::move(d));
 }
@@ -225,8 +219,8 @@ PyResult cmb_translation_time_body(PyValue n_aa, PyValue rate, PyValue k_init) {
   }).result());
   if (!py::op_is(k_init, PyValue::none())) {
     OV_TRY(check_positive("the initiation rate", {k_init}));
-    OV_TRY(set_entry(d, "ribosomes", Val(k_init) * t));
-    OV_TRY(set_entry(d, "spacing_codons", Val(rate) / k_init));
+    OV_TRY(set_output(d, "ribosomes", Val(k_init) * t));
+    OV_TRY(set_output(d, "spacing_codons", Val(rate) / k_init));
   }
   return round_outputs(std::move(d));
 }

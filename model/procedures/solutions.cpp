@@ -26,11 +26,6 @@ py::Expected<bool> finite_and(const PyValue& v, Test test) {
   return truth(test());
 }
 
-// d[key] = value, for an output that is set only when an optional input is given.
-py::Status set_output(const PyValue& d, std::string_view key, PyValue value) {
-  return py::set_item(d, py::make_str(key), std::move(value));
-}
-
 // ---------------------------------------------------------------- molarity
 
 PyResult cmb_molarity_from_mass_body(PyValue m, PyValue MW, PyValue V) {
@@ -114,10 +109,8 @@ PyResult cmb_serial_dilution_body(PyValue C0, PyValue f, PyValue n, PyValue V) {
               }));
   if (!py::op_is(V, PyValue::none())) {
     OV_TRY(check_positive("the tube volume V", {V}));
-    OV_LET(transfer, Val(V) / f);
-    OV_TRY(set_output(out, "transfer", transfer));
-    OV_LET(diluent, Val(V) - Val(V) / f);
-    OV_TRY(set_output(out, "diluent", diluent));
+    OV_TRY(set_output(out, "transfer", Val(V) / f));
+    OV_TRY(set_output(out, "diluent", Val(V) - Val(V) / f));
   }
   return round_outputs(std::move(out));
 }
@@ -246,13 +239,11 @@ PyResult cmb_buffer_preparation_body(PyValue C, PyValue V, PyValue pH, PyValue p
   // A molar mass that is given is checked even though the other outputs are ready.
   if (!py::op_is(MW_acid, PyValue::none())) {
     OV_TRY(check_positive("the acid molar mass", {MW_acid}));
-    OV_LET(m_acid, C_acid * V * MW_acid * 1000.0);
-    OV_TRY(set_output(out, "m_acid_g", m_acid));
+    OV_TRY(set_output(out, "m_acid_g", C_acid * V * MW_acid * 1000.0));
   }
   if (!py::op_is(MW_base, PyValue::none())) {
     OV_TRY(check_positive("the base molar mass", {MW_base}));
-    OV_LET(m_base, C_base * V * MW_base * 1000.0);
-    OV_TRY(set_output(out, "m_base_g", m_base));
+    OV_TRY(set_output(out, "m_base_g", C_base * V * MW_base * 1000.0));
   }
   return round_outputs(std::move(out));
 }
