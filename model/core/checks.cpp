@@ -207,25 +207,44 @@ namespace {
 std::optional<double> round_scaled_to_12_digits(double x) {
   const auto scaled = num::scale_to_digits(x, 12);
   if (!scaled) return std::nullopt;
+  constexpr double kRound = 4503599627370496.0;  // 2^52: adding and taking it away rounds y < 2^52
   const double y = scaled->y;
-  const double whole = std::floor(y);
-  const double fraction = y - whole;  // exact
-  if (std::fabs(fraction - 0.5) < 1e-3) return std::nullopt;
-  const double m = fraction > 0.5 ? whole + 1.0 : whole;
+  const double m = (y + kRound) - kRound;
+  if (std::fabs(y - m) > 0.499) return std::nullopt;  // y - m is exact
   const double rounded = m / num::exact_power_of_ten(scaled->k);
   return x < 0 ? -rounded : rounded;
 }
 
 }  // namespace
 
+std::optional<double> round_float(double x) {
+  if (x == 0.0) return 0.0;
+  if (!std::isfinite(x)) return x;
+  // The self-check's second run rounds the very numbers of the first: a few recent ones are
+  // kept by their bits.
+  struct Recent {
+    std::uint64_t bits = 0;  // 0 is never kept (zero returns above)
+    double rounded = 0.0;
+  };
+  constinit thread_local std::array<Recent, 16> recent{};
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  Recent& slot = recent[(bits ^ (bits >> 17) ^ (bits >> 41)) & 15];
+  if (slot.bits == bits) return slot.rounded;
+  const auto y = round_to_12_digits(x);
+  if (y) slot = {bits, *y};
+  return y;
+}
+
 std::optional<double> round_to_12_digits(double x) {
   // The twelve significant digits of format(x, ".12g"), correctly rounded as Python rounds
   // them, read back as float() reads them; nothing where the reading falls out of the normal
   // range (the caller then goes through the texts themselves).
   // A double whose shortest digits number 12 or fewer is the nearest double to its own
-  // 12-digit text, so it comes back unchanged.
-  if (const auto sd = num::short_decimal(x); sd && sd->length <= 12) return x;
+  // 12-digit text, so it comes back unchanged; the scaled reading gives it back too (its
+  // product is within 1e-4 of a whole number there), so the digits are looked at only where
+  // that reading declines.
   if (const auto scaled = round_scaled_to_12_digits(x)) return scaled;
+  if (const auto sd = num::short_decimal(x); sd && sd->length <= 12) return x;
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 11);
   if (written.ec != std::errc()) return std::nullopt;
@@ -262,23 +281,7 @@ PyResult round_value(const PyValue& v) {
       break;
   }
   if (v.is_float()) {
-    const double x = v.float_value();
-    if (x == 0.0) return PyValue::from_float(0.0);
-    if (!std::isfinite(x)) return v;
-    // The self-check's second run rounds the very numbers of the first: a few recent ones are
-    // kept by their bits.
-    struct Recent {
-      std::uint64_t bits = 0;  // 0 is never kept (zero returns above)
-      double rounded = 0.0;
-    };
-    thread_local std::array<Recent, 16> recent{};
-    const auto bits = std::bit_cast<std::uint64_t>(x);
-    Recent& slot = recent[(bits ^ (bits >> 17) ^ (bits >> 41)) & 15];
-    if (slot.bits == bits) return PyValue::from_float(slot.rounded);
-    if (auto y = round_to_12_digits(x)) {
-      slot = {bits, *y};
-      return PyValue::from_float(*y);
-    }
+    if (const auto y = round_float(v.float_value())) return PyValue::from_float(*y);
   }
   if (py::value_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
   PyResult fin = svc::math_isfinite(v);
@@ -333,6 +336,12 @@ namespace {
 PyResult round_outputs_of_temporary(const PyValue& v) {
   if (v.is_dict() && v.dict().refs == 1 && v.dict().borrow == 0) {
     for (auto& [key, value] : v.dict().items) {
+      if (value.is_float()) {
+        if (const auto y = round_float(value.float_value())) {
+          value = PyValue::from_float(*y);
+          continue;
+        }
+      }
       PyResult r = round_value(value);
       if (!r) return r;
       value = std::move(*r);
