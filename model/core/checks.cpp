@@ -1,6 +1,7 @@
 // Shared input checks and output rounding of the procedure bodies.
 #include "model/core/checks.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -66,6 +67,25 @@ PyResult check_sign(const PyValue& name, const PyValue& values, bool allow_zero,
   return PyValue::none();
 }
 
+// Whether the thread's budget has room for n more steps; then they are taken.
+bool take_steps_with_room(std::size_t n) {
+  py::StepBudget& b = py::step_budget();
+  if (b.steps > b.step_limit || b.step_limit - b.steps < n) return false;
+  b.steps += n;
+  return true;
+}
+
+// The usual case of a sign check, every value a finite Float on the right side of zero: it
+// passes with one comparison step per value. Anything else goes the general way, no step taken.
+bool plain_floats_pass(std::initializer_list<Val> values, bool allow_zero) {
+  for (const Val& v : values) {
+    if (!v.ok() || !v.value().is_float()) return false;
+    const double x = v.value().float_value();
+    if (!std::isfinite(x) || !(allow_zero ? 0.0 <= x : 0.0 < x)) return false;
+  }
+  return take_steps_with_room(values.size());
+}
+
 // The first error among the values of a check written in a body, which Python meets while
 // building the tuple of values, before the check looks at any of them.
 std::optional<py::PyError> first_error(std::initializer_list<Val> values) {
@@ -78,6 +98,7 @@ std::optional<py::PyError> first_error(std::initializer_list<Val> values) {
 // check_positive / check_nonnegative over the values a body wrote.
 PyResult check_sign(std::string_view name, std::initializer_list<Val> values, bool allow_zero,
                     std::string_view ending) {
+  if (plain_floats_pass(values, allow_zero)) return PyValue::none();
   if (auto e = first_error(values)) return py::fail(std::move(*e));
   for (const Val& v : values) {
     auto ok = finite_above_zero(v.value(), allow_zero);
@@ -186,6 +207,8 @@ PyResult check_nonnegative(std::string_view name, std::initializer_list<Val> val
 }
 
 PyResult check_all_finite(std::initializer_list<Val> values) {
+  const auto finite_float = [](const Val& v) { return v.ok() && v.value().is_float() && std::isfinite(v.value().float_value()); };
+  if (std::all_of(values.begin(), values.end(), finite_float)) return PyValue::none();
   if (auto e = first_error(values)) return py::fail(std::move(*e));
   for (const Val& v : values) OV_TRY(require_finite_input(v.value()));
   return PyValue::none();
@@ -194,6 +217,13 @@ PyResult check_all_finite(std::initializer_list<Val> values) {
 PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_low,
                         bool exclusive_high) {
   if (!value.ok()) return value.result();
+  if (value.value().is_float()) {
+    // Inside the interval, a finite Float passes with its two comparison steps.
+    const double x = value.value().float_value();
+    const bool low = exclusive_low ? 0.0 < x : 0.0 <= x;
+    const bool high = exclusive_high ? x < 1.0 : x <= 1.0;
+    if (low && high && take_steps_with_room(2)) return PyValue::none();
+  }
   return check_fraction(py::make_str(name), value.value(), PyValue::boolean(exclusive_low),
                         PyValue::boolean(exclusive_high));
 }

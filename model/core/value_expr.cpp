@@ -9,6 +9,7 @@
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/builtins.hpp"
 #include "engine/runtime/compare.hpp"
+#include "engine/runtime/float_pow.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/math_module.hpp"
 #include "engine/runtime/repr.hpp"
@@ -81,7 +82,12 @@ Val& operator+=(Val& a, const Val& b) {
   return a = counted(a, b, py::op_iadd);
 }
 
-Val power(const Val& a, const Val& b) { return binary(a, b, py::op_pow); }
+Val power(const Val& a, const Val& b) {
+  // A Float with a Float or an Int: the runtime's float power on the two doubles, unless it fails.
+  double x, y, r;
+  if (detail::float_operands(a, b, x, y) && py::float_power_value(x, y, r) == py::FloatPower::Value) return r;
+  return binary(a, b, py::op_pow);
+}
 Val floordiv(const Val& a, const Val& b) { return binary(a, b, py::op_floordiv); }
 
 Val operator-(const Val& a) {
@@ -210,9 +216,9 @@ Val format(const Val& x, std::string_view spec) {
   if (!x.ok()) return x;
   return py::builtin_format(x.value(), spec);
 }
-Val math(std::string_view name, const Val& x) {
+Val math(MathName name, const Val& x) {
   if (!x.ok()) return x;
-  return py::math_call(name, x.value());
+  return py::math_call(name.fn(), x.value());
 }
 
 namespace {

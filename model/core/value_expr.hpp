@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/runtime/budget.hpp"
+#include "engine/runtime/math_module.hpp"
 #include "engine/runtime/value.hpp"
 
 namespace cmb {
@@ -231,8 +232,22 @@ Val int_(const Val& x);    // int(x)
 Val round_(const Val& x);  // round(x), ties to even
 Val str_(const Val& x);    // str(x)
 Val format(const Val& x, std::string_view spec);  // format(x, spec)
+// The name of a math function, found when the body is compiled: an unknown name does not compile.
+class MathName {
+ public:
+  consteval MathName(const char* name) : fn_(find(name)) {}
+  py::MathFn fn() const { return fn_; }
+
+ private:
+  static consteval py::MathFn find(std::string_view name) {
+    const auto f = py::math_fn(name);
+    if (!f) throw "no such math function";
+    return *f;
+  }
+  py::MathFn fn_;
+};
 // math.<name>(x): exp, log, log10, log2, sqrt, sin, ..., isfinite (the runtime's math module).
-Val math(std::string_view name, const Val& x);
+Val math(MathName name, const Val& x);
 
 // Values made from parts; the first error among the parts passes out.
 Val list_of(std::initializer_list<Val> items);

@@ -58,7 +58,7 @@ Val equal_lengths_of_three(const PyValue& a, const PyValue& b, const PyValue& co
 }
 
 // [math.<fn>(v) for v in values].
-PyResult map_math(std::string_view fn, const PyValue& values) {
+PyResult map_math(MathName fn, const PyValue& values) {
   auto items = py::iterate_values(values);
   if (!items) return py::fail(std::move(items.error()));
   std::vector<PyValue> out;
