@@ -243,20 +243,16 @@ Val tuple_of(std::initializer_list<Val> items) {
   if (!values) return py::fail(std::move(values.error()));
   return py::make_tuple(std::move(*values));
 }
-PyValue key_str(std::string_view key) {
-  // Found by where the key's text lives, and checked against the text itself, so that a key
-  // from a buffer that is used again is never mistaken for another.
+PyValue key_str(Key key) {
   struct Slot {
-    const char* text = nullptr;
+    std::string_view text;  // the literal's own characters
     PyValue str;
   };
-  constexpr std::size_t kSlots = 256;
-  thread_local std::array<Slot, kSlots> slots;
-  const auto where = reinterpret_cast<std::uintptr_t>(key.data());
-  Slot& slot = slots[(where ^ (where >> 8)) % kSlots];
-  if (slot.text != key.data() || !slot.str.is_str() || slot.str.str() != key) {
-    slot.str = py::make_str(key);
-    slot.text = key.data();
+  thread_local std::array<Slot, Key::kSlots> slots;
+  Slot& slot = slots[key.slot()];
+  if (slot.text.data() != key.text().data() || slot.text.size() != key.text().size()) [[unlikely]] {
+    slot.str = py::make_str(key.text());
+    slot.text = key.text();
   }
   return slot.str;
 }
@@ -273,7 +269,7 @@ Val dict_of(std::initializer_list<Entry> entries) {
   return py::make_dict(std::move(pairs));
 }
 
-py::Status set_output(const PyValue& d, std::string_view key, const Val& value) {
+py::Status set_output(const PyValue& d, Key key, const Val& value) {
   if (!value.ok()) return py::fail(value.error());
   return py::set_item(d, key_str(key), value.value());
 }

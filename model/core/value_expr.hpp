@@ -253,19 +253,40 @@ Val math(MathName name, const Val& x);
 Val list_of(std::initializer_list<Val> items);
 Val tuple_of(std::initializer_list<Val> items);
 
+// The key of an output: a text literal, whose Str is made once per thread and shared (Strs never
+// change). A literal never moves nor changes, so where it lives tells it; its place in the
+// thread's table of keys is worked out when the body is compiled.
+class Key {
+ public:
+  static constexpr std::size_t kSlots = 512;
+
+  template <std::size_t N>
+  consteval Key(const char (&text)[N]) : text_(text, N - 1), slot_(slot_of(text_)) {}
+
+  std::string_view text() const { return text_; }
+  std::size_t slot() const { return slot_; }
+
+ private:
+  static consteval std::size_t slot_of(std::string_view text) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h % kSlots;
+  }
+  std::string_view text_;
+  std::size_t slot_;
+};
+py::PyValue key_str(Key key);
+
 // One entry of a body's result: its key and its value, read for the length of the call.
 struct Entry {
-  Entry(std::string_view k, const Val& v) : key(k), value(v) {}
-  std::string_view key;
+  Entry(Key k, const Val& v) : key(k), value(v) {}
+  Key key;
   const Val& value;
 };
 // A Dict of Str keys in the order given: the shape of a body's result.
 Val dict_of(std::initializer_list<Entry> entries);
 // d[key] = value on a result dictionary, the value's error first; a new key goes last.
-py::Status set_output(const py::PyValue& d, std::string_view key, const Val& value);
-// The Str of a key a body names. Bodies name the same few keys on every run: each is made once
-// per thread and shared (Strs never change).
-py::PyValue key_str(std::string_view key);
+py::Status set_output(const py::PyValue& d, Key key, const Val& value);
 
 }  // namespace cmb
 
