@@ -282,18 +282,14 @@ PyResult cmb_cell_geometry_body(PyValue d) {
 PyResult cmb_cell_cycle_phase_durations_body(PyValue Tc, PyValue fractions) {
   OV_TRY(check_positive("the cycle time Tc", {Tc}));
   OV_TRY(check_phase_fractions(fractions));
-  PyValue durations = py::make_list({});
-  {
-    OV_LET(walk, py::iter_start(fractions));
-    while (std::optional<PyValue> f = py::iter_next(walk)) {
-      OV_TRY(append(durations, Val(*f) * Tc));
-    }
-  }
+  const Val f = fractions;  // four numbers, checked
+  const Val durations[] = {f[0] * Tc, f[1] * Tc, f[2] * Tc, f[3] * Tc};
+  const Val hour = const_seconds_per_hour();
   return round_outputs(dict_of({
-      {"G1_h", item(durations, 0) / const_seconds_per_hour()},
-      {"S_h", item(durations, 1) / const_seconds_per_hour()},
-      {"G2_h", item(durations, 2) / const_seconds_per_hour()},
-      {"M_h", item(durations, 3) / const_seconds_per_hour()},
+      {"G1_h", durations[0] / hour},
+      {"S_h", durations[1] / hour},
+      {"G2_h", durations[2] / hour},
+      {"M_h", durations[3] / hour},
   }));
 }
 
@@ -303,31 +299,21 @@ PyResult cmb_cell_cycle_phase_durations_body(PyValue Tc, PyValue fractions) {
 PyResult cmb_cell_cycle_age_corrected_body(PyValue Tc, PyValue fractions) {
   OV_TRY(check_positive("the cycle time Tc", {Tc}));
   OV_TRY(check_phase_fractions(fractions));
-  PyValue ends = py::make_list({});
-  Val cum = 0.0;
-  for (std::int64_t i = 0; i < 4; ++i) {
-    Val f = item(fractions, i);
-    if (!cum.ok()) return cum.result();
-    if (!f.ok()) return f.result();
-    cum = py::op_iadd(cum.value(), f.value());
-    OV_LET(last, truth(eq(i, 3)));
-    if (last) {
-      OV_TRY(append(ends, Tc));
-    } else {
-      OV_TRY(append(ends, (-Val(Tc)) * math("log2", 1.0 - cum / 2.0)));
-    }
+  const Val f = fractions;  // four numbers, checked
+  Val ends[4] = {0.0, 0.0, 0.0, Tc};  // M ends at Tc itself
+  PyValue cum = PyValue::from_float(0.0);
+  for (std::int64_t i = 0; i < 3; ++i) {
+    OV_LET(sum, py::op_iadd(cum, f[i].value()));  // the total adds in place, with no step
+    cum = std::move(sum);
+    ends[i] = -Val(Tc) * math("log2", 1.0 - Val(cum) / 2.0);
   }
-  Val durations = list_of({
-      item(ends, 0),
-      item(ends, 1) - item(ends, 0),
-      item(ends, 2) - item(ends, 1),
-      item(ends, 3) - item(ends, 2),
-  });
+  const Val durations[] = {ends[0], ends[1] - ends[0], ends[2] - ends[1], ends[3] - ends[2]};
+  const Val hour = const_seconds_per_hour();
   return round_outputs(dict_of({
-      {"G1_h", item(durations, 0) / const_seconds_per_hour()},
-      {"S_h", item(durations, 1) / const_seconds_per_hour()},
-      {"G2_h", item(durations, 2) / const_seconds_per_hour()},
-      {"M_h", item(durations, 3) / const_seconds_per_hour()},
+      {"G1_h", durations[0] / hour},
+      {"S_h", durations[1] / hour},
+      {"G2_h", durations[2] / hour},
+      {"M_h", durations[3] / hour},
   }));
 }
 
