@@ -264,19 +264,7 @@ std::optional<double> round_scaled_to_12_digits(double x) {
 std::optional<double> round_float(double x) {
   if (x == 0.0) return 0.0;
   if (!std::isfinite(x)) return x;
-  // The self-check's second run rounds the very numbers of the first: a few recent ones are
-  // kept by their bits.
-  struct Recent {
-    std::uint64_t bits = 0;  // 0 is never kept (zero returns above)
-    double rounded = 0.0;
-  };
-  constinit thread_local std::array<Recent, 16> recent{};
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  Recent& slot = recent[(bits ^ (bits >> 17) ^ (bits >> 41)) & 15];
-  if (slot.bits == bits) return slot.rounded;
-  const auto y = round_to_12_digits(x);
-  if (y) slot = {bits, *y};
-  return y;
+  return round_to_12_digits(x);
 }
 
 std::optional<double> round_to_12_digits(double x) {
@@ -379,9 +367,24 @@ namespace {
 // anyone else: its values are rounded where they stand instead of into a copy.
 PyResult round_outputs_of_temporary(const PyValue& v) {
   if (v.is_dict() && v.dict().refs == 1 && v.dict().borrow == 0) {
+    // The self-check's second run rounds the very numbers of the first, in the same order: the
+    // last dictionary's Floats are kept by their place and bits.
+    struct Kept {
+      std::uint64_t bits = 0;
+      double rounded = 0.0;  // 0.0 is the rounding of the bits 0
+    };
+    constinit thread_local std::array<Kept, 16> kept{};
+    std::size_t place = 0;
     for (auto& [key, value] : v.dict().items) {
+      const std::size_t i = place++;
       if (value.is_float()) {
+        const auto bits = std::bit_cast<std::uint64_t>(value.float_value());
+        if (i < kept.size() && kept[i].bits == bits) {
+          value = PyValue::from_float(kept[i].rounded);
+          continue;
+        }
         if (const auto y = round_float(value.float_value())) {
+          if (i < kept.size()) kept[i] = {bits, *y};
           value = PyValue::from_float(*y);
           continue;
         }
