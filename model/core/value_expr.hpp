@@ -179,6 +179,11 @@ inline Val operator<(const Val& a, const Val& b) {
     if (!detail::take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::boolean(x < y);
   }
+  std::int64_t i, j;
+  if (detail::int_operands(a, b, i, j)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::boolean(i < j);
+  }
   return detail::less(a, b);
 }
 inline Val operator<=(const Val& a, const Val& b) {
@@ -186,6 +191,11 @@ inline Val operator<=(const Val& a, const Val& b) {
   if (detail::float_operands(a, b, x, y)) {
     if (!detail::take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::boolean(x <= y);
+  }
+  std::int64_t i, j;
+  if (detail::int_operands(a, b, i, j)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::boolean(i <= j);
   }
   return detail::less_equal(a, b);
 }
@@ -195,6 +205,11 @@ inline Val operator>(const Val& a, const Val& b) {
     if (!detail::take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::boolean(y < x);
   }
+  std::int64_t i, j;
+  if (detail::int_operands(a, b, i, j)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::boolean(j < i);
+  }
   return detail::greater(a, b);
 }
 inline Val operator>=(const Val& a, const Val& b) {
@@ -202,6 +217,11 @@ inline Val operator>=(const Val& a, const Val& b) {
   if (detail::float_operands(a, b, x, y)) {
     if (!detail::take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::boolean(y <= x);
+  }
+  std::int64_t i, j;
+  if (detail::int_operands(a, b, i, j)) {
+    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+    return py::PyValue::boolean(j <= i);
   }
   return detail::greater_equal(a, b);
 }
