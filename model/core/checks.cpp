@@ -303,6 +303,12 @@ PyResult round_value(const PyValue& v) {
       std::vector<PyValue> out;
       out.reserve(items.size());
       for (const PyValue& e : items) {
+        if (e.is_float()) {
+          if (const auto y = round_float(e.float_value())) {
+            out.push_back(PyValue::from_float(*y));
+            continue;
+          }
+        }
         PyResult r = round_value(e);
         if (!r) return r;
         out.push_back(std::move(*r));

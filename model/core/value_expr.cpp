@@ -176,15 +176,7 @@ Val method(const Val& receiver, std::string_view name, std::initializer_list<Val
     if (!a.ok()) return a;
   }
   const PyValue& self = receiver.value();
-  // list.append, the method bodies call most, takes no step: done here unless the list is busy.
-  if (args.size() == 1 && self.is_list() && name == "append") {
-    py::ListBox& box = self.list();
-    py::WriteBorrow w(box.borrow);
-    if (w.ok()) {
-      box.items.push_back(args.begin()->value());
-      return PyValue::none();
-    }
-  }
+  if (args.size() == 1 && self.is_list() && name == "append") return append(receiver, *args.begin());
   constexpr std::size_t kFewArgs = 4;
   if (args.size() <= kFewArgs) {
     std::array<PyValue, kFewArgs> few;
@@ -196,6 +188,22 @@ Val method(const Val& receiver, std::string_view name, std::initializer_list<Val
   values.reserve(args.size());
   for (const Val& a : args) values.push_back(a.value());
   return py::call_method(self, name, values);
+}
+
+Val append(const Val& list, const Val& x) {
+  if (!list.ok()) return list;
+  if (!x.ok()) return x;
+  // The method bodies call most, with no step: done here unless the list is busy.
+  if (list.value().is_list()) {
+    py::ListBox& box = list.value().list();
+    py::WriteBorrow w(box.borrow);
+    if (w.ok()) {
+      box.items.push_back(x.value());
+      return PyValue::none();
+    }
+  }
+  const PyValue arg[] = {x.value()};
+  return py::call_method(list.value(), "append", arg);
 }
 
 Val call(const Val& f, const Val& x) { return binary(f, x, py::call_function); }

@@ -7,6 +7,7 @@
 // Literals keep their Python kinds: 2 is an Int, 2.0 a Float, "A" a Str.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -87,80 +88,160 @@ Val less_equal(const Val& a, const Val& b);
 Val greater(const Val& a, const Val& b);        // b < a, the left error first
 Val greater_equal(const Val& a, const Val& b);  // b <= a, the left error first
 
+// An operand as the inline paths read it: a Float or an Int (or Bool) with its number, or
+// anything else (an error included). Number literals are read as the Float or Int they stand for.
+struct Num {
+  enum Kind : std::uint8_t { Other, Float, Int, Bool };
+  Kind kind = Other;
+  double f = 0.0;
+  std::int64_t i = 0;
+};
+inline Num num_of(const py::PyValue& v) {
+  switch (v.tag()) {
+    case py::Tag::Float: return {Num::Float, v.float_value(), 0};
+    case py::Tag::Int: return {Num::Int, 0.0, v.int_value()};
+    case py::Tag::Bool: return {Num::Bool, 0.0, v.int_value()};
+    default: return {};
+  }
+}
+inline Num num_of(const Val& v) { return v.ok() ? num_of(v.value()) : Num{}; }
+inline Num num_of(double f) { return {Num::Float, f, 0}; }
+inline Num num_of(int i) { return {Num::Int, 0.0, i}; }
+inline Num num_of(std::int64_t i) { return {Num::Int, 0.0, i}; }
+
 // Both operands hold numbers the runtime combines as doubles at once: a Float with a Float,
 // or a Float with a Bool or an Int (converted as the runtime converts them).
-inline bool float_operands(const Val& a, const Val& b, double& x, double& y) {
-  if (!a.ok() || !b.ok()) return false;
-  const py::PyValue& p = a.value();
-  const py::PyValue& q = b.value();
-  if (p.is_float() && q.is_float()) [[likely]] {
-    x = p.float_value();
-    y = q.float_value();
+inline bool float_operands(const Num& p, const Num& q, double& x, double& y) {
+  if (p.kind == Num::Float && q.kind == Num::Float) [[likely]] {
+    x = p.f;
+    y = q.f;
     return true;
   }
-  if (!(p.is_float() || p.is_small_int()) || !(q.is_float() || q.is_small_int())) return false;
-  if (!p.is_float() && !q.is_float()) return false;
-  x = p.is_float() ? p.float_value() : static_cast<double>(p.int_value());
-  y = q.is_float() ? q.float_value() : static_cast<double>(q.int_value());
+  if (p.kind == Num::Other || q.kind == Num::Other) return false;
+  if (p.kind != Num::Float && q.kind != Num::Float) return false;
+  x = p.kind == Num::Float ? p.f : static_cast<double>(p.i);
+  y = q.kind == Num::Float ? q.f : static_cast<double>(q.i);
   return true;
+}
+inline bool float_operands(const Val& a, const Val& b, double& x, double& y) {
+  return float_operands(num_of(a), num_of(b), x, y);
 }
 // Both operands are Ints (not Bools, whose sums are Ints all the same but rarer).
-inline bool int_operands(const Val& a, const Val& b, std::int64_t& x, std::int64_t& y) {
-  if (!a.ok() || !b.ok() || !a.value().is_int() || !b.value().is_int()) return false;
-  x = a.value().int_value();
-  y = b.value().int_value();
+inline bool int_operands(const Num& p, const Num& q, std::int64_t& x, std::int64_t& y) {
+  if (p.kind != Num::Int || q.kind != Num::Int) return false;
+  x = p.i;
+  y = q.i;
   return true;
 }
-}  // namespace detail
+
+// What an operator takes besides a Val: a runtime value or a number literal, read in place.
+template <class T>
+concept OperandKind = std::same_as<T, Val> || std::same_as<T, py::PyValue> || std::same_as<T, double> ||
+                      std::same_as<T, int> || std::same_as<T, std::int64_t>;
+template <class A, class B>
+concept MixedOperands = OperandKind<A> && OperandKind<B> && (std::same_as<A, Val> || std::same_as<B, Val>);
 
 // a op b with the left error first. Floats, and Ints whose result fits, take an inline path
-// (one step, no allocation).
-inline Val operator+(const Val& a, const Val& b) {
+// (one step, no allocation); the general rules get the operands as Vals.
+template <class A, class B>
+inline Val plus(const A& a, const B& b) {
+  const Num p = num_of(a), q = num_of(b);
   double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (float_operands(p, q, x, y)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return x + y;
   }
   std::int64_t i, j, r;
-  if (detail::int_operands(a, b, i, j) && !__builtin_add_overflow(i, j, &r)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (int_operands(p, q, i, j) && !__builtin_add_overflow(i, j, &r)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::from_int(r);
   }
-  return detail::add(a, b);
+  return add(a, b);
 }
-inline Val operator-(const Val& a, const Val& b) {
+template <class A, class B>
+inline Val minus(const A& a, const B& b) {
+  const Num p = num_of(a), q = num_of(b);
   double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (float_operands(p, q, x, y)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return x - y;
   }
   std::int64_t i, j, r;
-  if (detail::int_operands(a, b, i, j) && !__builtin_sub_overflow(i, j, &r)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (int_operands(p, q, i, j) && !__builtin_sub_overflow(i, j, &r)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::from_int(r);
   }
-  return detail::sub(a, b);
+  return sub(a, b);
 }
-inline Val operator*(const Val& a, const Val& b) {
+template <class A, class B>
+inline Val times(const A& a, const B& b) {
+  const Num p = num_of(a), q = num_of(b);
   double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (float_operands(p, q, x, y)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return x * y;
   }
   std::int64_t i, j, r;
-  if (detail::int_operands(a, b, i, j) && !__builtin_mul_overflow(i, j, &r)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (int_operands(p, q, i, j) && !__builtin_mul_overflow(i, j, &r)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::from_int(r);
   }
-  return detail::mul(a, b);
+  return mul(a, b);
 }
-inline Val operator/(const Val& a, const Val& b) {
+template <class A, class B>
+inline Val divided(const A& a, const B& b) {
   double x, y;
-  if (detail::float_operands(a, b, x, y) && y != 0.0) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (float_operands(num_of(a), num_of(b), x, y) && y != 0.0) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return x / y;
   }
-  return detail::truediv(a, b);
+  return truediv(a, b);
+}
+
+// The order of two numbers with its one step: a < b, or a <= b when or_equal, or with the two
+// swapped (b < a for a > b); the general rule `slow` for anything else.
+template <bool or_equal, bool swapped, class A, class B, class Slow>
+inline Val ordered(const A& a, const B& b, Slow slow) {
+  const Num p = num_of(a), q = num_of(b);
+  double x, y;
+  if (float_operands(p, q, x, y)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
+    if (swapped) std::swap(x, y);
+    return py::PyValue::boolean(or_equal ? x <= y : x < y);
+  }
+  std::int64_t i, j;
+  if (int_operands(p, q, i, j)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
+    if (swapped) std::swap(i, j);
+    return py::PyValue::boolean(or_equal ? i <= j : i < j);
+  }
+  return slow(a, b);
+}
+}  // namespace detail
+
+inline Val operator+(const Val& a, const Val& b) { return detail::plus(a, b); }
+inline Val operator-(const Val& a, const Val& b) { return detail::minus(a, b); }
+inline Val operator*(const Val& a, const Val& b) { return detail::times(a, b); }
+inline Val operator/(const Val& a, const Val& b) { return detail::divided(a, b); }
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator+(const A& a, const B& b) {
+  return detail::plus(a, b);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator-(const A& a, const B& b) {
+  return detail::minus(a, b);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator*(const A& a, const B& b) {
+  return detail::times(a, b);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator/(const A& a, const B& b) {
+  return detail::divided(a, b);
 }
 Val operator-(const Val& a);
 Val power(const Val& base, const Val& exponent);  // base ** exponent
@@ -173,57 +254,33 @@ inline Val& operator*=(Val& a, const Val& b) { return a = a * b; }
 inline Val& operator/=(Val& a, const Val& b) { return a = a / b; }
 
 // Comparisons give a Bool value; a > b is b < a and a >= b is b <= a, as the runtime orders them.
-inline Val operator<(const Val& a, const Val& b) {
-  double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(x < y);
-  }
-  std::int64_t i, j;
-  if (detail::int_operands(a, b, i, j)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(i < j);
-  }
-  return detail::less(a, b);
-}
+inline Val operator<(const Val& a, const Val& b) { return detail::ordered<false, false>(a, b, detail::less); }
 inline Val operator<=(const Val& a, const Val& b) {
-  double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(x <= y);
-  }
-  std::int64_t i, j;
-  if (detail::int_operands(a, b, i, j)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(i <= j);
-  }
-  return detail::less_equal(a, b);
+  return detail::ordered<true, false>(a, b, detail::less_equal);
 }
-inline Val operator>(const Val& a, const Val& b) {
-  double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(y < x);
-  }
-  std::int64_t i, j;
-  if (detail::int_operands(a, b, i, j)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(j < i);
-  }
-  return detail::greater(a, b);
-}
+inline Val operator>(const Val& a, const Val& b) { return detail::ordered<false, true>(a, b, detail::greater); }
 inline Val operator>=(const Val& a, const Val& b) {
-  double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(y <= x);
-  }
-  std::int64_t i, j;
-  if (detail::int_operands(a, b, i, j)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(j <= i);
-  }
-  return detail::greater_equal(a, b);
+  return detail::ordered<true, true>(a, b, detail::greater_equal);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator<(const A& a, const B& b) {
+  return detail::ordered<false, false>(a, b, detail::less);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator<=(const A& a, const B& b) {
+  return detail::ordered<true, false>(a, b, detail::less_equal);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator>(const A& a, const B& b) {
+  return detail::ordered<false, true>(a, b, detail::greater);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator>=(const A& a, const B& b) {
+  return detail::ordered<true, true>(a, b, detail::greater_equal);
 }
 Val eq(const Val& a, const Val& b);  // a == b (never fails itself)
 Val ne(const Val& a, const Val& b);
@@ -247,6 +304,8 @@ Val max_of(const Val& seq);            // max(seq)
 Val slice(const Val& seq, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
           std::optional<std::int64_t> step = std::nullopt);
 Val method(const Val& receiver, std::string_view name, std::initializer_list<Val> args = {});
+// list.append(x) (no step), the receiver's error first.
+Val append(const Val& list, const Val& x);
 Val call(const Val& f, const Val& x);
 Val int_(const Val& x);    // int(x)
 Val round_(const Val& x);  // round(x), ties to even

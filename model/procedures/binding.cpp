@@ -141,7 +141,7 @@ PyResult cmb_scatchard_fit_body(PyValue B, PyValue F) {
 
   PyValue ratios = py::make_list({});
   OV_LET(n, count_of(B));
-  for (std::int64_t i = 0; i < n; ++i) OV_TRY(method(ratios, "append", {Val(B)[i] / Val(F)[i]}));
+  for (std::int64_t i = 0; i < n; ++i) OV_TRY(append(ratios, Val(B)[i] / Val(F)[i]));
   OV_LET(line, fit_line(B, ratios));
   const Val m = Val(line)[0];
   const Val a = Val(line)[1];

@@ -33,11 +33,6 @@ bool is_integer_value(const PyValue& x) {
   return x.is_bool() || x.is_int() || x.is(py::Tag::BigInt);
 }
 
-// list.append(value).
-PyResult append(const PyValue& list, const Val& value) {
-  return method(list, "append", {value}).result();
-}
-
 // log10 of a count-like quantity, 0.0 when it is not above zero: no logarithm of zero is taken.
 Val log10_or_zero(const Val& x) {
   OV_LET(positive, truth(Val(0) < x));

@@ -100,7 +100,7 @@ PyResult cmb_serial_dilution_body(PyValue C0, PyValue f, PyValue n, PyValue V) {
   OV_LET(steps, py::require_int(n));
   for (std::int64_t k = 0; k < steps; ++k) {
     c = c / f;
-    OV_TRY(method(concentrations, "append", {c}));
+    OV_TRY(append(concentrations, c));
   }
   OV_LET(out, dict_of({
                   {"C_final", item(concentrations, -Val(1))},
