@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <expected>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -37,6 +38,9 @@ class Val {
   const py::PyError& error() const { return r_.error(); }
   const py::PyResult& result() const& { return r_; }
   py::PyResult result() && { return std::move(r_); }
+  // The value or the error taken out of a Val that is done with.
+  py::PyValue take_value() && { return std::move(*r_); }
+  py::PyError take_error() && { return std::move(r_.error()); }
 
   // self[i] and self[key]; a List read in range takes an inline path.
   Val operator[](std::int64_t i) const;
@@ -57,12 +61,33 @@ inline Val Val::operator[](std::int64_t i) const {
 }
 inline Val Val::operator[](const Val& key) const { return item(*this, key); }
 
-// The uniform view of any fallible result, for OV_TRY and OV_LET.
-inline py::PyResult as_expected(Val&& v) { return std::move(v).result(); }
-inline py::PyResult as_expected(const Val& v) { return v.result(); }
+// What OV_TRY and OV_LET read of a fallible result, a Val or an Expected, held where it was
+// made: whether it holds a value, then its error or its value (taken from a temporary, copied
+// from anything else).
+inline bool fallible_ok(const Val& v) { return v.ok(); }
 template <class T>
-py::Expected<T> as_expected(py::Expected<T>&& e) {
-  return std::move(e);
+bool fallible_ok(const std::expected<T, py::PyError>& e) {
+  return e.has_value();
+}
+inline py::PyError fallible_error(Val&& v) { return std::move(v).take_error(); }
+inline py::PyError fallible_error(const Val& v) { return v.error(); }
+template <class T>
+py::PyError fallible_error(std::expected<T, py::PyError>&& e) {
+  return std::move(e.error());
+}
+template <class T>
+py::PyError fallible_error(const std::expected<T, py::PyError>& e) {
+  return e.error();
+}
+inline py::PyValue fallible_value(Val&& v) { return std::move(v).take_value(); }
+inline py::PyValue fallible_value(const Val& v) { return v.value(); }
+template <class T>
+T fallible_value(std::expected<T, py::PyError>&& e) {
+  return std::move(*e);
+}
+template <class T>
+T fallible_value(const std::expected<T, py::PyError>& e) {
+  return *e;
 }
 
 namespace detail {
@@ -373,14 +398,19 @@ py::Status set_output(const py::PyValue& d, Key key, const Val& value);
 #define OV_CAT(a, b) OV_CAT_INNER(a, b)
 
 // Returns the error of a fallible expression from the enclosing function.
-#define OV_TRY(expr)                                                        \
-  do {                                                                      \
-    auto ov_try_result_ = ::cmb::as_expected(expr);                         \
-    if (!ov_try_result_) return ::py::fail(std::move(ov_try_result_.error())); \
+#define OV_TRY(expr)                                                                          \
+  do {                                                                                        \
+    auto&& ov_try_result_ = (expr);                                                           \
+    if (!::cmb::fallible_ok(ov_try_result_)) {                                                \
+      return ::py::fail(::cmb::fallible_error(std::forward<decltype(ov_try_result_)>(ov_try_result_))); \
+    }                                                                                         \
   } while (0)
 
 // Declares `name` as the value of a fallible expression, or returns its error.
-#define OV_LET(name, expr)                                                    \
-  auto OV_CAT(ov_let_, name) = ::cmb::as_expected(expr);                      \
-  if (!OV_CAT(ov_let_, name)) return ::py::fail(std::move(OV_CAT(ov_let_, name).error())); \
-  auto name = std::move(*OV_CAT(ov_let_, name))
+#define OV_LET(name, expr)                                                                    \
+  auto&& OV_CAT(ov_let_, name) = (expr);                                                      \
+  if (!::cmb::fallible_ok(OV_CAT(ov_let_, name))) {                                           \
+    return ::py::fail(                                                                        \
+        ::cmb::fallible_error(std::forward<decltype(OV_CAT(ov_let_, name))>(OV_CAT(ov_let_, name)))); \
+  }                                                                                           \
+  auto name = ::cmb::fallible_value(std::forward<decltype(OV_CAT(ov_let_, name))>(OV_CAT(ov_let_, name)))
