@@ -95,6 +95,10 @@ Val operator-(const Val& a) {
   return py::op_neg(a.value());
 }
 
+bool equals_other_than_str(const PyValue& v, std::string_view text) {
+  return py::value_eq(v, py::make_str(text));
+}
+
 Val eq(const Val& a, const Val& b) {
   return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
     return PyValue::boolean(py::value_eq(x, y));

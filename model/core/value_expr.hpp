@@ -311,6 +311,12 @@ Val eq(const Val& a, const Val& b);  // a == b (never fails itself)
 Val ne(const Val& a, const Val& b);
 Val in(const Val& item, const Val& container);  // item in container
 
+// v == text (no step): a Str by its characters, anything else by the runtime's rules.
+bool equals_other_than_str(const py::PyValue& v, std::string_view text);
+inline bool equals_text(const py::PyValue& v, std::string_view text) {
+  return v.is_str() ? v.str() == text : equals_other_than_str(v, text);
+}
+
 // Truth of a value (an error passes out).
 py::Expected<bool> truth(const Val& v);
 // `a and b` / `a or b` on truth values, both already evaluated (the left error first).

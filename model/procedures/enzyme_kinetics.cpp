@@ -284,9 +284,9 @@ PyResult cmb_ic50_to_ki_body(PyValue mode, PyValue IC50, PyValue S, PyValue Km) 
   OV_TRY(require(in(mode, modes), "mode: competitive, uncompetitive or noncompetitive"));
   OV_TRY(check_positive("IC50, S and Km", {IC50, S, Km}));
   Val Ki = IC50;
-  if (py::value_eq(mode, text("competitive"))) {
+  if (equals_text(mode, "competitive")) {
     Ki = Val(IC50) / (1.0 + Val(S) / Km);
-  } else if (py::value_eq(mode, text("uncompetitive"))) {
+  } else if (equals_text(mode, "uncompetitive")) {
     Ki = Val(IC50) / (1.0 + Val(Km) / S);
   }
   return round_outputs(dict_of({

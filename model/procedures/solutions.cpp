@@ -279,7 +279,7 @@ PyResult cmb_buffer_after_addition_body(PyValue C, PyValue V, PyValue pH0, PyVal
   OV_TRY(check_positive("C and V", {C, V}));
   OV_TRY(check_all_finite({pH0, pKa}));
   OV_TRY(check_positive("the amount added", {n_add}));
-  OV_TRY(require(in(added, tuple_of({"acid", "base"})), "added: acid or base (strong)"));
+  OV_TRY(require(equals_text(added, "acid") || equals_text(added, "base"), "added: acid or base (strong)"));
   Val r = power(10.0, Val(pH0) - pKa);
   // The initial amounts of the two forms, split by the initial ratio.
   Val CVr = Val(C) * V * r;
@@ -288,8 +288,7 @@ PyResult cmb_buffer_after_addition_body(PyValue C, PyValue V, PyValue pH0, PyVal
   Val nHA0 = Val(C) * V - nA0;
   Val nA = 0.0;
   Val nHA = 0.0;
-  OV_LET(is_base, truth(eq(added, "base")));
-  if (is_base) {
+  if (equals_text(added, "base")) {
     OV_TRY(require(Val(n_add) < nHA0, "the base added exceeds the acid form: the buffer is exhausted"));
     nA = nA0 + n_add;
     nHA = nHA0 - n_add;
