@@ -50,6 +50,8 @@ Val from_bool(py::Expected<bool> r) {
 }  // namespace
 
 namespace detail {
+bool take_step_near_limit() { return !budget_spent() && py::take_step(); }
+
 Val add(const Val& a, const Val& b) {
   return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_add(x, y); });
 }

@@ -101,7 +101,15 @@ inline bool budget_spent() {
   return true;
 }
 // One step of an operation on the inline path.
-inline bool take_step() { return !budget_spent() && py::take_step(); }
+bool take_step_near_limit();
+inline bool take_step() {
+  py::StepBudget& b = py::step_budget();
+  if (b.steps < b.step_limit) [[likely]] {
+    ++b.steps;
+    return true;
+  }
+  return take_step_near_limit();
+}
 
 // The general rules behind the operators below, for the operands the inline path declines.
 Val add(const Val& a, const Val& b);

@@ -5,6 +5,8 @@
 // itself and an "_M" output the value over 1000. Where a formula has two sides that each take
 // several operations, the sides are written as separate statements so that the operations run
 // in the order of the formula (it decides which error wins and how far the step budget gets).
+#include <cmath>
+
 #include "model/core/module_const.hpp"
 #include "model/core/topics.hpp"
 
@@ -136,6 +138,10 @@ PyResult cmb_ionic_strength_body(PyValue c, PyValue z) {
   while (std::optional<PyValue> q = py::iter_next(charge_iter)) {
     // int() truncates, so only a whole charge equals it; int() runs only on a finite charge.
     OV_LET(ok, finite_and(*q, [&] {
+             if (q->is_float()) {  // the same tests on the double
+               const double x = q->float_value();
+               return Val(PyValue::boolean(std::trunc(x) == x && x != 0.0));
+             }
              Val whole = eq(*q, int_(*q));
              if (!whole.ok() || !py::truthy(whole.value())) return whole;
              return ne(*q, 0);
@@ -146,8 +152,8 @@ PyResult cmb_ionic_strength_body(PyValue c, PyValue z) {
   PyValue total = PyValue::from_float(0.0);
   OV_LET(count, py::require_int(n));
   for (std::int64_t i = 0; i < count; ++i) {
-    Val zi = item(z, i);
-    OV_LET(term, item(c, i) * zi * zi);  // the charge twice, left to right; no power
+    const Val zi = Val(z)[i];
+    OV_LET(term, Val(c)[i] * zi * zi);  // the charge twice, left to right; no power
     OV_LET(sum, py::op_iadd(total, term));
     total = std::move(sum);
   }
