@@ -97,15 +97,18 @@ PyResult cmb_serial_dilution_body(PyValue C0, PyValue f, PyValue n, PyValue V) {
   OV_TRY(require(n_ok, "the number of steps must be a whole number from 1 to 30"));
 
   // Each step divides the previous concentration, as the tubes are made.
-  Val concentrations = py::make_list({});
-  Val c = C0;
   OV_LET(steps, py::require_int(n));
+  std::vector<PyValue> tubes;
+  tubes.reserve(static_cast<std::size_t>(steps));
+  Val c = C0;
   for (std::int64_t k = 0; k < steps; ++k) {
     c = c / f;
-    OV_TRY(append(concentrations, c));
+    OV_TRY(c);
+    tubes.push_back(c.value());
   }
+  const Val concentrations = py::make_list(std::move(tubes));
   OV_LET(out, dict_of({
-                  {"C_final", item(concentrations, -Val(1))},
+                  {"C_final", concentrations[-1]},
                   {"total_dilution", power(f, n)},
                   {"concentrations_mM", concentrations},
               }));
