@@ -257,7 +257,10 @@ Val tuple_of(std::initializer_list<Val> items) {
   if (!values) return py::fail(std::move(values.error()));
   return py::make_tuple(std::move(*values));
 }
-PyValue key_str(Key key) {
+namespace {
+
+// The thread's Str of a key, held in its table until another key takes the place.
+inline const PyValue& key_slot(Key key) {
   struct Slot {
     std::string_view text;  // the literal's own characters
     PyValue str;
@@ -271,6 +274,8 @@ PyValue key_str(Key key) {
   return slot.str;
 }
 
+}  // namespace
+
 Val dict_of(std::initializer_list<Entry> entries) {
   // Room for the outputs a body adds when an optional input is given.
   constexpr std::size_t kRoom = 2;
@@ -278,14 +283,14 @@ Val dict_of(std::initializer_list<Entry> entries) {
   pairs.reserve(entries.size() + kRoom);
   for (const Entry& e : entries) {
     if (!e.value.ok()) return e.value;
-    pairs.emplace_back(key_str(e.key), e.value.value());
+    pairs.emplace_back(key_slot(e.key), e.value.value());
   }
   return py::make_dict(std::move(pairs));
 }
 
 py::Status set_output(const PyValue& d, Key key, const Val& value) {
   if (!value.ok()) return py::fail(value.error());
-  return py::set_item(d, key_str(key), value.value());
+  return py::set_item(d, key_slot(key), value.value());
 }
 
 }  // namespace cmb

@@ -393,7 +393,6 @@ class Key {
   std::string_view text_;
   std::size_t slot_;
 };
-py::PyValue key_str(Key key);
 
 // One entry of a body's result: its key and its value, read for the length of the call.
 struct Entry {

@@ -23,11 +23,9 @@ Val whole_within(const PyValue& v, int lo, std::optional<int> hi = std::nullopt)
 
 // `0 < ct <= 60`: the upper comparison runs only when the lower one holds.
 Val ct_in_range(const PyValue& ct) {
-  Val low = Val(0) < Val(ct);
-  auto holds = truth(low);
-  if (!holds) return py::fail(std::move(holds.error()));
-  if (!*holds) return low;
-  return Val(ct) <= Val(60);
+  Val low = Val(0) < ct;
+  if (!low.ok() || !py::truthy(low.value())) return low;
+  return Val(ct) <= 60;
 }
 
 // `is_finite_number(v) and <test of v>`: the test runs only on a finite number.
