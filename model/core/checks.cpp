@@ -175,13 +175,13 @@ PyResult check_fraction(const PyValue& name, const PyValue& value, const PyValue
 
 PyResult check_phase_fractions(const PyValue& fractions) {
   if (fractions.is_list() && fractions.list().items.size() == 4) {
-    // Four finite positive Floats: a step for each sign and one for the closeness, and the
-    // total added as the runtime adds it (from the Float 0.0, with no step).
+    // Four finite positive Floats: a step for each sign, each addition to the total (from the
+    // Float 0.0), the difference from 1 and its comparison.
     const auto& items = fractions.list().items;
     const auto positive_float = [](const PyValue& f) {
       return f.is_float() && std::isfinite(f.float_value()) && 0.0 < f.float_value();
     };
-    if (std::all_of(items.begin(), items.end(), positive_float) && take_steps_with_room(5)) {
+    if (std::all_of(items.begin(), items.end(), positive_float) && take_steps_with_room(10)) {
       double total = 0.0;
       for (const PyValue& f : items) total = total + f.float_value();
       if (!(std::fabs(total - 1.0) <= 1e-06)) return py::value_error("the four fractions must add up to 1");

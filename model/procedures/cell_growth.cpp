@@ -296,11 +296,10 @@ PyResult cmb_cell_cycle_age_corrected_body(PyValue Tc, PyValue fractions) {
   OV_TRY(check_phase_fractions(fractions));
   const Val f = fractions;  // four numbers, checked
   Val ends[4] = {0.0, 0.0, 0.0, Tc};  // M ends at Tc itself
-  PyValue cum = PyValue::from_float(0.0);
-  for (std::int64_t i = 0; i < 3; ++i) {
-    OV_LET(sum, py::op_iadd(cum, f[i].value()));  // the total adds in place, with no step
-    cum = std::move(sum);
-    ends[i] = -Val(Tc) * math("log2", 1.0 - Val(cum) / 2.0);
+  Val cum = 0.0;
+  for (std::int64_t i = 0; i < 4; ++i) {
+    cum += f[i];
+    if (i < 3) ends[i] = -Val(Tc) * math("log2", 1.0 - cum / 2.0);
   }
   const Val durations[] = {ends[0], ends[1] - ends[0], ends[2] - ends[1], ends[3] - ends[2]};
   const Val hour = const_seconds_per_hour();
