@@ -149,13 +149,28 @@ Val len_(const Val& x) {
   if (!x.ok()) return x;
   return py::builtin_len(x.value());
 }
+namespace {
+// min(a, b) or max(a, b) of two Floats: the comparison's step, then the choice.
+bool both_floats(const Val& a, const Val& b) {
+  return a.ok() && b.ok() && a.value().is_float() && b.value().is_float();
+}
+}  // namespace
+
 Val min_(const Val& a, const Val& b) {
+  if (both_floats(a, b)) {
+    if (!py::take_step()) return py::work_limit();
+    return b.value().float_value() < a.value().float_value() ? b : a;
+  }
   return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
     const PyValue args[] = {x, y};
     return py::builtin_min_max(args, 2, false);
   });
 }
 Val max_(const Val& a, const Val& b) {
+  if (both_floats(a, b)) {
+    if (!py::take_step()) return py::work_limit();
+    return a.value().float_value() < b.value().float_value() ? b : a;
+  }
   return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
     const PyValue args[] = {x, y};
     return py::builtin_min_max(args, 2, true);

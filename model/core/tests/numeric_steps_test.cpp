@@ -114,6 +114,21 @@ std::vector<StepCase> cases() {
       {"Pfaffl ratio",
        [] { return run_row("cmb_qpcr_pfaffl_ratio", {F(0.95), F(0.9), F(26.0), F(23.5), F(18.0), F(18.3)}); }, 17,
        "{'ratio': 6.43743132062, 'log2_ratio': 2.6864851355, 'dCt_target': 2.5, 'dCt_ref': -0.3}"},
+      {"induction dynamics",
+       [] { return run_row("cmb_induction_dynamics", {F(0.01), F(0.002), F(0.05), F(0.0001), F(7200.0)}); }, 28,
+       "{'m': 4.99999721305, 'p': 1219.07308397, 'fraction_of_steady_state': 0.487629233589}"},
+      {"competitive inhibition",
+       [] { return run_row("cmb_competitive_inhibition", {F(0.0001), F(0.05), F(0.1), F(0.02), F(0.01)}); }, 18,
+       "{'v': 4e-05, 'Km_app': 0.15, 'Vmax_app': 0.0001, 'percent_inhibition': 40.0}"},
+      {"enzyme assay with the protein",
+       [] {
+         return run_row("cmb_enzyme_assay_activity",
+                        {F(0.12), F(60.0), F(622.0), F(0.01), F(1e-06), F(2e-08), F(0.5)});
+       },
+       16,
+       "{'rate': 0.00032154340836, 'units': 0.0192926045016, 'units_per_mL': 0.96463022508, 'specific_activity': 1.92926045016}"},
+      {"fraction bound with Rt", [] { return run_row("cmb_fraction_bound", {F(2.0), F(1.0), F(5.0)}); }, 7,
+       "{'theta': 0.666666666667, 'theta_percent': 66.6666666667, 'bound': 3.33333333333}"},
   };
 }
 
