@@ -221,7 +221,9 @@ PyResult check_nonnegative(std::string_view name, std::initializer_list<Val> val
 }
 
 PyResult check_all_finite(std::initializer_list<Val> values) {
-  const auto finite_float = [](const Val& v) { return v.ok() && v.value().is_float() && std::isfinite(v.value().float_value()); };
+  const auto finite_float = [](const Val& v) {
+    return v.ok() && v.value().is_float() && std::isfinite(v.value().float_value());
+  };
   if (std::all_of(values.begin(), values.end(), finite_float)) return PyValue::none();
   if (auto e = first_error(values)) return py::fail(std::move(*e));
   for (const Val& v : values) OV_TRY(require_finite_input(v.value()));
