@@ -80,17 +80,7 @@ constexpr GammaResult kDomain{GammaOutcome::Domain, 0.0};
 
 // --- Argument handling ------------------------------------------------------------------------
 
-enum class Fn {
-  Exp, Expm1, Log, Log2, Log10, Log1p, Sqrt, Sin, Cos, Tan, Asin, Acos, Atan, Sinh, Cosh, Tanh,
-  Asinh, Acosh, Atanh, Erf, Erfc, Gamma, Lgamma, Fabs, Radians, Degrees, Isnan, Isinf, Isfinite,
-  Floor, Ceil, Trunc,
-};
-constexpr std::array<std::string_view, 32> kNames = {
-    "exp",   "expm1", "log",    "log2",   "log10",   "log1p",   "sqrt",  "sin",   "cos",
-    "tan",   "asin",  "acos",   "atan",   "sinh",    "cosh",    "tanh",  "asinh", "acosh",
-    "atanh", "erf",   "erfc",   "gamma",  "lgamma",  "fabs",    "radians", "degrees", "isnan",
-    "isinf", "isfinite", "floor", "ceil", "trunc",
-};
+using Fn = MathFn;
 
 bool is_log_family(Fn f) { return f == Fn::Log || f == Fn::Log2 || f == Fn::Log10; }
 bool is_rounding(Fn f) { return f == Fn::Floor || f == Fn::Ceil || f == Fn::Trunc; }
@@ -280,17 +270,21 @@ GammaResult math_lgamma(double x) {
 }
 
 PyResult math_call(std::string_view name, const PyValue& x) {
-  const std::size_t found = methods::find_name(kNames, name);
-  const bool known = found < kNames.size();
-  const Fn f = known ? static_cast<Fn>(found) : Fn::Exp;
-  if (known && x.is(Tag::BigInt)) {
+  if (const auto f = math_fn(name)) return math_call(*f, x);
+  auto d = to_float(x);
+  if (!d) return Fail(d.error());
+  return unknown_math_function(name);
+}
+
+PyResult math_call(MathFn f, const PyValue& x) {
+  if (x.is_float()) return apply(f, x, x.float_value());
+  if (x.is(Tag::BigInt)) {
     if (is_rounding(f)) return x;
     if (is_log_family(f) && !bigint_to_double(bigint_of(x))) return big_log(f, bigint_of(x));
   }
-  if (known && x.is(Tag::Fraction) && is_rounding(f)) return exact_rounding(f, fraction_of(x));
+  if (x.is(Tag::Fraction) && is_rounding(f)) return exact_rounding(f, fraction_of(x));
   auto d = to_float(x);
   if (!d) return Fail(d.error());
-  if (!known) return unknown_math_function(name);
   return apply(f, x, *d);
 }
 

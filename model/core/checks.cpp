@@ -1,6 +1,7 @@
 // Shared input checks and output rounding of the procedure bodies.
 #include "model/core/checks.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -66,6 +67,25 @@ PyResult check_sign(const PyValue& name, const PyValue& values, bool allow_zero,
   return PyValue::none();
 }
 
+// Whether the thread's budget has room for n more steps; then they are taken.
+bool take_steps_with_room(std::size_t n) {
+  py::StepBudget& b = py::step_budget();
+  if (b.steps > b.step_limit || b.step_limit - b.steps < n) return false;
+  b.steps += n;
+  return true;
+}
+
+// The usual case of a sign check, every value a finite Float on the right side of zero: it
+// passes with one comparison step per value. Anything else goes the general way, no step taken.
+bool plain_floats_pass(std::initializer_list<Val> values, bool allow_zero) {
+  for (const Val& v : values) {
+    if (!v.ok() || !v.value().is_float()) return false;
+    const double x = v.value().float_value();
+    if (!std::isfinite(x) || !(allow_zero ? 0.0 <= x : 0.0 < x)) return false;
+  }
+  return take_steps_with_room(values.size());
+}
+
 // The first error among the values of a check written in a body, which Python meets while
 // building the tuple of values, before the check looks at any of them.
 std::optional<py::PyError> first_error(std::initializer_list<Val> values) {
@@ -78,6 +98,7 @@ std::optional<py::PyError> first_error(std::initializer_list<Val> values) {
 // check_positive / check_nonnegative over the values a body wrote.
 PyResult check_sign(std::string_view name, std::initializer_list<Val> values, bool allow_zero,
                     std::string_view ending) {
+  if (plain_floats_pass(values, allow_zero)) return PyValue::none();
   if (auto e = first_error(values)) return py::fail(std::move(*e));
   for (const Val& v : values) {
     auto ok = finite_above_zero(v.value(), allow_zero);
@@ -153,6 +174,20 @@ PyResult check_fraction(const PyValue& name, const PyValue& value, const PyValue
 }
 
 PyResult check_phase_fractions(const PyValue& fractions) {
+  if (fractions.is_list() && fractions.list().items.size() == 4) {
+    // Four finite positive Floats: a step for each sign, each addition to the total (from the
+    // Float 0.0), the difference from 1 and its comparison.
+    const auto& items = fractions.list().items;
+    const auto positive_float = [](const PyValue& f) {
+      return f.is_float() && std::isfinite(f.float_value()) && 0.0 < f.float_value();
+    };
+    if (std::all_of(items.begin(), items.end(), positive_float) && take_steps_with_room(10)) {
+      double total = 0.0;
+      for (const PyValue& f : items) total = total + f.float_value();
+      if (!(std::fabs(total - 1.0) <= 1e-06)) return py::value_error("the four fractions must add up to 1");
+      return PyValue::none();
+    }
+  }
   PyResult n = py::builtin_len(fractions);
   if (!n) return n;
   if (!py::value_eq(*n, PyValue::from_int(4))) return py::value_error("give four fractions: G1, S, G2, M");
@@ -186,6 +221,10 @@ PyResult check_nonnegative(std::string_view name, std::initializer_list<Val> val
 }
 
 PyResult check_all_finite(std::initializer_list<Val> values) {
+  const auto finite_float = [](const Val& v) {
+    return v.ok() && v.value().is_float() && std::isfinite(v.value().float_value());
+  };
+  if (std::all_of(values.begin(), values.end(), finite_float)) return PyValue::none();
   if (auto e = first_error(values)) return py::fail(std::move(*e));
   for (const Val& v : values) OV_TRY(require_finite_input(v.value()));
   return PyValue::none();
@@ -194,6 +233,13 @@ PyResult check_all_finite(std::initializer_list<Val> values) {
 PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_low,
                         bool exclusive_high) {
   if (!value.ok()) return value.result();
+  if (value.value().is_float()) {
+    // Inside the interval, a finite Float passes with its two comparison steps.
+    const double x = value.value().float_value();
+    const bool low = exclusive_low ? 0.0 < x : 0.0 <= x;
+    const bool high = exclusive_high ? x < 1.0 : x <= 1.0;
+    if (low && high && take_steps_with_room(2)) return PyValue::none();
+  }
   return check_fraction(py::make_str(name), value.value(), PyValue::boolean(exclusive_low),
                         PyValue::boolean(exclusive_high));
 }
@@ -207,25 +253,32 @@ namespace {
 std::optional<double> round_scaled_to_12_digits(double x) {
   const auto scaled = num::scale_to_digits(x, 12);
   if (!scaled) return std::nullopt;
+  constexpr double kRound = 4503599627370496.0;  // 2^52: adding and taking it away rounds y < 2^52
   const double y = scaled->y;
-  const double whole = std::floor(y);
-  const double fraction = y - whole;  // exact
-  if (std::fabs(fraction - 0.5) < 1e-3) return std::nullopt;
-  const double m = fraction > 0.5 ? whole + 1.0 : whole;
+  const double m = (y + kRound) - kRound;
+  if (std::fabs(y - m) > 0.499) return std::nullopt;  // y - m is exact
   const double rounded = m / num::exact_power_of_ten(scaled->k);
   return x < 0 ? -rounded : rounded;
 }
 
 }  // namespace
 
+std::optional<double> round_float(double x) {
+  if (x == 0.0) return 0.0;
+  if (!std::isfinite(x)) return x;
+  return round_to_12_digits(x);
+}
+
 std::optional<double> round_to_12_digits(double x) {
   // The twelve significant digits of format(x, ".12g"), correctly rounded as Python rounds
   // them, read back as float() reads them; nothing where the reading falls out of the normal
   // range (the caller then goes through the texts themselves).
   // A double whose shortest digits number 12 or fewer is the nearest double to its own
-  // 12-digit text, so it comes back unchanged.
-  if (const auto sd = num::short_decimal(x); sd && sd->length <= 12) return x;
+  // 12-digit text, so it comes back unchanged; the scaled reading gives it back too (its
+  // product is within 1e-4 of a whole number there), so the digits are looked at only where
+  // that reading declines.
   if (const auto scaled = round_scaled_to_12_digits(x)) return scaled;
+  if (const auto sd = num::short_decimal(x); sd && sd->length <= 12) return x;
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 11);
   if (written.ec != std::errc()) return std::nullopt;
@@ -252,6 +305,12 @@ PyResult round_value(const PyValue& v) {
       std::vector<PyValue> out;
       out.reserve(items.size());
       for (const PyValue& e : items) {
+        if (e.is_float()) {
+          if (const auto y = round_float(e.float_value())) {
+            out.push_back(PyValue::from_float(*y));
+            continue;
+          }
+        }
         PyResult r = round_value(e);
         if (!r) return r;
         out.push_back(std::move(*r));
@@ -262,23 +321,7 @@ PyResult round_value(const PyValue& v) {
       break;
   }
   if (v.is_float()) {
-    const double x = v.float_value();
-    if (x == 0.0) return PyValue::from_float(0.0);
-    if (!std::isfinite(x)) return v;
-    // The self-check's second run rounds the very numbers of the first: a few recent ones are
-    // kept by their bits.
-    struct Recent {
-      std::uint64_t bits = 0;  // 0 is never kept (zero returns above)
-      double rounded = 0.0;
-    };
-    thread_local std::array<Recent, 16> recent{};
-    const auto bits = std::bit_cast<std::uint64_t>(x);
-    Recent& slot = recent[(bits ^ (bits >> 17) ^ (bits >> 41)) & 15];
-    if (slot.bits == bits) return PyValue::from_float(slot.rounded);
-    if (auto y = round_to_12_digits(x)) {
-      slot = {bits, *y};
-      return PyValue::from_float(*y);
-    }
+    if (const auto y = round_float(v.float_value())) return PyValue::from_float(*y);
   }
   if (py::value_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
   PyResult fin = svc::math_isfinite(v);
@@ -332,7 +375,28 @@ namespace {
 // anyone else: its values are rounded where they stand instead of into a copy.
 PyResult round_outputs_of_temporary(const PyValue& v) {
   if (v.is_dict() && v.dict().refs == 1 && v.dict().borrow == 0) {
+    // The self-check's second run rounds the very numbers of the first, in the same order: the
+    // last dictionary's Floats are kept by their place and bits.
+    struct Kept {
+      std::uint64_t bits = 0;
+      double rounded = 0.0;  // 0.0 is the rounding of the bits 0
+    };
+    constinit thread_local std::array<Kept, 16> kept{};
+    std::size_t place = 0;
     for (auto& [key, value] : v.dict().items) {
+      const std::size_t i = place++;
+      if (value.is_float()) {
+        const auto bits = std::bit_cast<std::uint64_t>(value.float_value());
+        if (i < kept.size() && kept[i].bits == bits) {
+          value = PyValue::from_float(kept[i].rounded);
+          continue;
+        }
+        if (const auto y = round_float(value.float_value())) {
+          if (i < kept.size()) kept[i] = {bits, *y};
+          value = PyValue::from_float(*y);
+          continue;
+        }
+      }
       PyResult r = round_value(value);
       if (!r) return r;
       value = std::move(*r);

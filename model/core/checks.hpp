@@ -49,6 +49,9 @@ namespace cmb {
 // A finite double cut to 12 significant digits: the value of float(format(x, ".12g")), or
 // nothing where the plain reading declines (results below the normal range).
 std::optional<double> round_to_12_digits(double x);
+// A Float's rounding as round_value gives it: zero as 0.0, infinities and NaN unchanged, else
+// round_to_12_digits.
+std::optional<double> round_float(double x);
 // A new Dict with every value of d rounded, keys and order kept.
 [[nodiscard]] py::PyResult round_outputs(const py::PyValue& d);
 [[nodiscard]] py::PyResult round_outputs(const Val& d);

@@ -19,9 +19,9 @@ PyResult inhibited_rate(const PyValue& Vmax, const PyValue& Km, const PyValue& S
 
   Val Km_app = Km;
   Val Vmax_app = Vmax;
-  if (py::value_eq(mode, py::make_str(std::string_view("competitive")))) {
+  if (equals_text(mode, "competitive")) {
     Km_app = Val(Km) * factor;
-  } else if (py::value_eq(mode, py::make_str(std::string_view("uncompetitive")))) {
+  } else if (equals_text(mode, "uncompetitive")) {
     Km_app = Val(Km) / factor;
     Vmax_app = Val(Vmax) / factor;
   } else {

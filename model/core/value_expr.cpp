@@ -3,11 +3,13 @@
 #include "model/core/value_expr.hpp"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/builtins.hpp"
 #include "engine/runtime/compare.hpp"
+#include "engine/runtime/float_pow.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/math_module.hpp"
 #include "engine/runtime/repr.hpp"
@@ -48,6 +50,8 @@ Val from_bool(py::Expected<bool> r) {
 }  // namespace
 
 namespace detail {
+bool take_step_near_limit() { return !budget_spent() && py::take_step(); }
+
 Val add(const Val& a, const Val& b) {
   return counted(a, b, [](const PyValue& x, const PyValue& y) { return py::op_add(x, y); });
 }
@@ -80,12 +84,21 @@ Val& operator+=(Val& a, const Val& b) {
   return a = counted(a, b, py::op_iadd);
 }
 
-Val power(const Val& a, const Val& b) { return binary(a, b, py::op_pow); }
+Val power(const Val& a, const Val& b) {
+  // A Float with a Float or an Int: the runtime's float power on the two doubles, unless it fails.
+  double x, y, r;
+  if (detail::float_operands(a, b, x, y) && py::float_power_value(x, y, r) == py::FloatPower::Value) return r;
+  return binary(a, b, py::op_pow);
+}
 Val floordiv(const Val& a, const Val& b) { return binary(a, b, py::op_floordiv); }
 
 Val operator-(const Val& a) {
   if (!a.ok()) return a;
   return py::op_neg(a.value());
+}
+
+bool equals_other_than_str(const PyValue& v, std::string_view text) {
+  return py::value_eq(v, py::make_str(text));
 }
 
 Val eq(const Val& a, const Val& b) {
@@ -136,13 +149,28 @@ Val len_(const Val& x) {
   if (!x.ok()) return x;
   return py::builtin_len(x.value());
 }
+namespace {
+// min(a, b) or max(a, b) of two Floats: the comparison's step, then the choice.
+bool both_floats(const Val& a, const Val& b) {
+  return a.ok() && b.ok() && a.value().is_float() && b.value().is_float();
+}
+}  // namespace
+
 Val min_(const Val& a, const Val& b) {
+  if (both_floats(a, b)) {
+    if (!py::take_step()) return py::work_limit();
+    return b.value().float_value() < a.value().float_value() ? b : a;
+  }
   return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
     const PyValue args[] = {x, y};
     return py::builtin_min_max(args, 2, false);
   });
 }
 Val max_(const Val& a, const Val& b) {
+  if (both_floats(a, b)) {
+    if (!py::take_step()) return py::work_limit();
+    return a.value().float_value() < b.value().float_value() ? b : a;
+  }
   return binary(a, b, [](const PyValue& x, const PyValue& y) -> PyResult {
     const PyValue args[] = {x, y};
     return py::builtin_min_max(args, 2, true);
@@ -169,15 +197,7 @@ Val method(const Val& receiver, std::string_view name, std::initializer_list<Val
     if (!a.ok()) return a;
   }
   const PyValue& self = receiver.value();
-  // list.append, the method bodies call most, takes no step: done here unless the list is busy.
-  if (args.size() == 1 && self.is_list() && name == "append") {
-    py::ListBox& box = self.list();
-    py::WriteBorrow w(box.borrow);
-    if (w.ok()) {
-      box.items.push_back(args.begin()->value());
-      return PyValue::none();
-    }
-  }
+  if (args.size() == 1 && self.is_list() && name == "append") return append(receiver, *args.begin());
   constexpr std::size_t kFewArgs = 4;
   if (args.size() <= kFewArgs) {
     std::array<PyValue, kFewArgs> few;
@@ -189,6 +209,22 @@ Val method(const Val& receiver, std::string_view name, std::initializer_list<Val
   values.reserve(args.size());
   for (const Val& a : args) values.push_back(a.value());
   return py::call_method(self, name, values);
+}
+
+Val append(const Val& list, const Val& x) {
+  if (!list.ok()) return list;
+  if (!x.ok()) return x;
+  // The method bodies call most, with no step: done here unless the list is busy.
+  if (list.value().is_list()) {
+    py::ListBox& box = list.value().list();
+    py::WriteBorrow w(box.borrow);
+    if (w.ok()) {
+      box.items.push_back(x.value());
+      return PyValue::none();
+    }
+  }
+  const PyValue arg[] = {x.value()};
+  return py::call_method(list.value(), "append", arg);
 }
 
 Val call(const Val& f, const Val& x) { return binary(f, x, py::call_function); }
@@ -209,9 +245,9 @@ Val format(const Val& x, std::string_view spec) {
   if (!x.ok()) return x;
   return py::builtin_format(x.value(), spec);
 }
-Val math(std::string_view name, const Val& x) {
+Val math(MathName name, const Val& x) {
   if (!x.ok()) return x;
-  return py::math_call(name, x.value());
+  return py::math_call(name.fn(), x.value());
 }
 
 namespace {
@@ -236,14 +272,40 @@ Val tuple_of(std::initializer_list<Val> items) {
   if (!values) return py::fail(std::move(values.error()));
   return py::make_tuple(std::move(*values));
 }
-Val dict_of(std::initializer_list<std::pair<std::string_view, Val>> entries) {
+namespace {
+
+// The thread's Str of a key, held in its table until another key takes the place.
+inline const PyValue& key_slot(Key key) {
+  struct Slot {
+    std::string_view text;  // the literal's own characters
+    PyValue str;
+  };
+  thread_local std::array<Slot, Key::kSlots> slots;
+  Slot& slot = slots[key.slot()];
+  if (slot.text.data() != key.text().data() || slot.text.size() != key.text().size()) [[unlikely]] {
+    slot.str = py::make_str(key.text());
+    slot.text = key.text();
+  }
+  return slot.str;
+}
+
+}  // namespace
+
+Val dict_of(std::initializer_list<Entry> entries) {
+  // Room for the outputs a body adds when an optional input is given.
+  constexpr std::size_t kRoom = 2;
   std::vector<py::PyPair> pairs;
-  pairs.reserve(entries.size());
-  for (const auto& [key, v] : entries) {
-    if (!v.ok()) return v;
-    pairs.emplace_back(py::make_str(key), v.value());
+  pairs.reserve(entries.size() + kRoom);
+  for (const Entry& e : entries) {
+    if (!e.value.ok()) return e.value;
+    pairs.emplace_back(key_slot(e.key), e.value.value());
   }
   return py::make_dict(std::move(pairs));
+}
+
+py::Status set_output(const PyValue& d, Key key, const Val& value) {
+  if (!value.ok()) return py::fail(value.error());
+  return py::set_item(d, key_slot(key), value.value());
 }
 
 }  // namespace cmb

@@ -7,13 +7,16 @@
 // Literals keep their Python kinds: 2 is an Int, 2.0 a Float, "A" a Str.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <expected>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "engine/runtime/budget.hpp"
+#include "engine/runtime/math_module.hpp"
 #include "engine/runtime/value.hpp"
 
 namespace cmb {
@@ -35,6 +38,9 @@ class Val {
   const py::PyError& error() const { return r_.error(); }
   const py::PyResult& result() const& { return r_; }
   py::PyResult result() && { return std::move(r_); }
+  // The value or the error taken out of a Val that is done with.
+  py::PyValue take_value() && { return std::move(*r_); }
+  py::PyError take_error() && { return std::move(r_.error()); }
 
   // self[i] and self[key]; a List read in range takes an inline path.
   Val operator[](std::int64_t i) const;
@@ -55,12 +61,33 @@ inline Val Val::operator[](std::int64_t i) const {
 }
 inline Val Val::operator[](const Val& key) const { return item(*this, key); }
 
-// The uniform view of any fallible result, for OV_TRY and OV_LET.
-inline py::PyResult as_expected(Val&& v) { return std::move(v).result(); }
-inline py::PyResult as_expected(const Val& v) { return v.result(); }
+// What OV_TRY and OV_LET read of a fallible result, a Val or an Expected, held where it was
+// made: whether it holds a value, then its error or its value (taken from a temporary, copied
+// from anything else).
+inline bool fallible_ok(const Val& v) { return v.ok(); }
 template <class T>
-py::Expected<T> as_expected(py::Expected<T>&& e) {
-  return std::move(e);
+bool fallible_ok(const std::expected<T, py::PyError>& e) {
+  return e.has_value();
+}
+inline py::PyError fallible_error(Val&& v) { return std::move(v).take_error(); }
+inline py::PyError fallible_error(const Val& v) { return v.error(); }
+template <class T>
+py::PyError fallible_error(std::expected<T, py::PyError>&& e) {
+  return std::move(e.error());
+}
+template <class T>
+py::PyError fallible_error(const std::expected<T, py::PyError>& e) {
+  return e.error();
+}
+inline py::PyValue fallible_value(Val&& v) { return std::move(v).take_value(); }
+inline py::PyValue fallible_value(const Val& v) { return v.value(); }
+template <class T>
+T fallible_value(std::expected<T, py::PyError>&& e) {
+  return std::move(*e);
+}
+template <class T>
+T fallible_value(const std::expected<T, py::PyError>& e) {
+  return *e;
 }
 
 namespace detail {
@@ -74,7 +101,15 @@ inline bool budget_spent() {
   return true;
 }
 // One step of an operation on the inline path.
-inline bool take_step() { return !budget_spent() && py::take_step(); }
+bool take_step_near_limit();
+inline bool take_step() {
+  py::StepBudget& b = py::step_budget();
+  if (b.steps < b.step_limit) [[likely]] {
+    ++b.steps;
+    return true;
+  }
+  return take_step_near_limit();
+}
 
 // The general rules behind the operators below, for the operands the inline path declines.
 Val add(const Val& a, const Val& b);
@@ -86,80 +121,160 @@ Val less_equal(const Val& a, const Val& b);
 Val greater(const Val& a, const Val& b);        // b < a, the left error first
 Val greater_equal(const Val& a, const Val& b);  // b <= a, the left error first
 
+// An operand as the inline paths read it: a Float or an Int (or Bool) with its number, or
+// anything else (an error included). Number literals are read as the Float or Int they stand for.
+struct Num {
+  enum Kind : std::uint8_t { Other, Float, Int, Bool };
+  Kind kind = Other;
+  double f = 0.0;
+  std::int64_t i = 0;
+};
+inline Num num_of(const py::PyValue& v) {
+  switch (v.tag()) {
+    case py::Tag::Float: return {Num::Float, v.float_value(), 0};
+    case py::Tag::Int: return {Num::Int, 0.0, v.int_value()};
+    case py::Tag::Bool: return {Num::Bool, 0.0, v.int_value()};
+    default: return {};
+  }
+}
+inline Num num_of(const Val& v) { return v.ok() ? num_of(v.value()) : Num{}; }
+inline Num num_of(double f) { return {Num::Float, f, 0}; }
+inline Num num_of(int i) { return {Num::Int, 0.0, i}; }
+inline Num num_of(std::int64_t i) { return {Num::Int, 0.0, i}; }
+
 // Both operands hold numbers the runtime combines as doubles at once: a Float with a Float,
 // or a Float with a Bool or an Int (converted as the runtime converts them).
-inline bool float_operands(const Val& a, const Val& b, double& x, double& y) {
-  if (!a.ok() || !b.ok()) return false;
-  const py::PyValue& p = a.value();
-  const py::PyValue& q = b.value();
-  if (p.is_float() && q.is_float()) [[likely]] {
-    x = p.float_value();
-    y = q.float_value();
+inline bool float_operands(const Num& p, const Num& q, double& x, double& y) {
+  if (p.kind == Num::Float && q.kind == Num::Float) [[likely]] {
+    x = p.f;
+    y = q.f;
     return true;
   }
-  if (!(p.is_float() || p.is_small_int()) || !(q.is_float() || q.is_small_int())) return false;
-  if (!p.is_float() && !q.is_float()) return false;
-  x = p.is_float() ? p.float_value() : static_cast<double>(p.int_value());
-  y = q.is_float() ? q.float_value() : static_cast<double>(q.int_value());
+  if (p.kind == Num::Other || q.kind == Num::Other) return false;
+  if (p.kind != Num::Float && q.kind != Num::Float) return false;
+  x = p.kind == Num::Float ? p.f : static_cast<double>(p.i);
+  y = q.kind == Num::Float ? q.f : static_cast<double>(q.i);
   return true;
+}
+inline bool float_operands(const Val& a, const Val& b, double& x, double& y) {
+  return float_operands(num_of(a), num_of(b), x, y);
 }
 // Both operands are Ints (not Bools, whose sums are Ints all the same but rarer).
-inline bool int_operands(const Val& a, const Val& b, std::int64_t& x, std::int64_t& y) {
-  if (!a.ok() || !b.ok() || !a.value().is_int() || !b.value().is_int()) return false;
-  x = a.value().int_value();
-  y = b.value().int_value();
+inline bool int_operands(const Num& p, const Num& q, std::int64_t& x, std::int64_t& y) {
+  if (p.kind != Num::Int || q.kind != Num::Int) return false;
+  x = p.i;
+  y = q.i;
   return true;
 }
-}  // namespace detail
+
+// What an operator takes besides a Val: a runtime value or a number literal, read in place.
+template <class T>
+concept OperandKind = std::same_as<T, Val> || std::same_as<T, py::PyValue> || std::same_as<T, double> ||
+                      std::same_as<T, int> || std::same_as<T, std::int64_t>;
+template <class A, class B>
+concept MixedOperands = OperandKind<A> && OperandKind<B> && (std::same_as<A, Val> || std::same_as<B, Val>);
 
 // a op b with the left error first. Floats, and Ints whose result fits, take an inline path
-// (one step, no allocation).
-inline Val operator+(const Val& a, const Val& b) {
+// (one step, no allocation); the general rules get the operands as Vals.
+template <class A, class B>
+inline Val plus(const A& a, const B& b) {
+  const Num p = num_of(a), q = num_of(b);
   double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (float_operands(p, q, x, y)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return x + y;
   }
   std::int64_t i, j, r;
-  if (detail::int_operands(a, b, i, j) && !__builtin_add_overflow(i, j, &r)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (int_operands(p, q, i, j) && !__builtin_add_overflow(i, j, &r)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::from_int(r);
   }
-  return detail::add(a, b);
+  return add(a, b);
 }
-inline Val operator-(const Val& a, const Val& b) {
+template <class A, class B>
+inline Val minus(const A& a, const B& b) {
+  const Num p = num_of(a), q = num_of(b);
   double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (float_operands(p, q, x, y)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return x - y;
   }
   std::int64_t i, j, r;
-  if (detail::int_operands(a, b, i, j) && !__builtin_sub_overflow(i, j, &r)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (int_operands(p, q, i, j) && !__builtin_sub_overflow(i, j, &r)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::from_int(r);
   }
-  return detail::sub(a, b);
+  return sub(a, b);
 }
-inline Val operator*(const Val& a, const Val& b) {
+template <class A, class B>
+inline Val times(const A& a, const B& b) {
+  const Num p = num_of(a), q = num_of(b);
   double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (float_operands(p, q, x, y)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return x * y;
   }
   std::int64_t i, j, r;
-  if (detail::int_operands(a, b, i, j) && !__builtin_mul_overflow(i, j, &r)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (int_operands(p, q, i, j) && !__builtin_mul_overflow(i, j, &r)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return py::PyValue::from_int(r);
   }
-  return detail::mul(a, b);
+  return mul(a, b);
 }
-inline Val operator/(const Val& a, const Val& b) {
+template <class A, class B>
+inline Val divided(const A& a, const B& b) {
   double x, y;
-  if (detail::float_operands(a, b, x, y) && y != 0.0) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
+  if (float_operands(num_of(a), num_of(b), x, y) && y != 0.0) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
     return x / y;
   }
-  return detail::truediv(a, b);
+  return truediv(a, b);
+}
+
+// The order of two numbers with its one step: a < b, or a <= b when or_equal, or with the two
+// swapped (b < a for a > b); the general rule `slow` for anything else.
+template <bool or_equal, bool swapped, class A, class B, class Slow>
+inline Val ordered(const A& a, const B& b, Slow slow) {
+  const Num p = num_of(a), q = num_of(b);
+  double x, y;
+  if (float_operands(p, q, x, y)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
+    if (swapped) std::swap(x, y);
+    return py::PyValue::boolean(or_equal ? x <= y : x < y);
+  }
+  std::int64_t i, j;
+  if (int_operands(p, q, i, j)) {
+    if (!take_step()) [[unlikely]] return py::work_limit();
+    if (swapped) std::swap(i, j);
+    return py::PyValue::boolean(or_equal ? i <= j : i < j);
+  }
+  return slow(a, b);
+}
+}  // namespace detail
+
+inline Val operator+(const Val& a, const Val& b) { return detail::plus(a, b); }
+inline Val operator-(const Val& a, const Val& b) { return detail::minus(a, b); }
+inline Val operator*(const Val& a, const Val& b) { return detail::times(a, b); }
+inline Val operator/(const Val& a, const Val& b) { return detail::divided(a, b); }
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator+(const A& a, const B& b) {
+  return detail::plus(a, b);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator-(const A& a, const B& b) {
+  return detail::minus(a, b);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator*(const A& a, const B& b) {
+  return detail::times(a, b);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator/(const A& a, const B& b) {
+  return detail::divided(a, b);
 }
 Val operator-(const Val& a);
 Val power(const Val& base, const Val& exponent);  // base ** exponent
@@ -172,41 +287,43 @@ inline Val& operator*=(Val& a, const Val& b) { return a = a * b; }
 inline Val& operator/=(Val& a, const Val& b) { return a = a / b; }
 
 // Comparisons give a Bool value; a > b is b < a and a >= b is b <= a, as the runtime orders them.
-inline Val operator<(const Val& a, const Val& b) {
-  double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(x < y);
-  }
-  return detail::less(a, b);
-}
+inline Val operator<(const Val& a, const Val& b) { return detail::ordered<false, false>(a, b, detail::less); }
 inline Val operator<=(const Val& a, const Val& b) {
-  double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(x <= y);
-  }
-  return detail::less_equal(a, b);
+  return detail::ordered<true, false>(a, b, detail::less_equal);
 }
-inline Val operator>(const Val& a, const Val& b) {
-  double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(y < x);
-  }
-  return detail::greater(a, b);
-}
+inline Val operator>(const Val& a, const Val& b) { return detail::ordered<false, true>(a, b, detail::greater); }
 inline Val operator>=(const Val& a, const Val& b) {
-  double x, y;
-  if (detail::float_operands(a, b, x, y)) {
-    if (!detail::take_step()) [[unlikely]] return py::work_limit();
-    return py::PyValue::boolean(y <= x);
-  }
-  return detail::greater_equal(a, b);
+  return detail::ordered<true, true>(a, b, detail::greater_equal);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator<(const A& a, const B& b) {
+  return detail::ordered<false, false>(a, b, detail::less);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator<=(const A& a, const B& b) {
+  return detail::ordered<true, false>(a, b, detail::less_equal);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator>(const A& a, const B& b) {
+  return detail::ordered<false, true>(a, b, detail::greater);
+}
+template <class A, class B>
+  requires detail::MixedOperands<A, B>
+inline Val operator>=(const A& a, const B& b) {
+  return detail::ordered<true, true>(a, b, detail::greater_equal);
 }
 Val eq(const Val& a, const Val& b);  // a == b (never fails itself)
 Val ne(const Val& a, const Val& b);
 Val in(const Val& item, const Val& container);  // item in container
+
+// v == text (no step): a Str by its characters, anything else by the runtime's rules.
+bool equals_other_than_str(const py::PyValue& v, std::string_view text);
+inline bool equals_text(const py::PyValue& v, std::string_view text) {
+  return v.is_str() ? v.str() == text : equals_other_than_str(v, text);
+}
 
 // Truth of a value (an error passes out).
 py::Expected<bool> truth(const Val& v);
@@ -226,19 +343,67 @@ Val max_of(const Val& seq);            // max(seq)
 Val slice(const Val& seq, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
           std::optional<std::int64_t> step = std::nullopt);
 Val method(const Val& receiver, std::string_view name, std::initializer_list<Val> args = {});
+// list.append(x) (no step), the receiver's error first.
+Val append(const Val& list, const Val& x);
 Val call(const Val& f, const Val& x);
 Val int_(const Val& x);    // int(x)
 Val round_(const Val& x);  // round(x), ties to even
 Val str_(const Val& x);    // str(x)
 Val format(const Val& x, std::string_view spec);  // format(x, spec)
+// The name of a math function, found when the body is compiled: an unknown name does not compile.
+class MathName {
+ public:
+  consteval MathName(const char* name) : fn_(find(name)) {}
+  py::MathFn fn() const { return fn_; }
+
+ private:
+  static consteval py::MathFn find(std::string_view name) {
+    const auto f = py::math_fn(name);
+    if (!f) throw "no such math function";
+    return *f;
+  }
+  py::MathFn fn_;
+};
 // math.<name>(x): exp, log, log10, log2, sqrt, sin, ..., isfinite (the runtime's math module).
-Val math(std::string_view name, const Val& x);
+Val math(MathName name, const Val& x);
 
 // Values made from parts; the first error among the parts passes out.
 Val list_of(std::initializer_list<Val> items);
 Val tuple_of(std::initializer_list<Val> items);
+
+// The key of an output: a text literal, whose Str is made once per thread and shared (Strs never
+// change). A literal never moves nor changes, so where it lives tells it; its place in the
+// thread's table of keys is worked out when the body is compiled.
+class Key {
+ public:
+  static constexpr std::size_t kSlots = 512;
+
+  template <std::size_t N>
+  consteval Key(const char (&text)[N]) : text_(text, N - 1), slot_(slot_of(text_)) {}
+
+  std::string_view text() const { return text_; }
+  std::size_t slot() const { return slot_; }
+
+ private:
+  static consteval std::size_t slot_of(std::string_view text) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h % kSlots;
+  }
+  std::string_view text_;
+  std::size_t slot_;
+};
+
+// One entry of a body's result: its key and its value, read for the length of the call.
+struct Entry {
+  Entry(Key k, const Val& v) : key(k), value(v) {}
+  Key key;
+  const Val& value;
+};
 // A Dict of Str keys in the order given: the shape of a body's result.
-Val dict_of(std::initializer_list<std::pair<std::string_view, Val>> entries);
+Val dict_of(std::initializer_list<Entry> entries);
+// d[key] = value on a result dictionary, the value's error first; a new key goes last.
+py::Status set_output(const py::PyValue& d, Key key, const Val& value);
 
 }  // namespace cmb
 
@@ -246,14 +411,19 @@ Val dict_of(std::initializer_list<std::pair<std::string_view, Val>> entries);
 #define OV_CAT(a, b) OV_CAT_INNER(a, b)
 
 // Returns the error of a fallible expression from the enclosing function.
-#define OV_TRY(expr)                                                        \
-  do {                                                                      \
-    auto ov_try_result_ = ::cmb::as_expected(expr);                         \
-    if (!ov_try_result_) return ::py::fail(std::move(ov_try_result_.error())); \
+#define OV_TRY(expr)                                                                          \
+  do {                                                                                        \
+    auto&& ov_try_result_ = (expr);                                                           \
+    if (!::cmb::fallible_ok(ov_try_result_)) {                                                \
+      return ::py::fail(::cmb::fallible_error(std::forward<decltype(ov_try_result_)>(ov_try_result_))); \
+    }                                                                                         \
   } while (0)
 
 // Declares `name` as the value of a fallible expression, or returns its error.
-#define OV_LET(name, expr)                                                    \
-  auto OV_CAT(ov_let_, name) = ::cmb::as_expected(expr);                      \
-  if (!OV_CAT(ov_let_, name)) return ::py::fail(std::move(OV_CAT(ov_let_, name).error())); \
-  auto name = std::move(*OV_CAT(ov_let_, name))
+#define OV_LET(name, expr)                                                                    \
+  auto&& OV_CAT(ov_let_, name) = (expr);                                                      \
+  if (!::cmb::fallible_ok(OV_CAT(ov_let_, name))) {                                           \
+    return ::py::fail(                                                                        \
+        ::cmb::fallible_error(std::forward<decltype(OV_CAT(ov_let_, name))>(OV_CAT(ov_let_, name)))); \
+  }                                                                                           \
+  auto name = ::cmb::fallible_value(std::forward<decltype(OV_CAT(ov_let_, name))>(OV_CAT(ov_let_, name)))

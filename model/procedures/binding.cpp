@@ -24,8 +24,7 @@ PyResult cmb_fraction_bound_body(PyValue L, PyValue Kd, PyValue Rt) {
   // Rt is checked only when given, after the outputs that need no Rt.
   if (!py::op_is(Rt, PyValue::none())) {
     OV_TRY(check_positive("the receptor concentration Rt", {Rt}));
-    OV_LET(bound, Val(theta) * Rt);
-    OV_TRY(py::set_item(outputs, py::make_str(std::string_view("bound")), std::move(bound)));
+    OV_TRY(set_output(outputs, "bound", Val(theta) * Rt));
   }
   return round_outputs(std::move(outputs));
 }
@@ -142,7 +141,7 @@ PyResult cmb_scatchard_fit_body(PyValue B, PyValue F) {
 
   PyValue ratios = py::make_list({});
   OV_LET(n, count_of(B));
-  for (std::int64_t i = 0; i < n; ++i) OV_TRY(method(ratios, "append", {Val(B)[i] / Val(F)[i]}));
+  for (std::int64_t i = 0; i < n; ++i) OV_TRY(append(ratios, Val(B)[i] / Val(F)[i]));
   OV_LET(line, fit_line(B, ratios));
   const Val m = Val(line)[0];
   const Val a = Val(line)[1];

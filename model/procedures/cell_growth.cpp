@@ -33,19 +33,6 @@ bool is_integer_value(const PyValue& x) {
   return x.is_bool() || x.is_int() || x.is(py::Tag::BigInt);
 }
 
-// d[key] = value on a result dictionary: a new key goes to the end of its order.
-PyResult set_entry(const PyValue& d, std::string_view key, const Val& value) {
-  if (!value.ok()) return value.result();
-  py::Status s = py::set_item(d, py::make_str(key), value.value());
-  if (!s) return py::fail(std::move(s.error()));
-  return PyValue::none();
-}
-
-// list.append(value).
-PyResult append(const PyValue& list, const Val& value) {
-  return method(list, "append", {value}).result();
-}
-
 // log10 of a count-like quantity, 0.0 when it is not above zero: no logarithm of zero is taken.
 Val log10_or_zero(const Val& x) {
   OV_LET(positive, truth(Val(0) < x));
@@ -79,7 +66,7 @@ PyResult cmb_hemocytometer_count_body(PyValue counts, PyValue dilution, PyValue 
   // The volume is tested only when given, after the concentration is known.
   if (!V.is_none()) {
     OV_TRY(check_positive("the suspension volume V", {V}));
-    OV_TRY(set_entry(d, "total_cells", (cells_per_mL * V) * 1000000.0));
+    OV_TRY(set_output(d, "total_cells", (cells_per_mL * V) * 1000000.0));
   }
   return round_outputs(std::move(d));
 }
@@ -156,9 +143,9 @@ PyResult cmb_monod_growth_rate_body(PyValue mu_max, PyValue S, PyValue Ks) {
             }));
   OV_LET(growing, truth(Val(0) < mu));
   if (growing) {
-    OV_TRY(set_entry(d, "td_h", (Val(const_ln2()) / mu) / const_seconds_per_hour()));
+    OV_TRY(set_output(d, "td_h", (Val(const_ln2()) / mu) / const_seconds_per_hour()));
   } else {
-    OV_TRY(set_entry(d, "td_h", 0.0));
+    OV_TRY(set_output(d, "td_h", 0.0));
   }
   return round_outputs(std::move(d));
 }
@@ -290,18 +277,14 @@ PyResult cmb_cell_geometry_body(PyValue d) {
 PyResult cmb_cell_cycle_phase_durations_body(PyValue Tc, PyValue fractions) {
   OV_TRY(check_positive("the cycle time Tc", {Tc}));
   OV_TRY(check_phase_fractions(fractions));
-  PyValue durations = py::make_list({});
-  {
-    OV_LET(walk, py::iter_start(fractions));
-    while (std::optional<PyValue> f = py::iter_next(walk)) {
-      OV_TRY(append(durations, Val(*f) * Tc));
-    }
-  }
+  const Val f = fractions;  // four numbers, checked
+  const Val durations[] = {f[0] * Tc, f[1] * Tc, f[2] * Tc, f[3] * Tc};
+  const Val hour = const_seconds_per_hour();
   return round_outputs(dict_of({
-      {"G1_h", item(durations, 0) / const_seconds_per_hour()},
-      {"S_h", item(durations, 1) / const_seconds_per_hour()},
-      {"G2_h", item(durations, 2) / const_seconds_per_hour()},
-      {"M_h", item(durations, 3) / const_seconds_per_hour()},
+      {"G1_h", durations[0] / hour},
+      {"S_h", durations[1] / hour},
+      {"G2_h", durations[2] / hour},
+      {"M_h", durations[3] / hour},
   }));
 }
 
@@ -311,31 +294,20 @@ PyResult cmb_cell_cycle_phase_durations_body(PyValue Tc, PyValue fractions) {
 PyResult cmb_cell_cycle_age_corrected_body(PyValue Tc, PyValue fractions) {
   OV_TRY(check_positive("the cycle time Tc", {Tc}));
   OV_TRY(check_phase_fractions(fractions));
-  PyValue ends = py::make_list({});
+  const Val f = fractions;  // four numbers, checked
+  Val ends[4] = {0.0, 0.0, 0.0, Tc};  // M ends at Tc itself
   Val cum = 0.0;
   for (std::int64_t i = 0; i < 4; ++i) {
-    Val f = item(fractions, i);
-    if (!cum.ok()) return cum.result();
-    if (!f.ok()) return f.result();
-    cum = py::op_iadd(cum.value(), f.value());
-    OV_LET(last, truth(eq(i, 3)));
-    if (last) {
-      OV_TRY(append(ends, Tc));
-    } else {
-      OV_TRY(append(ends, (-Val(Tc)) * math("log2", 1.0 - cum / 2.0)));
-    }
+    cum += f[i];
+    if (i < 3) ends[i] = -Val(Tc) * math("log2", 1.0 - cum / 2.0);
   }
-  Val durations = list_of({
-      item(ends, 0),
-      item(ends, 1) - item(ends, 0),
-      item(ends, 2) - item(ends, 1),
-      item(ends, 3) - item(ends, 2),
-  });
+  const Val durations[] = {ends[0], ends[1] - ends[0], ends[2] - ends[1], ends[3] - ends[2]};
+  const Val hour = const_seconds_per_hour();
   return round_outputs(dict_of({
-      {"G1_h", item(durations, 0) / const_seconds_per_hour()},
-      {"S_h", item(durations, 1) / const_seconds_per_hour()},
-      {"G2_h", item(durations, 2) / const_seconds_per_hour()},
-      {"M_h", item(durations, 3) / const_seconds_per_hour()},
+      {"G1_h", durations[0] / hour},
+      {"S_h", durations[1] / hour},
+      {"G2_h", durations[2] / hour},
+      {"M_h", durations[3] / hour},
   }));
 }
 

@@ -243,7 +243,7 @@ class CodonReader {
 
   [[gnu::noinline]] static Codon sort(const PyResult& aa, bool atg) {
     if (!aa) return Codon::Failed;
-    if (py::value_eq(*aa, text("*"))) return Codon::Stop;
+    if (equals_text(*aa, "*")) return Codon::Stop;
     return atg ? Codon::Start : Codon::Other;
   }
 
@@ -379,7 +379,7 @@ PyResult cmb_transcribe_body(PyValue seq, PyValue strand) {
   OV_LET(prepared, cleaned(seq, false, true));
   const PyValue& s = prepared.s;
   OV_TRY(require(in(strand, tuple_of({"coding", "template"})), "strand: coding or template"));
-  OV_LET(source, py::value_eq(strand, text("coding")) ? PyResult(s)
+  OV_LET(source, equals_text(strand, "coding") ? PyResult(s)
                                                         : reverse_complement_seq(s, PyValue::boolean(false)));
   const PyValue T = text("T");
   const PyValue U = text("U");
@@ -573,7 +573,7 @@ PyResult cmb_oligo_molecular_weight_body(PyValue seq, PyValue strands) {
   Val mw = oligo_mass(s, prepared.is_rna);
   OV_TRY(mw);
   Val ends = 1;
-  if (py::value_eq(strands, text("double"))) {
+  if (equals_text(strands, "double")) {
     // The partner strand in the order of s: only its letters count for the mass.
     OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
     OV_LET(letters, letters_of(s));

@@ -284,9 +284,9 @@ PyResult cmb_ic50_to_ki_body(PyValue mode, PyValue IC50, PyValue S, PyValue Km) 
   OV_TRY(require(in(mode, modes), "mode: competitive, uncompetitive or noncompetitive"));
   OV_TRY(check_positive("IC50, S and Km", {IC50, S, Km}));
   Val Ki = IC50;
-  if (py::value_eq(mode, text("competitive"))) {
+  if (equals_text(mode, "competitive")) {
     Ki = Val(IC50) / (1.0 + Val(S) / Km);
-  } else if (py::value_eq(mode, text("uncompetitive"))) {
+  } else if (equals_text(mode, "uncompetitive")) {
     Ki = Val(IC50) / (1.0 + Val(Km) / S);
   }
   return round_outputs(dict_of({
@@ -329,8 +329,7 @@ PyResult cmb_enzyme_assay_activity_body(PyValue dA, PyValue dt, PyValue eps, PyV
   }));
   if (!py::op_is(protein, PyValue::none())) {
     OV_TRY(check_positive("the protein concentration", {protein}));
-    OV_LET(specific, Val(units_per_mL) / protein);
-    OV_TRY(py::set_item(outputs, text("specific_activity"), std::move(specific)));
+    OV_TRY(set_output(outputs, "specific_activity", Val(units_per_mL) / protein));
   }
   return round_outputs(std::move(outputs));
 }

@@ -23,11 +23,9 @@ Val whole_within(const PyValue& v, int lo, std::optional<int> hi = std::nullopt)
 
 // `0 < ct <= 60`: the upper comparison runs only when the lower one holds.
 Val ct_in_range(const PyValue& ct) {
-  Val low = Val(0) < Val(ct);
-  auto holds = truth(low);
-  if (!holds) return py::fail(std::move(holds.error()));
-  if (!*holds) return low;
-  return Val(ct) <= Val(60);
+  Val low = Val(0) < ct;
+  if (!low.ok() || !py::truthy(low.value())) return low;
+  return Val(ct) <= 60;
 }
 
 // `is_finite_number(v) and <test of v>`: the test runs only on a finite number.
@@ -57,14 +55,8 @@ Val equal_lengths_of_three(const PyValue& a, const PyValue& b, const PyValue& co
   return Val(3) <= len_(counted);
 }
 
-// d[key] = value, the value's error first.
-py::Status set_entry(const PyValue& d, std::string_view key, const Val& value) {
-  if (!value.ok()) return py::fail(value.error());
-  return py::set_item(d, py::make_str(key), value.value());
-}
-
 // [math.<fn>(v) for v in values].
-PyResult map_math(std::string_view fn, const PyValue& values) {
+PyResult map_math(MathName fn, const PyValue& values) {
   auto items = py::iterate_values(values);
   if (!items) return py::fail(std::move(items.error()));
   std::vector<PyValue> out;
@@ -208,8 +200,8 @@ PyResult cmb_transcription_time_body(PyValue n, PyValue rate, PyValue k_init) {
   if (!py::op_is(k_init, PyValue::none())) {
     // A refusal here replaces the whole answer, t included.
     OV_TRY(check_positive("the initiation rate", {k_init}));
-    OV_TRY(set_entry(d, "polymerases", Val(k_init) * t));
-    OV_TRY(set_entry(d, "spacing_nt", Val(rate) / k_init));
+    OV_TRY(set_output(d, "polymerases", Val(k_init) * t));
+    OV_TRY(set_output(d, "spacing_nt", Val(rate) / k_init));
   }
   return round_outputs(std::move(d));
 }
@@ -225,8 +217,8 @@ PyResult cmb_translation_time_body(PyValue n_aa, PyValue rate, PyValue k_init) {
   }).result());
   if (!py::op_is(k_init, PyValue::none())) {
     OV_TRY(check_positive("the initiation rate", {k_init}));
-    OV_TRY(set_entry(d, "ribosomes", Val(k_init) * t));
-    OV_TRY(set_entry(d, "spacing_codons", Val(rate) / k_init));
+    OV_TRY(set_output(d, "ribosomes", Val(k_init) * t));
+    OV_TRY(set_output(d, "spacing_codons", Val(rate) / k_init));
   }
   return round_outputs(std::move(d));
 }

@@ -5,6 +5,8 @@
 // itself and an "_M" output the value over 1000. Where a formula has two sides that each take
 // several operations, the sides are written as separate statements so that the operations run
 // in the order of the formula (it decides which error wins and how far the step budget gets).
+#include <cmath>
+
 #include "model/core/module_const.hpp"
 #include "model/core/topics.hpp"
 
@@ -24,11 +26,6 @@ py::Expected<bool> finite_and(const PyValue& v, Test test) {
   if (!fin) return py::fail(std::move(fin.error()));
   if (!py::truthy(*fin)) return false;
   return truth(test());
-}
-
-// d[key] = value, for an output that is set only when an optional input is given.
-py::Status set_output(const PyValue& d, std::string_view key, PyValue value) {
-  return py::set_item(d, py::make_str(key), std::move(value));
 }
 
 // ---------------------------------------------------------------- molarity
@@ -100,24 +97,25 @@ PyResult cmb_serial_dilution_body(PyValue C0, PyValue f, PyValue n, PyValue V) {
   OV_TRY(require(n_ok, "the number of steps must be a whole number from 1 to 30"));
 
   // Each step divides the previous concentration, as the tubes are made.
-  Val concentrations = py::make_list({});
-  Val c = C0;
   OV_LET(steps, py::require_int(n));
+  std::vector<PyValue> tubes;
+  tubes.reserve(static_cast<std::size_t>(steps));
+  Val c = C0;
   for (std::int64_t k = 0; k < steps; ++k) {
     c = c / f;
-    OV_TRY(method(concentrations, "append", {c}));
+    OV_TRY(c);
+    tubes.push_back(c.value());
   }
+  const Val concentrations = py::make_list(std::move(tubes));
   OV_LET(out, dict_of({
-                  {"C_final", item(concentrations, -Val(1))},
+                  {"C_final", concentrations[-1]},
                   {"total_dilution", power(f, n)},
                   {"concentrations_mM", concentrations},
               }));
   if (!py::op_is(V, PyValue::none())) {
     OV_TRY(check_positive("the tube volume V", {V}));
-    OV_LET(transfer, Val(V) / f);
-    OV_TRY(set_output(out, "transfer", transfer));
-    OV_LET(diluent, Val(V) - Val(V) / f);
-    OV_TRY(set_output(out, "diluent", diluent));
+    OV_TRY(set_output(out, "transfer", Val(V) / f));
+    OV_TRY(set_output(out, "diluent", Val(V) - Val(V) / f));
   }
   return round_outputs(std::move(out));
 }
@@ -143,6 +141,10 @@ PyResult cmb_ionic_strength_body(PyValue c, PyValue z) {
   while (std::optional<PyValue> q = py::iter_next(charge_iter)) {
     // int() truncates, so only a whole charge equals it; int() runs only on a finite charge.
     OV_LET(ok, finite_and(*q, [&] {
+             if (q->is_float()) {  // the same tests on the double
+               const double x = q->float_value();
+               return Val(PyValue::boolean(std::trunc(x) == x && x != 0.0));
+             }
              Val whole = eq(*q, int_(*q));
              if (!whole.ok() || !py::truthy(whole.value())) return whole;
              return ne(*q, 0);
@@ -153,8 +155,8 @@ PyResult cmb_ionic_strength_body(PyValue c, PyValue z) {
   PyValue total = PyValue::from_float(0.0);
   OV_LET(count, py::require_int(n));
   for (std::int64_t i = 0; i < count; ++i) {
-    Val zi = item(z, i);
-    OV_LET(term, item(c, i) * zi * zi);  // the charge twice, left to right; no power
+    const Val zi = Val(z)[i];
+    OV_LET(term, Val(c)[i] * zi * zi);  // the charge twice, left to right; no power
     OV_LET(sum, py::op_iadd(total, term));
     total = std::move(sum);
   }
@@ -246,13 +248,11 @@ PyResult cmb_buffer_preparation_body(PyValue C, PyValue V, PyValue pH, PyValue p
   // A molar mass that is given is checked even though the other outputs are ready.
   if (!py::op_is(MW_acid, PyValue::none())) {
     OV_TRY(check_positive("the acid molar mass", {MW_acid}));
-    OV_LET(m_acid, C_acid * V * MW_acid * 1000.0);
-    OV_TRY(set_output(out, "m_acid_g", m_acid));
+    OV_TRY(set_output(out, "m_acid_g", C_acid * V * MW_acid * 1000.0));
   }
   if (!py::op_is(MW_base, PyValue::none())) {
     OV_TRY(check_positive("the base molar mass", {MW_base}));
-    OV_LET(m_base, C_base * V * MW_base * 1000.0);
-    OV_TRY(set_output(out, "m_base_g", m_base));
+    OV_TRY(set_output(out, "m_base_g", C_base * V * MW_base * 1000.0));
   }
   return round_outputs(std::move(out));
 }
@@ -288,7 +288,7 @@ PyResult cmb_buffer_after_addition_body(PyValue C, PyValue V, PyValue pH0, PyVal
   OV_TRY(check_positive("C and V", {C, V}));
   OV_TRY(check_all_finite({pH0, pKa}));
   OV_TRY(check_positive("the amount added", {n_add}));
-  OV_TRY(require(in(added, tuple_of({"acid", "base"})), "added: acid or base (strong)"));
+  OV_TRY(require(equals_text(added, "acid") || equals_text(added, "base"), "added: acid or base (strong)"));
   Val r = power(10.0, Val(pH0) - pKa);
   // The initial amounts of the two forms, split by the initial ratio.
   Val CVr = Val(C) * V * r;
@@ -297,8 +297,7 @@ PyResult cmb_buffer_after_addition_body(PyValue C, PyValue V, PyValue pH0, PyVal
   Val nHA0 = Val(C) * V - nA0;
   Val nA = 0.0;
   Val nHA = 0.0;
-  OV_LET(is_base, truth(eq(added, "base")));
-  if (is_base) {
+  if (equals_text(added, "base")) {
     OV_TRY(require(Val(n_add) < nHA0, "the base added exceeds the acid form: the buffer is exhausted"));
     nA = nA0 + n_add;
     nHA = nHA0 - n_add;

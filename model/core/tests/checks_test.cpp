@@ -1,8 +1,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,12 @@ TEST(Rounding, PlainRoundingEqualsTheTextRoundTrip) {
     xs.push_back(half);
     xs.push_back(std::nextafter(half, 0.0));
     xs.push_back(std::nextafter(half, 1e300));
+  }
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int i = 0; i < 20000; ++i) {
+    // Decimals of twelve digits or fewer, which come back unchanged.
+    const std::string text = std::to_string(twelve(rng) / (1 + i % 1000)) + "e" + std::to_string(exponent(rng));
+    xs.push_back(std::strtod(text.c_str(), nullptr));
   }
   for (const double x : xs) {
     for (const double y : {x, -x}) {

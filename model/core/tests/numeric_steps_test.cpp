@@ -83,6 +83,52 @@ std::vector<StepCase> cases() {
       {"Michaelis-Menten rate",
        [] { return run_row("cmb_michaelis_menten_rate", {F(0.0016666666666666668), F(0.05), F(0.1)}); }, 10,
        "{'v': 0.00111111111111, 'v_uM_min': 66.6666666667, 'fraction': 0.666666666667}"},
+      // Checks, comparisons and lists of the closed-form bodies.
+      {"cell cycle, age corrected",
+       [] { return run_row("cmb_cell_cycle_age_corrected", {F(86400.0), Fs({0.45, 0.35, 0.15, 0.05})}); }, 31,
+       "{'G1_h': 8.82556282801, 'S_h': 8.86161143198, 'G2_h': 4.62348187062, 'M_h': 1.68934386939}"},
+      {"cell cycle phases",
+       [] { return run_row("cmb_cell_cycle_phase_durations", {F(86400.0), Fs({0.45, 0.35, 0.15, 0.05})}); }, 19,
+       "{'G1_h': 10.8, 'S_h': 8.4, 'G2_h': 3.6, 'M_h': 1.2}"},
+      {"buffer preparation",
+       [] {
+         return run_row("cmb_buffer_preparation", {F(100.0), F(0.001), F(7.4), F(7.21), F(0.13799), F(0.14196)});
+       },
+       17,
+       "{'C_base': 60.7661064127, 'C_acid': 39.2338935873, 'n_base': 0.0607661064127, 'n_acid': 0.0392338935873, 'ratio': 1.54881661891, 'm_acid_g': 5.41388497611, 'm_base_g': 8.62635646634}"},
+      {"buffer after addition",
+       [] {
+         return run_row("cmb_buffer_after_addition", {F(100.0), F(0.0001), F(7.21), F(7.21), F(0.001), test::S("base")});
+       },
+       16,
+       "{'pH': 7.38609125906, 'delta_pH': 0.176091259056, 'n_base': 0.006, 'n_acid': 0.004}"},
+      {"serial dilution", [] { return run_row("cmb_serial_dilution", {F(10.0), F(10.0), I(4), F(0.001)}); }, 12,
+       "{'C_final': 0.001, 'total_dilution': 10000.0, 'concentrations_mM': [1.0, 0.1, 0.01, 0.001], 'transfer': 0.0001, 'diluent': 0.0009}"},
+      {"ionic strength", [] { return run_row("cmb_ionic_strength", {Fs({150, 150, 10}), Fs({1, -1, 2})}); }, 15,
+       "{'I': 170.0, 'I_mM': 170.0, 'I_M': 0.17}"},
+      {"Donnan", [] { return run_row("cmb_donnan_equilibrium", {F(100.0), I(1), F(100.0), F(298.15)}); }, 22,
+       "{'K_in': 161.803398875, 'Cl_in': 61.803398875, 'ratio': 1.61803398875, 'E': -0.0123635728893, 'E_mV': -12.3635728893, 'excess_mOsm': 123.60679775}"},
+      {"channel current",
+       [] { return run_row("cmb_channel_current", {I(1000), F(0.3), F(2e-11), F(-0.04), F(-0.09)}); }, 11,
+       "{'I': 3e-10, 'I_pA': 300.0, 'G': 6e-09, 'i_single': 1e-12}"},
+      {"Pfaffl ratio",
+       [] { return run_row("cmb_qpcr_pfaffl_ratio", {F(0.95), F(0.9), F(26.0), F(23.5), F(18.0), F(18.3)}); }, 17,
+       "{'ratio': 6.43743132062, 'log2_ratio': 2.6864851355, 'dCt_target': 2.5, 'dCt_ref': -0.3}"},
+      {"induction dynamics",
+       [] { return run_row("cmb_induction_dynamics", {F(0.01), F(0.002), F(0.05), F(0.0001), F(7200.0)}); }, 28,
+       "{'m': 4.99999721305, 'p': 1219.07308397, 'fraction_of_steady_state': 0.487629233589}"},
+      {"competitive inhibition",
+       [] { return run_row("cmb_competitive_inhibition", {F(0.0001), F(0.05), F(0.1), F(0.02), F(0.01)}); }, 18,
+       "{'v': 4e-05, 'Km_app': 0.15, 'Vmax_app': 0.0001, 'percent_inhibition': 40.0}"},
+      {"enzyme assay with the protein",
+       [] {
+         return run_row("cmb_enzyme_assay_activity",
+                        {F(0.12), F(60.0), F(622.0), F(0.01), F(1e-06), F(2e-08), F(0.5)});
+       },
+       16,
+       "{'rate': 0.00032154340836, 'units': 0.0192926045016, 'units_per_mL': 0.96463022508, 'specific_activity': 1.92926045016}"},
+      {"fraction bound with Rt", [] { return run_row("cmb_fraction_bound", {F(2.0), F(1.0), F(5.0)}); }, 7,
+       "{'theta': 0.666666666667, 'theta_percent': 66.6666666667, 'bound': 3.33333333333}"},
   };
 }
 
