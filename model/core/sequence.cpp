@@ -52,19 +52,18 @@ class LetterLookup {
   explicit LetterLookup(const PyValue& table) : table_(table) {}
 
   [[nodiscard]] const PyResult& operator()(char c) {
-    auto& slot = slots_[static_cast<unsigned char>(c)];
-    if (!slot) [[unlikely]] return first_lookup(slot, c);
-    return *slot;
+    const auto k = static_cast<unsigned char>(c);
+    if (const PyResult* kept = slots_.find(k)) [[likely]] return *kept;
+    return first_lookup(c);
   }
 
  private:
-  [[gnu::noinline]] const PyResult& first_lookup(std::optional<PyResult>& slot, char c) {
-    slot = py::get_item(table_, py::make_str(std::string_view(&c, 1)));
-    return *slot;
+  [[gnu::noinline]] const PyResult& first_lookup(char c) {
+    return slots_.keep(static_cast<unsigned char>(c), py::get_item(table_, py::make_str(std::string_view(&c, 1))));
   }
 
   const PyValue& table_;
-  std::array<std::optional<PyResult>, 128> slots_{};
+  KeptAnswers<128> slots_;
 };
 
 // The step key (seq[i:i+2] + "/") + comp[i:i+2] and the same key read backwards, through the

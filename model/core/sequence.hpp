@@ -2,6 +2,10 @@
 // complements, the nearest-neighbour duplex sums and the mass of a single strand.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "engine/runtime/arith.hpp"
@@ -9,6 +13,53 @@
 #include "engine/runtime/value.hpp"
 
 namespace cmb {
+
+// Lookup answers kept by slot (fewer than 256), each made the first time its slot is asked for.
+// Only a byte per slot is cleared when a walk starts, not room for every answer: a short
+// sequence asks for a handful of slots out of a hundred or more.
+template <std::size_t N>
+class KeptAnswers {
+  static_assert(N < 256);
+
+ public:
+  KeptAnswers() = default;
+  KeptAnswers(KeptAnswers&& other) noexcept : filled_(other.filled_) {
+    for (; count_ < other.count_; ++count_) {
+      const std::uint8_t k = other.order_[count_];
+      order_[count_] = k;
+      std::construct_at(&slots_[k].answer, std::move(other.slots_[k].answer));
+    }
+  }
+  KeptAnswers(const KeptAnswers&) = delete;
+  KeptAnswers& operator=(const KeptAnswers&) = delete;
+  KeptAnswers& operator=(KeptAnswers&&) = delete;
+  ~KeptAnswers() {
+    for (std::size_t i = 0; i < count_; ++i) std::destroy_at(&slots_[order_[i]].answer);
+  }
+
+  // The answer kept in slot k, or null.
+  [[nodiscard, gnu::always_inline]] const py::PyResult* find(std::size_t k) const {
+    return filled_[k] ? &slots_[k].answer : nullptr;
+  }
+  // Keeps the first answer of slot k (which holds none yet); it stays in place while this lives.
+  const py::PyResult& keep(std::size_t k, py::PyResult answer) {
+    std::construct_at(&slots_[k].answer, std::move(answer));
+    filled_[k] = true;
+    order_[count_++] = static_cast<std::uint8_t>(k);
+    return slots_[k].answer;
+  }
+
+ private:
+  union Slot {
+    Slot() {}  // left unmade until kept
+    ~Slot() {}
+    py::PyResult answer;
+  };
+  std::array<bool, N> filled_{};
+  std::array<std::uint8_t, N> order_;  // the kept slots, first kept first
+  std::size_t count_ = 0;
+  std::array<Slot, N> slots_;
+};
 
 // A running total x of a sequence loop, updated by x = x + y or x = x - y. Each update is the
 // runtime's + or - (one step, its error returned); while x and y are both Floats the total is

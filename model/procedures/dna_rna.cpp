@@ -82,9 +82,8 @@ class SequenceTable {
   [[nodiscard, gnu::always_inline]] const PyResult& operator[](std::string_view key) {
     const auto k = slot_of(key);
     if (!k) [[unlikely]] return other_ = py::get_item(table_, text(key));
-    auto& answer = answers_[*k];
-    if (!answer) [[unlikely]] return first_answer(answer, key);
-    return *answer;
+    if (const PyResult* kept = answers_.find(*k)) [[likely]] return *kept;
+    return first_answer(*k, key);
   }
   [[nodiscard]] const PyResult& operator[](const PyValue& key) {
     if (key.is_str()) return (*this)[std::string_view(key.str())];
@@ -108,9 +107,8 @@ class SequenceTable {
     if (py::str_is_ascii(t) && i + 3 <= static_cast<std::int64_t>(t.str().size())) [[likely]] {
       const std::string_view key(t.str().data() + i, 3);
       if (const auto k = codon_slot(key.data()); k != kNoSlot) [[likely]] {
-        auto& answer = answers_[k];
-        if (!answer) [[unlikely]] return first_answer(answer, key);
-        return *answer;
+        if (const PyResult* kept = answers_.find(k)) [[likely]] return *kept;
+        return first_answer(k, key);
       }
     }
     return at(t, i, 3);
@@ -119,9 +117,8 @@ class SequenceTable {
  private:
   explicit SequenceTable(PyValue table) : table_(std::move(table)) {}
 
-  [[gnu::noinline]] const PyResult& first_answer(std::optional<PyResult>& answer, std::string_view key) {
-    answer = py::get_item(table_, text(key));
-    return *answer;
+  [[gnu::noinline]] const PyResult& first_answer(std::size_t k, std::string_view key) {
+    return answers_.keep(k, py::get_item(table_, text(key)));
   }
 
  public:
@@ -168,7 +165,7 @@ class SequenceTable {
   }();
 
   PyValue table_;
-  std::array<std::optional<PyResult>, kSlots> answers_{};
+  KeptAnswers<kSlots> answers_;
   PyResult other_;  // the answer for a key without a slot, until the next such key
 };
 
