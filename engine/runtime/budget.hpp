@@ -28,15 +28,19 @@ inline bool take_step() {
   return true;
 }
 
+// Counting n steps at once when the budget has room for all of them; else none is counted.
+inline bool take_steps_if_room(std::uint64_t n) {
+  StepBudget& b = t_step_budget;
+  if (b.steps > b.step_limit || b.step_limit - b.steps < n) return false;
+  b.steps += n;
+  return true;
+}
+
 // Counting n steps at once, for a loop whose operations do nothing else that could fail or be
 // seen: the same answer and the same `steps` and `interrupted` as n calls of take_step (which
 // stop at the first failure, so a failure counts the step past the limit and no more).
 inline bool take_steps(std::uint64_t n) {
-  StepBudget& b = t_step_budget;
-  if (b.steps <= b.step_limit && b.step_limit - b.steps >= n) [[likely]] {
-    b.steps += n;
-    return true;
-  }
+  if (take_steps_if_room(n)) [[likely]] return true;
   // Near the limit (or past it, or with the count about to wrap): one at a time.
   for (; n > 0; --n) {
     if (!take_step()) return false;

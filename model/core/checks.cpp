@@ -67,14 +67,6 @@ PyResult check_sign(const PyValue& name, const PyValue& values, bool allow_zero,
   return PyValue::none();
 }
 
-// Whether the thread's budget has room for n more steps; then they are taken.
-bool take_steps_with_room(std::size_t n) {
-  py::StepBudget& b = py::step_budget();
-  if (b.steps > b.step_limit || b.step_limit - b.steps < n) return false;
-  b.steps += n;
-  return true;
-}
-
 // The usual case of a sign check, every value a finite Float on the right side of zero: it
 // passes with one comparison step per value. Anything else goes the general way, no step taken.
 bool plain_floats_pass(std::initializer_list<Val> values, bool allow_zero) {
@@ -83,7 +75,7 @@ bool plain_floats_pass(std::initializer_list<Val> values, bool allow_zero) {
     const double x = v.value().float_value();
     if (!std::isfinite(x) || !(allow_zero ? 0.0 <= x : 0.0 < x)) return false;
   }
-  return take_steps_with_room(values.size());
+  return py::take_steps_if_room(values.size());
 }
 
 // The first error among the values of a check written in a body, which Python meets while
@@ -181,7 +173,7 @@ PyResult check_phase_fractions(const PyValue& fractions) {
     const auto positive_float = [](const PyValue& f) {
       return f.is_float() && std::isfinite(f.float_value()) && 0.0 < f.float_value();
     };
-    if (std::all_of(items.begin(), items.end(), positive_float) && take_steps_with_room(10)) {
+    if (std::all_of(items.begin(), items.end(), positive_float) && py::take_steps_if_room(10)) {
       double total = 0.0;
       for (const PyValue& f : items) total = total + f.float_value();
       if (!(std::fabs(total - 1.0) <= 1e-06)) return py::value_error("the four fractions must add up to 1");
@@ -238,7 +230,7 @@ PyResult check_fraction(std::string_view name, const Val& value, bool exclusive_
     const double x = value.value().float_value();
     const bool low = exclusive_low ? 0.0 < x : 0.0 <= x;
     const bool high = exclusive_high ? x < 1.0 : x <= 1.0;
-    if (low && high && take_steps_with_room(2)) return PyValue::none();
+    if (low && high && py::take_steps_if_room(2)) return PyValue::none();
   }
   return check_fraction(py::make_str(name), value.value(), PyValue::boolean(exclusive_low),
                         PyValue::boolean(exclusive_high));
