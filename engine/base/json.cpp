@@ -582,15 +582,17 @@ std::uint64_t escape_marks(std::uint64_t w) {
 
 bool word_needs_escape(std::uint64_t w) { return escape_marks(w) != 0; }
 
-}  // namespace
-
-std::size_t plain_ascii_run(std::string_view text) {
+// The length of text's first run of bytes that a JSON string holds as they are (no control,
+// '"' or '\\'), ending also at a byte of 0x80 and above when StopAtHigh. The scan goes eight
+// bytes at a time.
+template <bool StopAtHigh>
+std::size_t unescaped_run(std::string_view text) {
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   std::size_t n = 0;
   while (text.size() - n >= 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, text.data() + n, sizeof w);
-    const std::uint64_t marks = (w & kHigh) | escape_marks(w);
+    const std::uint64_t marks = (StopAtHigh ? (w & kHigh) : 0) | escape_marks(w);
     if (marks == 0) {
       n += 8;
       continue;
@@ -601,27 +603,17 @@ std::size_t plain_ascii_run(std::string_view text) {
   }
   while (n < text.size()) {
     const auto c = static_cast<unsigned char>(text[n]);
-    if (c >= 0x80 || kEscapedByte[c]) break;
+    if ((StopAtHigh && c >= 0x80) || kEscapedByte[c]) break;
     ++n;
   }
   return n;
 }
 
-namespace {
+}  // namespace
 
-// The length of text's first run that a JSON string holds as it is: no control, '"' or '\\'
-// (bytes of 0x80 and above are copied). The scan goes eight bytes at a time.
-std::size_t clean_run(std::string_view text) {
-  std::size_t n = 0;
-  while (text.size() - n >= 8) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, text.data() + n, sizeof w);
-    if (word_needs_escape(w)) break;
-    n += 8;
-  }
-  while (n < text.size() && !kEscapedByte[static_cast<unsigned char>(text[n])]) ++n;
-  return n;
-}
+std::size_t plain_ascii_run(std::string_view text) { return unescaped_run<true>(text); }
+
+namespace {
 
 // The escape of one byte that needs one: at most six chars.
 char* write_escape(char* at, unsigned char c) {
@@ -673,7 +665,7 @@ char* write_json_string(char* at, std::string_view text) {
 void write_json_string(std::string& out, std::string_view text) {
   const std::size_t at = out.size();
   // Most texts need no escape: one copy, quotes included.
-  const std::size_t clean = clean_run(text);
+  const std::size_t clean = unescaped_run<false>(text);
   if (clean == text.size()) {
     out.append(text.size() + 2, '"');
     if (!text.empty()) std::memcpy(out.data() + at + 1, text.data(), text.size());
