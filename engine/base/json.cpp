@@ -580,29 +580,69 @@ std::uint64_t escape_marks(std::uint64_t w) {
   return below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'));
 }
 
-bool word_needs_escape(std::uint64_t w) { return escape_marks(w) != 0; }
+// Marks of the bytes that end a run, as two words in the bytes' memory order; a marked byte
+// has at least its high bit set.
+struct Marks {
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  bool any() const { return (first | second) != 0; }
+  // The offset of the first marked byte; only when there is one.
+  std::size_t offset() const {
+    const auto in_word = [](std::uint64_t w) -> std::size_t {
+      if constexpr (std::endian::native == std::endian::little) return std::countr_zero(w) / 8;
+      return std::countl_zero(w) / 8;
+    };
+    return first ? in_word(first) : 8 + in_word(second);
+  }
+};
+
+// Sixteen bytes in one vector register: a run of clean text is scanned a block at a time.
+using Block = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t kBlock = sizeof(Block);
+
+template <bool StopAtHigh>
+Marks block_marks(const char* p) {
+  Block b;
+  std::memcpy(&b, p, sizeof b);
+  auto m = (b < 0x20) | (b == '"') | (b == '\\');
+  if constexpr (StopAtHigh) m |= b >= 0x80;
+  Marks marks;
+  static_assert(sizeof m == sizeof marks.first + sizeof marks.second);
+  std::memcpy(&marks.first, &m, sizeof marks.first);
+  std::memcpy(&marks.second, reinterpret_cast<const char*>(&m) + sizeof marks.first, sizeof marks.second);
+  return marks;
+}
+
+// One word of a short text.
+template <bool StopAtHigh>
+Marks word_marks(const char* p) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, sizeof w);
+  return Marks{(StopAtHigh ? (w & kHigh) : 0) | escape_marks(w), 0};
+}
 
 // The length of text's first run of bytes that a JSON string holds as they are (no control,
-// '"' or '\\'), ending also at a byte of 0x80 and above when StopAtHigh. The scan goes eight
-// bytes at a time.
+// '"' or '\\'), ending also at a byte of 0x80 and above when StopAtHigh. A text's last block
+// (or word) may overlap bytes already found clean, which hold no mark.
 template <bool StopAtHigh>
 std::size_t unescaped_run(std::string_view text) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::size_t n = 0;
-  while (text.size() - n >= 8) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, text.data() + n, sizeof w);
-    const std::uint64_t marks = (StopAtHigh ? (w & kHigh) : 0) | escape_marks(w);
-    if (marks == 0) {
-      n += 8;
-      continue;
+  const char* const p = text.data();
+  const std::size_t size = text.size();
+  const auto scan = [&](std::size_t step, auto marks_at) -> std::size_t {
+    std::size_t n = 0;
+    for (; size - n >= step; n += step) {
+      if (const Marks m = marks_at(p + n); m.any()) return n + m.offset();
     }
-    // On a little-endian machine the lowest mark is the first byte that ends the run.
-    if constexpr (std::endian::native == std::endian::little) return n + std::countr_zero(marks) / 8;
-    break;
-  }
-  while (n < text.size()) {
-    const auto c = static_cast<unsigned char>(text[n]);
+    if (n == size) return size;
+    const Marks m = marks_at(p + size - step);
+    return m.any() ? size - step + m.offset() : size;
+  };
+  if (size >= kBlock) return scan(kBlock, [](const char* q) { return block_marks<StopAtHigh>(q); });
+  if (size >= 8) return scan(8, [](const char* q) { return word_marks<StopAtHigh>(q); });
+  std::size_t n = 0;
+  while (n < size) {
+    const auto c = static_cast<unsigned char>(p[n]);
     if ((StopAtHigh && c >= 0x80) || kEscapedByte[c]) break;
     ++n;
   }
@@ -644,19 +684,36 @@ char* write_json_string(char* at, std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   *at++ = '"';
-  for (;;) {
-    // Clean words are copied as they are scanned.
-    while (end - p >= 8) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, p, sizeof w);
-      if (word_needs_escape(w)) break;
-      std::memcpy(at, &w, sizeof w);
-      at += 8;
-      p += 8;
+  // A block is copied whole as it is scanned, and kept up to its first byte to escape: the room
+  // of six chars for each byte left holds a whole block.
+  while (end - p >= static_cast<std::ptrdiff_t>(kBlock)) {
+    const Marks marks = block_marks<false>(p);
+    std::memcpy(at, p, kBlock);
+    if (!marks.any()) {
+      at += kBlock;
+      p += kBlock;
+      continue;
     }
-    while (p != end && !kEscapedByte[static_cast<unsigned char>(*p)]) *at++ = *p++;
-    if (p == end) break;
-    at = write_escape(at, static_cast<unsigned char>(*p++));
+    const std::size_t clean = marks.offset();
+    at = write_escape(at + clean, static_cast<unsigned char>(p[clean]));
+    p += clean + 1;
+  }
+  // Fewer bytes than a block: two words that overlap when they are clean, else a byte at a time.
+  if (const std::size_t rest = static_cast<std::size_t>(end - p); rest >= 8) {
+    if (!word_marks<false>(p).any() && !word_marks<false>(end - 8).any()) {
+      std::memcpy(at, p, 8);
+      std::memcpy(at + rest - 8, end - 8, 8);
+      at += rest;
+      p = end;
+    }
+  }
+  for (; p != end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (kEscapedByte[c]) {
+      at = write_escape(at, c);
+    } else {
+      *at++ = *p;
+    }
   }
   *at++ = '"';
   return at;

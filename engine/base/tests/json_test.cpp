@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -295,11 +296,12 @@ TEST(JsonWrite, StringEscapes) {
 TEST(JsonWrite, EveryByteThatNeedsAnEscapeIsFoundAtEveryPlaceOfALongText) {
   // The clean run is scanned a word at a time: each escaped byte at each offset of a long text,
   // between bytes just beside it in value (space, '!', '#', '[', ']', 0x7f) and before multi-byte letters.
-  const std::string filler = "ab !#[]\x7fzz ~}{az@AZ09xyzw-\xc3\xa9\xe2\x82\xac";
+  const std::string ascii = "ab !#[]\x7fzz ~}{az@AZ09xyzw-";
+  const std::string filler = ascii + "\xc3\xa9\xe2\x82\xac";
   for (int c = 0; c < 256; ++c) {
     const bool escaped = c < 0x20 || c == '"' || c == '\\';
-    for (std::size_t at = 0; at < 24; ++at) {
-      std::string text = filler.substr(0, at) + static_cast<char>(c) + filler;
+    for (std::size_t at = 0; at < 40; ++at) {
+      std::string text = (ascii + ascii).substr(0, at) + static_cast<char>(c) + filler;
       std::string out;
       json::write_json_string(out, text);
       EXPECT_EQ(out.size() != text.size() + 2, escaped) << c << " at " << at;
@@ -320,14 +322,53 @@ TEST(JsonWrite, EveryByteThatNeedsAnEscapeIsFoundAtEveryPlaceOfALongText) {
   }
 }
 
+TEST(JsonWrite, TwoEscapesAnywhereInTextsOfEveryLengthUpToThreeBlocks) {
+  // A byte at a time, as the literal is defined: the reference for both writers.
+  const auto reference = [](std::string_view text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += ch;
+      } else if (c == '\n') {
+        out += "\\n";
+      } else if (c < 0x20) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\u%04x", c);
+        out += hex;
+      } else {
+        out += ch;
+      }
+    }
+    return out + "\"";
+  };
+  const std::string clean = "The quick brown fox jumps over the lazy dog 0123456789";
+  for (std::size_t size = 0; size <= 48; ++size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      for (std::size_t j = i; j < size; j += 3) {
+        std::string text = clean.substr(0, size);
+        text[i] = '"';
+        text[j] = j % 2 ? '\n' : '\x01';
+        std::string in_string;
+        json::write_json_string(in_string, text);
+        EXPECT_EQ(in_string, reference(text)) << size << " " << i << " " << j;
+        std::string room(json::json_string_size_bound(text), '\0');
+        room.resize(static_cast<std::size_t>(json::write_json_string(room.data(), text) - room.data()));
+        EXPECT_EQ(room, in_string) << size << " " << i << " " << j;
+      }
+    }
+  }
+}
+
 TEST(JsonRead, PlainAsciiRunStopsAtTheFirstByteAStringCannotHoldAsItIs) {
   // Every byte value at every offset of a text longer than two words, after printable bytes
   // just beside the stopping ones in value: the run ends exactly there, or runs to the end.
   const std::string filler = "ab !#[]\x7f~}{az@AZ09xyzw-#!";
   for (int c = 0; c < 256; ++c) {
     const bool stops = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
-    for (std::size_t at = 0; at < 24; ++at) {
-      const std::string text = filler.substr(0, at) + static_cast<char>(c) + filler;
+    for (std::size_t at = 0; at < 40; ++at) {
+      const std::string text = (filler + filler).substr(0, at) + static_cast<char>(c) + filler;
       EXPECT_EQ(json::plain_ascii_run(text), stops ? at : text.size()) << c << " at " << at;
     }
   }
