@@ -17,6 +17,7 @@ Answer compute_capability(const ModelPack& model, std::string_view key, const Re
 }
 
 std::string compute_request_text(const ModelPack& model, std::string_view request_json) {
+  if (std::optional<std::string> reply = compute_plain_procedure_request(model, request_json)) return std::move(*reply);
   std::optional<ComputeRequest> request = read_plain_compute_request(request_json);
   if (!request) {
     auto document = json::parse_json_text(request_json);

@@ -124,7 +124,7 @@ std::expected<double, Answer> read_numeric_input(const ModelPack& model, const I
 
 // A value under its name in a list by first insertion; a later value replaces it in place.
 template <class Value>
-void remember(std::vector<std::pair<std::string, Value>>& list, const std::string& name, const Value& value) {
+void remember(std::vector<std::pair<std::string, Value>>& list, std::string_view name, const Value& value) {
   for (auto& entry : list) {
     if (entry.first == name) {
       entry.second = value;
@@ -134,47 +134,54 @@ void remember(std::vector<std::pair<std::string, Value>>& list, const std::strin
   list.emplace_back(name, value);
 }
 
-// Reads every request input into the input map; the first refusal is the answer.
-std::optional<Answer> read_inputs(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs,
-                                  ReadInputs& read, InputMap& map) {
-  read.si.reserve(inputs.size());
-  map.reserve(inputs.size());
-  for (const auto& [name, value] : inputs) {
-    const InputSpec* in = find_input(spec, name);
-    if (in == nullptr) {
-      std::string takes;
-      for (std::size_t i = 0; i < spec.inputs.size(); ++i) {
-        if (i) takes += ", ";
-        takes += spec.inputs[i].symbol + " (" + spec.inputs[i].meaning + ")";
-      }
-      return error_answer(status::kInvalidInput,
-                          quoted_text(name) + " is not an input of " + spec.key + ". It takes: " + takes + ".");
-    }
-    if (in->type.empty() || in->type == "number") {
-      auto x = read_numeric_input(model, *in, name, value);
-      if (!x) return std::move(x.error());
-      // A symbol new to the map is new to the SI list too.
-      if (map.insert_or_assign(name, *x)) {
-        read.si.emplace_back(name, *x);
-      } else {
-        remember(read.si, name, *x);
-      }
-      continue;
-    }
-    if (in->type != "choice" && !spec.native) {
-      return error_answer(status::kInvalidInput, name + ": a " + in->type + " input is not supported by this build.");
-    }
-    CoerceResult coerced = coerce_input(*in, value);
-    if (!coerced.ok()) {
-      if (coerced.refusal().message) return error_answer(status::kInvalidInput, *coerced.refusal().message + ".");
-      return error_answer(status::kInvalidInput,
-                          name + ": expected a " + in->type + ", got " + input_display_text(value) + ".");
-    }
-    if (const auto* text = std::get_if<std::string>(&coerced.value())) remember(read.texts, name, *text);
-    map.insert_or_assign(name, std::move(coerced.value()));
+}  // namespace
+
+std::optional<Answer> read_request_input(const ModelPack& model, const ProcedureSpec& spec, std::string_view name,
+                                         const InputValue& value, InputReading& reading) {
+  ReadInputs& read = reading.read;
+  InputMap& map = reading.map;
+  if (map.empty()) {
+    // Every symbol the map takes is one of the record's, so this is room for all.
+    read.si.reserve(spec.inputs.size());
+    map.reserve(spec.inputs.size());
   }
+  const InputSpec* in = find_input(spec, name);
+  if (in == nullptr) {
+    std::string takes;
+    for (std::size_t i = 0; i < spec.inputs.size(); ++i) {
+      if (i) takes += ", ";
+      takes += spec.inputs[i].symbol + " (" + spec.inputs[i].meaning + ")";
+    }
+    return error_answer(status::kInvalidInput,
+                        quoted_text(name) + " is not an input of " + spec.key + ". It takes: " + takes + ".");
+  }
+  if (in->type.empty() || in->type == "number") {
+    auto x = read_numeric_input(model, *in, name, value);
+    if (!x) return std::move(x.error());
+    // A symbol new to the map is new to the SI list too.
+    if (map.insert_or_assign(name, *x)) {
+      read.si.emplace_back(name, *x);
+    } else {
+      remember(read.si, name, *x);
+    }
+    return std::nullopt;
+  }
+  if (in->type != "choice" && !spec.native) {
+    return error_answer(status::kInvalidInput,
+                        std::string(name) + ": a " + in->type + " input is not supported by this build.");
+  }
+  CoerceResult coerced = coerce_input(*in, value);
+  if (!coerced.ok()) {
+    if (coerced.refusal().message) return error_answer(status::kInvalidInput, *coerced.refusal().message + ".");
+    return error_answer(status::kInvalidInput,
+                        std::string(name) + ": expected a " + in->type + ", got " + input_display_text(value) + ".");
+  }
+  if (const auto* text = std::get_if<std::string>(&coerced.value())) remember(read.texts, name, *text);
+  map.insert_or_assign(name, std::move(coerced.value()));
   return std::nullopt;
 }
+
+namespace {
 
 std::optional<Answer> missing_inputs_answer(const ProcedureSpec& spec, const InputMap& map) {
   // The map holds inputs of the record only, each once: when it holds as many, none is missing.
@@ -496,12 +503,18 @@ Answer run_procedure(const ModelPack& model, std::string_view key, const Request
 }
 
 Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const RequestInputs& inputs) {
-  ReadInputs read;
-  InputMap map;
-  if (auto refused = read_inputs(model, spec, inputs, read, map)) return std::move(*refused);
-  if (auto missing = missing_inputs_answer(spec, map)) return std::move(*missing);
-  if (auto refused = check_inputs(spec, read)) return std::move(*refused);
-  return spec.native ? run_native(model, spec, map, read) : run_expressions(model, spec, read);
+  InputReading reading;
+  for (const auto& [name, value] : inputs) {
+    if (auto refused = read_request_input(model, spec, name, value, reading)) return std::move(*refused);
+  }
+  return run_procedure(model, spec, reading);
+}
+
+Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, InputReading& reading) {
+  if (auto missing = missing_inputs_answer(spec, reading.map)) return std::move(*missing);
+  if (auto refused = check_inputs(spec, reading.read)) return std::move(*refused);
+  return spec.native ? run_native(model, spec, reading.map, reading.read)
+                     : run_expressions(model, spec, reading.read);
 }
 
 }  // namespace engine

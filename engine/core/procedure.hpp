@@ -65,6 +65,17 @@ struct ReadInputs {
   std::vector<std::pair<std::string, std::string>> texts;
 };
 
+// A procedure's request inputs read one at a time, as run_procedure reads them.
+struct InputReading {
+  ReadInputs read;
+  InputMap map;
+};
+// Reads one request input of spec into reading; the refusal when it is refused.
+std::optional<Answer> read_request_input(const ModelPack& model, const ProcedureSpec& spec, std::string_view name,
+                                         const InputValue& value, InputReading& reading);
+// The run on the inputs read: the missing inputs and the checks first.
+Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, InputReading& reading);
+
 // "SOLVED" when residual <= 1e-9, else the withheld-result answer; a non-finite output number
 // refuses the answer instead. The answer takes what it keeps of read (read is left spent).
 Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs& read,

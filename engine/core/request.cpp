@@ -7,6 +7,7 @@
 #include "engine/base/json_number.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/core/number_read.hpp"
+#include "engine/core/procedure.hpp"
 
 namespace engine {
 
@@ -37,68 +38,61 @@ ComputeRequest read_compute_request(const json::Value& request) {
 
 namespace {
 
-// A reader of the plain request texts that callers send: it builds the request straight from
-// the text, with no document in between. It declines (and the caller reads the text in full)
-// at anything it does not expect, at any error and at a repeated name, so that every refusal
-// and every unusual text keeps the full reader's meaning and messages.
+// A reader of the plain request texts that callers send: it hands the request's parts to its
+// sink straight from the text, with no document in between. It declines (and the caller reads
+// the text in full) at anything it does not expect, at any error and wherever the sink
+// declines, so that every refusal and every unusual text keeps the full reader's meaning and
+// messages. The sink takes key(text), target(text) and input(name, value), each true to go on.
+template <class Sink>
 class PlainRequestReader {
  public:
-  explicit PlainRequestReader(std::string_view text) : text_(text) {}
+  PlainRequestReader(std::string_view text, Sink& sink) : text_(text), sink_(sink) {}
 
-  std::optional<ComputeRequest> read() {
-    ComputeRequest out;
+  bool read() {
     bool seen_key = false;
     bool seen_inputs = false;
     bool seen_target = false;
     skip_space();
-    if (!take('{')) return std::nullopt;
+    if (!take('{')) return false;
     skip_space();
     if (!take('}')) {
       for (;;) {
         std::string_view name;
-        if (!plain_string(name) || !colon()) return std::nullopt;
+        if (!plain_string(name) || !colon()) return false;
         if (name == "key" || name == "target") {
-          bool& seen = name == "key" ? seen_key : seen_target;
+          const bool is_key = name == "key";
+          bool& seen = is_key ? seen_key : seen_target;
           std::string_view value;
-          if (seen || !plain_string(value)) return std::nullopt;
+          if (seen || !plain_string(value)) return false;
           seen = true;
-          if (name == "key") {
-            out.key = value;
-          } else {
-            out.target = std::string(value);
-          }
+          if (!(is_key ? sink_.key(value) : sink_.target(value))) return false;
         } else if (name == "inputs") {
-          if (seen_inputs || !read_inputs(out.inputs)) return std::nullopt;
+          if (seen_inputs || !read_inputs()) return false;
           seen_inputs = true;
         } else {
-          return std::nullopt;
+          return false;
         }
         skip_space();
         if (take('}')) break;
-        if (!take(',')) return std::nullopt;
+        if (!take(',')) return false;
         skip_space();
       }
     }
     skip_space();
-    if (pos_ != text_.size()) return std::nullopt;
-    return out;
+    return pos_ == text_.size();
   }
 
  private:
   static constexpr std::size_t kMostInputs = 32;  // more is no plain request
 
-  bool read_inputs(RequestInputs& inputs) {
+  bool read_inputs() {
     if (!take('{')) return false;
     skip_space();
     if (take('}')) return true;
-    inputs.reserve(8);
-    for (;;) {
+    for (std::size_t count = 0;; ++count) {
       std::string_view name;
-      if (!plain_string(name) || !colon() || inputs.size() == kMostInputs) return false;
-      for (const auto& input : inputs) {
-        if (input.first == name) return false;
-      }
-      if (!read_input(inputs, name)) return false;
+      if (!plain_string(name) || !colon() || count == kMostInputs) return false;
+      if (!read_input(name)) return false;
       skip_space();
       if (take('}')) return true;
       if (!take(',')) return false;
@@ -108,26 +102,22 @@ class PlainRequestReader {
 
   // One input under name: a number or a plain string as read_compute_request would turn it;
   // any other value through the JSON reader.
-  bool read_input(RequestInputs& inputs, std::string_view name) {
+  bool read_input(std::string_view name) {
     if (pos_ < text_.size() && text_[pos_] == '"') {
       const std::size_t start = pos_;
       std::string_view text;
-      if (plain_string(text)) {
-        inputs.emplace_back(std::string(name), InputValue::text(std::string(text)));
-        return true;
-      }
+      if (plain_string(text)) return sink_.input(name, InputValue::text(std::string(text)));
       pos_ = start;
     } else if (const json::NumberScan scan = json::scan_json_number(text_.substr(pos_)); scan.ok) {
-      inputs.emplace_back(std::string(name), number_input(text_.substr(pos_, scan.length), scan.whole));
+      const std::string_view number = text_.substr(pos_, scan.length);
       pos_ += scan.length;
-      return true;
+      return sink_.input(name, number_input(number, scan.whole));
     }
     json::Value value;
     if (!json::parse_json_value_at(text_, pos_, 2, value)) return false;
     // A list, an object, null or a boolean is kept as it was read, not copied.
     const bool kept_as_json = !value.is_string() && !value.is_number();
-    inputs.emplace_back(std::string(name), kept_as_json ? InputValue::json(std::move(value)) : json_to_input(value));
-    return true;
+    return sink_.input(name, kept_as_json ? InputValue::json(std::move(value)) : json_to_input(value));
   }
 
   // Int when the number is whole and in range, else Float (NaN for one that reads as infinite).
@@ -174,7 +164,50 @@ class PlainRequestReader {
   }
 
   std::string_view text_;
+  Sink& sink_;
   std::size_t pos_ = 0;
+};
+
+// Builds the request as read_compute_request builds it; a repeated name declines.
+struct RequestSink {
+  ComputeRequest request;
+  bool key(std::string_view key) {
+    request.key = key;
+    return true;
+  }
+  bool target(std::string_view target) {
+    request.target = std::string(target);
+    return true;
+  }
+  bool input(std::string_view name, InputValue value) {
+    RequestInputs& inputs = request.inputs;
+    for (const auto& input : inputs) {
+      if (input.first == name) return false;
+    }
+    if (inputs.empty()) inputs.reserve(8);
+    inputs.emplace_back(std::string(name), std::move(value));
+    return true;
+  }
+};
+
+// Reads each input into the procedure that the key, given first, names; declines at a refusal,
+// a repeated name, an input before the key and a key that names no procedure. A target means
+// nothing to a procedure.
+struct ProcedureSink {
+  const ModelPack& model;
+  const ProcedureSpec* spec = nullptr;
+  InputReading reading{};
+  bool key(std::string_view key) {
+    spec = find_procedure(model.procedures, key);
+    return spec != nullptr;
+  }
+  bool target(std::string_view) { return true; }
+  bool input(std::string_view name, const InputValue& value) {
+    if (spec == nullptr) return false;
+    // Every input read goes into the map: one that does not grow it was there already.
+    const std::size_t before = reading.map.size();
+    return !read_request_input(model, *spec, name, value, reading) && reading.map.size() > before;
+  }
 };
 
 // The primary value is mostly one of the rows, already written as text: that text, else none.
@@ -300,7 +333,15 @@ struct ReplyWriter {
 }  // namespace
 
 std::optional<ComputeRequest> read_plain_compute_request(std::string_view text) {
-  return PlainRequestReader(text).read();
+  RequestSink sink;
+  if (!PlainRequestReader(text, sink).read()) return std::nullopt;
+  return std::move(sink.request);
+}
+
+std::optional<std::string> compute_plain_procedure_request(const ModelPack& model, std::string_view text) {
+  ProcedureSink sink{model};
+  if (!PlainRequestReader(text, sink).read() || sink.spec == nullptr) return std::nullopt;
+  return write_compute_reply(run_procedure(model, *sink.spec, sink.reading));
 }
 
 void append_compute_reply(std::string& out, const Answer& a) {

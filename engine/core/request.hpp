@@ -7,6 +7,7 @@
 
 #include "engine/base/json.hpp"
 #include "engine/core/answer.hpp"
+#include "engine/core/pack.hpp"
 
 namespace engine {
 
@@ -27,6 +28,11 @@ ComputeRequest read_compute_request(const json::Value& request);
 // which the caller then parses in full; where it gives one, it equals read_compute_request of
 // the parsed text.
 std::optional<ComputeRequest> read_plain_compute_request(std::string_view text);
+// The compute reply to such a plain text whose key, given before the inputs, names a procedure:
+// each input read straight into the procedure's inputs. None for any other text and wherever an
+// input is refused, which the caller then reads in full; where it gives one, it is the reply to
+// read_compute_request of the parsed text.
+std::optional<std::string> compute_plain_procedure_request(const ModelPack& model, std::string_view text);
 
 // The compact reply object: "outcome", "message", "value" (number or null), "unit" (text or
 // null), then "solved_for" and "target" when present and "si", "values", "phrase",

@@ -309,5 +309,47 @@ TEST(ComputeRequestText, RequestInReplyOut) {
   EXPECT_TRUE(compute_request_text(pack, "{").starts_with(R"({"outcome":"UNRECOGNIZED_FORMAT")"));
 }
 
+// A request text read straight into a procedure gives the reply of the full reading, or none
+// (and the full reading answers): refusals, repeats, keys after inputs and formula keys.
+TEST(ComputeRequestText, PlainProcedureTextsGiveTheRepliesOfTheFullReading) {
+  const ModelPack& pack = compute_fixture();
+  const auto full_reply = [&](std::string_view text) {
+    auto document = json::parse_json_text(text);
+    EXPECT_TRUE(document.has_value()) << text;
+    const ComputeRequest request = read_compute_request(document ? *document : json::Value());
+    return write_compute_reply(compute_capability(pack, request.key, request.inputs, request.target));
+  };
+  struct Case {
+    std::string_view text;
+    bool straight;  // read straight into the procedure
+  };
+  const Case cases[] = {
+      {R"({"key": "demo_native", "inputs": {"c": 2.5, "T": "25 degC", "dT": 3, "copies": 2, "x": 1e-12}})", true},
+      {R"({"key":"demo_native","inputs":{"mode":"refused","c":"1"},"target":"scaled"})", true},
+      {R"({"key":"demo_native","inputs":{"c":-0,"x":0.5}})", true},
+      {R"({"key":"demo_native","inputs":{"c":1e400}})", true},
+      {R"({"key":"demo_types","inputs":{"vec":[1,2.5,-0],"mat":[[1,2],[3,4]],"flag":true,"seq":"ACGT","count":3,)"
+       R"("net":[["a","b"]],"pick":"rna"}})",
+       true},
+      {R"({"key":"demo_expr","inputs":{"a":"2 m","b":3}})", true},
+      {R"({"key":"demo_expr","inputs":{"a":"2 m","b":3,"label":"x"}})", false},  // a type this build lacks
+      {R"({"key":"demo_native","inputs":{}})", true},
+      {R"({"key":"demo_native","inputs":{"c":"2 kg"}})", false},           // refused: the full reading words it
+      {R"({"key":"demo_native","inputs":{"c":1,"zz":2}})", false},         // not an input
+      {R"({"key":"demo_native","inputs":{"c":1,"c":2}})", false},          // repeated
+      {R"({"inputs":{"c":1},"key":"demo_native"})", false},                // key after the inputs
+      {R"({"key":"no_such_key","inputs":{"c":1}})", false},
+      {R"({"key":"demo_types","inputs":{"vec":[1,"x"]}})", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> straight = compute_plain_procedure_request(pack, c.text);
+    EXPECT_EQ(straight.has_value(), c.straight) << c.text;
+    if (straight) {
+      EXPECT_EQ(*straight, full_reply(c.text)) << c.text;
+    }
+    EXPECT_EQ(compute_request_text(pack, c.text), full_reply(c.text)) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace engine
