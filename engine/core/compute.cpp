@@ -9,7 +9,7 @@ namespace engine {
 
 Answer compute_capability(const ModelPack& model, std::string_view key, const RequestInputs& inputs,
                           const std::optional<std::string>& target) {
-  if (const ProcedureSpec* spec = find_procedure(model.procedures, key)) return run_procedure(model, *spec, inputs);
+  if (const ProcedureSpec* spec = find_procedure(model, key)) return run_procedure(model, *spec, inputs);
   if (const RelationSpec* relation = find_procedure(model.relations, key)) {
     return solve_relation_request(model, *relation, inputs, target);
   }

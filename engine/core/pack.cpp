@@ -1,6 +1,7 @@
 #include "engine/core/pack.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
@@ -298,6 +299,59 @@ std::expected<ModelPack, std::string> load_pack(std::string_view text) {
   return load_pack_value(*document);
 }
 
+namespace {
+
+// A hash of a key from its length and its first and last eight bytes: the keys share their
+// first letters, so the last ones tell them apart.
+std::size_t key_hash(std::string_view key) {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  if (key.size() >= sizeof head) {
+    std::memcpy(&head, key.data(), sizeof head);
+    std::memcpy(&tail, key.data() + key.size() - sizeof tail, sizeof tail);
+  } else if (!key.empty()) {
+    std::memcpy(&head, key.data(), key.size());
+  }
+  const std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ key.size();
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+// Room for twice the procedures, so that a probe mostly ends at once; the first of a repeated
+// key keeps its slot.
+ProcedureIndex index_procedures(const std::vector<ProcedureSpec>& procedures) {
+  ProcedureIndex index;
+  index.count = procedures.size();
+  std::size_t size = 8;
+  while (size < 2 * procedures.size()) size *= 2;
+  index.slots.assign(size, 0);
+  for (std::size_t place = 0; place < procedures.size(); ++place) {
+    for (std::size_t i = key_hash(procedures[place].key) & (size - 1);; i = (i + 1) & (size - 1)) {
+      const std::uint32_t slot = index.slots[i];
+      if (slot == 0) {
+        index.slots[i] = static_cast<std::uint32_t>(place + 1);
+        break;
+      }
+      if (procedures[slot - 1].key == procedures[place].key) break;
+    }
+  }
+  return index;
+}
+
+}  // namespace
+
+const ProcedureSpec* find_procedure(const ModelPack& model, std::string_view key) {
+  const std::vector<ProcedureSpec>& procedures = model.procedures;
+  const ProcedureIndex& index = model.procedure_index;
+  if (index.count == procedures.size() && !index.slots.empty()) {
+    const std::size_t mask = index.slots.size() - 1;
+    for (std::size_t i = key_hash(key) & mask; index.slots[i] != 0; i = (i + 1) & mask) {
+      const ProcedureSpec& spec = procedures[index.slots[i] - 1];
+      if (spec.key == key) return &spec;
+    }
+  }
+  return find_procedure(procedures, key);
+}
+
 std::expected<ModelPack, std::string> load_pack_value(const json::Value& doc) {
   ModelPack pack;
   const json::Value& kinds = member(doc, "kinds");
@@ -338,6 +392,7 @@ std::expected<ModelPack, std::string> load_pack_value(const json::Value& doc) {
   pack.version = json_text(doc, "version");
   pack.terms = member(doc, "terms");
   if (const json::Value& forms = member(doc, "forms"); forms.is_array()) pack.forms = forms.as_array();
+  pack.procedure_index = index_procedures(pack.procedures);
   return pack;
 }
 

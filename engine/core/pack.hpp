@@ -142,6 +142,13 @@ struct Label {
   std::string role;
 };
 
+// The procedures' places by key, made when a pack is loaded: an open-addressed table of
+// places in the list, each one past its place (0 for an empty slot).
+struct ProcedureIndex {
+  std::vector<std::uint32_t> slots;
+  std::size_t count = 0;  // the number of procedures it was made for
+};
+
 struct ModelPack {
   std::string model;
   std::string distribution;
@@ -154,6 +161,7 @@ struct ModelPack {
   std::map<std::string, Label, std::less<>> labels;
   // The model's native entry: absent after loading, set once by the model's initialisation.
   NativeFn native = nullptr;
+  ProcedureIndex procedure_index;
 
   const QuantityKind* find_kind(std::string_view name) const;
   // The kind of an input or output spec ("number" and unknown kinds give null).
@@ -181,6 +189,11 @@ template <class Spec>
 const Spec* find_procedure(const std::vector<Spec>& specs, std::string_view key) {
   return find_procedure(std::span<const Spec>(specs), key);
 }
+
+// find_procedure(model.procedures, key) through the pack's index. The record it names is
+// checked, and the list scanned when the index names none or the list has grown or shrunk
+// since the index was made; a list changed by other means than loading keeps its meaning.
+const ProcedureSpec* find_procedure(const ModelPack& model, std::string_view key);
 
 // The string held by key, else "" (also for a value that is no object).
 std::string json_text(const json::Value& object, std::string_view key);

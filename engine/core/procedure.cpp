@@ -497,7 +497,7 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
 }
 
 Answer run_procedure(const ModelPack& model, std::string_view key, const RequestInputs& inputs) {
-  const ProcedureSpec* spec = find_procedure(model.procedures, key);
+  const ProcedureSpec* spec = find_procedure(model, key);
   if (spec == nullptr) return error_answer(status::kInvalidInput, "unknown capability " + quoted_text(key));
   return run_procedure(model, *spec, inputs);
 }

@@ -198,7 +198,7 @@ struct ProcedureSink {
   const ProcedureSpec* spec = nullptr;
   InputReading reading{};
   bool key(std::string_view key) {
-    spec = find_procedure(model.procedures, key);
+    spec = find_procedure(model, key);
     return spec != nullptr;
   }
   bool target(std::string_view) { return true; }

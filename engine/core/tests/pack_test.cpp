@@ -192,6 +192,46 @@ TEST(PackLoader, MinimalPackLoadsWithEmptyDefaults) {
   EXPECT_EQ(loaded->model, "");
 }
 
+// The pack's index finds what the scan finds: every key of a loaded pack, keys that share
+// their first and last letters, a repeated key (its first record), and after the list is edited.
+TEST(PackLoader, FindProcedureThroughTheIndexMatchesTheScan) {
+  std::string procedures;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 40; ++i) {
+    const std::string middle(static_cast<std::size_t>(i % 7), 'x');
+    keys.push_back("cmb_" + middle + "_rate_" + std::to_string(i % 10) + "_of");
+  }
+  keys.push_back("k");
+  keys.push_back("");
+  keys.push_back("cmb_x_rate_1_of");  // repeated: the first record keeps the key
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    procedures += (i ? "," : "") + std::string(R"({"key":")") + keys[i] + R"(","name":")" + std::to_string(i) + R"("})";
+  }
+  auto loaded = load_pack(R"({"kinds": {}, "relations": [], "procedures": [)" + procedures + "]}");
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  ModelPack& pack = *loaded;
+  const auto agrees = [&](std::string_view key) {
+    const ProcedureSpec* scanned = find_procedure(pack.procedures, key);
+    EXPECT_EQ(find_procedure(pack, key), scanned) << key;
+  };
+  for (const std::string& key : keys) agrees(key);
+  for (std::string_view key : {"cmb_x_rate_3_o", "cmb_y_rate_3_of", "cmb", "kk"}) agrees(key);
+  EXPECT_EQ(find_procedure(pack, "cmb_x_rate_1_of")->name, "1");
+  // Renamed in place, grown and shrunk: still the scan's record.
+  pack.procedures[5].key = "renamed";
+  agrees("renamed");
+  agrees(keys[5]);
+  ProcedureSpec added;
+  added.key = "added";
+  pack.procedures.insert(pack.procedures.begin(), added);
+  for (const std::string& key : keys) agrees(key);
+  agrees("added");
+  pack.procedures.erase(pack.procedures.begin(), pack.procedures.begin() + 3);
+  for (const std::string& key : keys) agrees(key);
+  ModelPack copy = pack;
+  for (const std::string& key : keys) EXPECT_EQ(find_procedure(copy, key), find_procedure(copy.procedures, key)) << key;
+}
+
 TEST(PackHelpers, TextsListsAndMemberPositions) {
   auto v = json::parse_json_text(R"({"a": "x", "b": 1, "c": ["p", 2, "q"], "d": "r"})");
   EXPECT_EQ(json_text(*v, "a"), "x");
