@@ -10,6 +10,7 @@
 #include <limits>
 #include <numeric>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/base/num_text.hpp"
 
@@ -569,17 +570,6 @@ constexpr std::array<bool, 256> kEscapedByte = [] {
 
 namespace {
 
-// The bytes of w that are a control, '"' or '\\' (bytes of 0x80 and above never are), each
-// marked by its high bit: the classic tests for a zero byte and a byte below n. A borrow only
-// marks bytes above a true one, so the lowest mark is exact and "any mark" is an exact yes or no.
-std::uint64_t escape_marks(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
-  return below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'));
-}
-
 // Marks of the bytes that end a run, as two words in the bytes' memory order; a marked byte
 // has at least its high bit set.
 struct Marks {
@@ -596,31 +586,28 @@ struct Marks {
   }
 };
 
-// Sixteen bytes in one vector register: a run of clean text is scanned a block at a time.
-using Block = unsigned char __attribute__((vector_size(16)));
-constexpr std::size_t kBlock = sizeof(Block);
+// Bytes in one vector register, compared all at once: a control, '"' or '\\' (and a byte of
+// 0x80 and above when StopAtHigh) is marked.
+using Bytes8 = unsigned char __attribute__((vector_size(8)));
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
-template <bool StopAtHigh>
-Marks block_marks(const char* p) {
-  Block b;
+template <bool StopAtHigh, std::size_t Size>
+Marks marks_of(const char* p) {
+  static_assert(Size == 8 || Size == 16);
+  std::conditional_t<Size == 8, Bytes8, Bytes16> b;
   std::memcpy(&b, p, sizeof b);
   auto m = (b < 0x20) | (b == '"') | (b == '\\');
   if constexpr (StopAtHigh) m |= b >= 0x80;
   Marks marks;
-  static_assert(sizeof m == sizeof marks.first + sizeof marks.second);
   std::memcpy(&marks.first, &m, sizeof marks.first);
-  std::memcpy(&marks.second, reinterpret_cast<const char*>(&m) + sizeof marks.first, sizeof marks.second);
+  if constexpr (Size == 16) {
+    std::memcpy(&marks.second, reinterpret_cast<const char*>(&m) + sizeof marks.first, sizeof marks.second);
+  }
   return marks;
 }
 
-// One word of a short text.
-template <bool StopAtHigh>
-Marks word_marks(const char* p) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::uint64_t w = 0;
-  std::memcpy(&w, p, sizeof w);
-  return Marks{(StopAtHigh ? (w & kHigh) : 0) | escape_marks(w), 0};
-}
+constexpr std::size_t kBlock = 16;
+constexpr std::size_t kWord = 8;
 
 // The length of text's first run of bytes that a JSON string holds as they are (no control,
 // '"' or '\\'), ending also at a byte of 0x80 and above when StopAtHigh. A text's last block
@@ -629,7 +616,7 @@ template <bool StopAtHigh>
 std::size_t unescaped_run(std::string_view text) {
   const char* const p = text.data();
   const std::size_t size = text.size();
-  const auto scan = [&](std::size_t step, auto marks_at) -> std::size_t {
+  const auto scan = [&](auto step, auto marks_at) -> std::size_t {
     std::size_t n = 0;
     for (; size - n >= step; n += step) {
       if (const Marks m = marks_at(p + n); m.any()) return n + m.offset();
@@ -638,8 +625,10 @@ std::size_t unescaped_run(std::string_view text) {
     const Marks m = marks_at(p + size - step);
     return m.any() ? size - step + m.offset() : size;
   };
-  if (size >= kBlock) return scan(kBlock, [](const char* q) { return block_marks<StopAtHigh>(q); });
-  if (size >= 8) return scan(8, [](const char* q) { return word_marks<StopAtHigh>(q); });
+  if (size >= kBlock) {
+    return scan(std::integral_constant<std::size_t, kBlock>(), marks_of<StopAtHigh, kBlock>);
+  }
+  if (size >= kWord) return scan(std::integral_constant<std::size_t, kWord>(), marks_of<StopAtHigh, kWord>);
   std::size_t n = 0;
   while (n < size) {
     const auto c = static_cast<unsigned char>(p[n]);
@@ -680,6 +669,36 @@ char* write_escape(char* at, unsigned char c) {
 
 }  // namespace
 
+namespace {
+
+// The bytes from p to end, fewer than a block, copied to at when none needs an escape: as two
+// words, or two half words, that overlap. Null when one needs an escape.
+char* copy_clean_tail(char* at, const char* p, const char* end) {
+  const auto size = static_cast<std::size_t>(end - p);
+  if (size >= kWord) {
+    if (marks_of<false, kWord>(p).any() || marks_of<false, kWord>(end - kWord).any()) return nullptr;
+    std::memcpy(at, p, kWord);
+    std::memcpy(at + size - kWord, end - kWord, kWord);
+    return at + size;
+  }
+  if (size >= kWord / 2) {
+    char both[kWord];
+    std::memcpy(both, p, kWord / 2);
+    std::memcpy(both + kWord / 2, end - kWord / 2, kWord / 2);
+    if (marks_of<false, kWord>(both).any()) return nullptr;
+    std::memcpy(at, both, kWord / 2);
+    std::memcpy(at + size - kWord / 2, both + kWord / 2, kWord / 2);
+    return at + size;
+  }
+  for (; p != end; ++p) {
+    if (kEscapedByte[static_cast<unsigned char>(*p)]) return nullptr;
+    *at++ = *p;
+  }
+  return at;
+}
+
+}  // namespace
+
 char* write_json_string(char* at, std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -687,7 +706,7 @@ char* write_json_string(char* at, std::string_view text) {
   // A block is copied whole as it is scanned, and kept up to its first byte to escape: the room
   // of six chars for each byte left holds a whole block.
   while (end - p >= static_cast<std::ptrdiff_t>(kBlock)) {
-    const Marks marks = block_marks<false>(p);
+    const Marks marks = marks_of<false, kBlock>(p);
     std::memcpy(at, p, kBlock);
     if (!marks.any()) {
       at += kBlock;
@@ -698,21 +717,16 @@ char* write_json_string(char* at, std::string_view text) {
     at = write_escape(at + clean, static_cast<unsigned char>(p[clean]));
     p += clean + 1;
   }
-  // Fewer bytes than a block: two words that overlap when they are clean, else a byte at a time.
-  if (const std::size_t rest = static_cast<std::size_t>(end - p); rest >= 8) {
-    if (!word_marks<false>(p).any() && !word_marks<false>(end - 8).any()) {
-      std::memcpy(at, p, 8);
-      std::memcpy(at + rest - 8, end - 8, 8);
-      at += rest;
-      p = end;
-    }
-  }
-  for (; p != end; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (kEscapedByte[c]) {
-      at = write_escape(at, c);
-    } else {
-      *at++ = *p;
+  if (char* const after = copy_clean_tail(at, p, end)) {
+    at = after;
+  } else {
+    for (; p != end; ++p) {
+      const auto c = static_cast<unsigned char>(*p);
+      if (kEscapedByte[c]) {
+        at = write_escape(at, c);
+      } else {
+        *at++ = *p;
+      }
     }
   }
   *at++ = '"';

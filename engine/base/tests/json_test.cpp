@@ -345,11 +345,20 @@ TEST(JsonWrite, TwoEscapesAnywhereInTextsOfEveryLengthUpToThreeBlocks) {
   };
   const std::string clean = "The quick brown fox jumps over the lazy dog 0123456789";
   for (std::size_t size = 0; size <= 48; ++size) {
+    const std::string plain = clean.substr(0, size);
+    std::string written;
+    json::write_json_string(written, plain);
+    EXPECT_EQ(written, reference(plain)) << size;
+    std::string room(json::json_string_size_bound(plain), '\0');
+    room.resize(static_cast<std::size_t>(json::write_json_string(room.data(), plain) - room.data()));
+    EXPECT_EQ(room, written) << size;
+    EXPECT_EQ(json::plain_ascii_run(plain), size);
     for (std::size_t i = 0; i < size; ++i) {
       for (std::size_t j = i; j < size; j += 3) {
         std::string text = clean.substr(0, size);
         text[i] = '"';
         text[j] = j % 2 ? '\n' : '\x01';
+        EXPECT_EQ(json::plain_ascii_run(text), i) << size << " " << i << " " << j;
         std::string in_string;
         json::write_json_string(in_string, text);
         EXPECT_EQ(in_string, reference(text)) << size << " " << i << " " << j;
