@@ -467,6 +467,20 @@ char* write_json_number(char* buf, double x) {
   if (x == 0.0) {
     return copy_text(buf, std::signbit(x) ? "-0.0" : "0.0");
   }
+  // A whole number below 10^15 (the commonest kind of input) is its integer's digits and ".0".
+  if (const double a = std::fabs(x); a < 1e15 && static_cast<double>(static_cast<std::uint64_t>(a)) == a) {
+    // Written backwards to end mid-buffer, so a copy of a fixed 24 chars stays inside it.
+    char digits[48];
+    char* const end = digits + 24;
+    const char* first = write_unsigned_backwards(end, static_cast<std::uint64_t>(a));
+    char* p = buf;
+    if (x < 0) *p++ = '-';
+    std::memcpy(p, first, 24);
+    p += end - first;
+    *p++ = '.';
+    *p++ = '0';
+    return p;
+  }
   const ShortestDigits sd = shortest_digits(x);
   const int len = sd.length;       // at most 17
   const int kk = sd.exponent + 1;  // the point goes after kk digits
