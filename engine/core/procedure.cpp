@@ -10,6 +10,7 @@
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/core/coerce.hpp"
+#include "engine/core/coerce_detail.hpp"
 #include "engine/core/number_read.hpp"
 #include "engine/core/units.hpp"
 #include "engine/core/shown_text.hpp"
@@ -179,6 +180,20 @@ std::optional<Answer> read_request_input(const ModelPack& model, const Procedure
   if (const auto* text = std::get_if<std::string>(&coerced.value())) remember(read.texts, name, *text);
   map.insert_or_assign(name, std::move(coerced.value()));
   return std::nullopt;
+}
+
+bool read_request_numbers(const ProcedureSpec& spec, std::string_view name, std::vector<double>& numbers,
+                          InputReading& reading) {
+  const InputSpec* in = find_input(spec, name);
+  if (in == nullptr || in->type != "vector" || !spec.native) return false;
+  // The numbers are finite, so coercion refuses the list only for its length.
+  if (coerce_detail::length_refusal(*in, numbers.size())) return false;
+  if (reading.map.empty()) {
+    reading.read.si.reserve(spec.inputs.size());
+    reading.map.reserve(spec.inputs.size());
+  }
+  reading.map.insert_or_assign(name, std::move(numbers));
+  return true;
 }
 
 namespace {

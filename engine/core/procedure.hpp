@@ -73,6 +73,12 @@ struct InputReading {
 // Reads one request input of spec into reading; the refusal when it is refused.
 std::optional<Answer> read_request_input(const ModelPack& model, const ProcedureSpec& spec, std::string_view name,
                                          const InputValue& value, InputReading& reading);
+// A list of finite numbers for one input, read straight from a request text: what
+// read_request_input makes of the same list when the input is a vector input of a native
+// procedure and the list's length passes its checks, and true. False, with nothing read, for
+// any other input; the caller then reads the list as a request value.
+bool read_request_numbers(const ProcedureSpec& spec, std::string_view name, std::vector<double>& numbers,
+                          InputReading& reading);
 // The run on the inputs read: the missing inputs and the checks first.
 Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, InputReading& reading);
 

@@ -103,6 +103,11 @@ class PlainRequestReader {
   // One input under name: a number or a plain string as read_compute_request would turn it;
   // any other value through the JSON reader.
   bool read_input(std::string_view name) {
+    if constexpr (requires(std::vector<double>& numbers) { sink_.numbers(name, numbers); }) {
+      if (pos_ < text_.size() && text_[pos_] == '[') {
+        if (std::vector<double> numbers; number_list(numbers)) return sink_.numbers(name, numbers);
+      }
+    }
     if (pos_ < text_.size() && text_[pos_] == '"') {
       const std::size_t start = pos_;
       std::string_view text;
@@ -118,6 +123,32 @@ class PlainRequestReader {
     // A list, an object, null or a boolean is kept as it was read, not copied.
     const bool kept_as_json = !value.is_string() && !value.is_number();
     return sink_.input(name, kept_as_json ? InputValue::json(std::move(value)) : json_to_input(value));
+  }
+
+  // "[" plain numbers "]", each read as read_compute_request and then coerce_input read it,
+  // all finite: their values. False, at the place it started, for any other value.
+  bool number_list(std::vector<double>& numbers) {
+    const std::size_t start = pos_;
+    ++pos_;
+    skip_space();
+    if (take(']')) return true;
+    numbers.reserve(8);
+    for (;;) {
+      const json::NumberScan scan = json::scan_json_number(text_.substr(pos_));
+      if (!scan.ok) break;
+      const InputValue item = number_input(text_.substr(pos_, scan.length), scan.whole);
+      pos_ += scan.length;
+      const double x = item.kind() == InputValue::Kind::Int ? static_cast<double>(item.as_int()) : item.as_float();
+      if (!std::isfinite(x)) break;
+      numbers.push_back(x);
+      skip_space();
+      if (take(']')) return true;
+      if (!take(',')) break;
+      skip_space();
+    }
+    pos_ = start;
+    numbers.clear();
+    return false;
   }
 
   // Int when the number is whole and in range, else Float (NaN for one that reads as infinite).
@@ -202,11 +233,14 @@ struct ProcedureSink {
     return spec != nullptr;
   }
   bool target(std::string_view) { return true; }
+  // Every input read goes into the map: one that does not grow it was there already.
   bool input(std::string_view name, const InputValue& value) {
-    if (spec == nullptr) return false;
-    // Every input read goes into the map: one that does not grow it was there already.
     const std::size_t before = reading.map.size();
-    return !read_request_input(model, *spec, name, value, reading) && reading.map.size() > before;
+    return spec != nullptr && !read_request_input(model, *spec, name, value, reading) && reading.map.size() > before;
+  }
+  bool numbers(std::string_view name, std::vector<double>& numbers) {
+    const std::size_t before = reading.map.size();
+    return spec != nullptr && read_request_numbers(*spec, name, numbers, reading) && reading.map.size() > before;
   }
 };
 

@@ -315,8 +315,8 @@ TEST(ComputeRequestText, PlainProcedureTextsGiveTheRepliesOfTheFullReading) {
   const ModelPack& pack = compute_fixture();
   const auto full_reply = [&](std::string_view text) {
     auto document = json::parse_json_text(text);
-    EXPECT_TRUE(document.has_value()) << text;
-    const ComputeRequest request = read_compute_request(document ? *document : json::Value());
+    if (!document) return unreadable_request_reply(document.error().display());
+    const ComputeRequest request = read_compute_request(*document);
     return write_compute_reply(compute_capability(pack, request.key, request.inputs, request.target));
   };
   struct Case {
@@ -334,6 +334,14 @@ TEST(ComputeRequestText, PlainProcedureTextsGiveTheRepliesOfTheFullReading) {
       {R"({"key":"demo_expr","inputs":{"a":"2 m","b":3}})", true},
       {R"({"key":"demo_expr","inputs":{"a":"2 m","b":3,"label":"x"}})", false},  // a type this build lacks
       {R"({"key":"demo_native","inputs":{}})", true},
+      {R"({"key":"demo_types","inputs":{"vec":[ 1 , 9007199254740993 , 1e-3 ],"count":2}})", true},
+      {R"({"key":"demo_types","inputs":{"vec":[],"count":2}})", true},
+      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5]}})", false},             // too long
+      {R"({"key":"demo_types","inputs":{"vec":[1,1e400]}})", false},               // not finite
+      {R"({"key":"demo_types","inputs":{"vec":["1",2]}})", true},                  // read as a request value
+      {R"({"key":"demo_types","inputs":{"mat":[1,2]}})", false},                   // no vector input
+      {R"({"key":"demo_types","inputs":{"vec":[1,2],"vec":[3]}})", false},         // repeated
+      {R"({"key":"demo_types","inputs":{"vec":[1,2,]}})", false},                  // no JSON
       {R"({"key":"demo_native","inputs":{"c":"2 kg"}})", false},           // refused: the full reading words it
       {R"({"key":"demo_native","inputs":{"c":1,"zz":2}})", false},         // not an input
       {R"({"key":"demo_native","inputs":{"c":1,"c":2}})", false},          // repeated
