@@ -135,17 +135,21 @@ void remember(std::vector<std::pair<std::string, Value>>& list, std::string_view
   list.emplace_back(name, value);
 }
 
+// Before the first input: every symbol the map takes is one of the record's, so this is room
+// for all.
+void make_room(const ProcedureSpec& spec, InputReading& reading) {
+  if (!reading.map.empty()) return;
+  reading.read.si.reserve(spec.inputs.size());
+  reading.map.reserve(spec.inputs.size());
+}
+
 }  // namespace
 
 std::optional<Answer> read_request_input(const ModelPack& model, const ProcedureSpec& spec, std::string_view name,
                                          const InputValue& value, InputReading& reading) {
   ReadInputs& read = reading.read;
   InputMap& map = reading.map;
-  if (map.empty()) {
-    // Every symbol the map takes is one of the record's, so this is room for all.
-    read.si.reserve(spec.inputs.size());
-    map.reserve(spec.inputs.size());
-  }
+  make_room(spec, reading);
   const InputSpec* in = find_input(spec, name);
   if (in == nullptr) {
     std::string takes;
@@ -188,10 +192,7 @@ bool read_request_numbers(const ProcedureSpec& spec, std::string_view name, std:
   if (in == nullptr || in->type != "vector" || !spec.native) return false;
   // The numbers are finite, so coercion refuses the list only for its length.
   if (coerce_detail::length_refusal(*in, numbers.size())) return false;
-  if (reading.map.empty()) {
-    reading.read.si.reserve(spec.inputs.size());
-    reading.map.reserve(spec.inputs.size());
-  }
+  make_room(spec, reading);
   reading.map.insert_or_assign(name, std::move(numbers));
   return true;
 }
