@@ -5,6 +5,7 @@
 #include <unicode/utypes.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace uni {
 
@@ -192,12 +193,21 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 std::size_t code_point_count(std::string_view text) {
-  std::size_t count = 0;
-  for (const char ch : text) {
-    // Every byte except a continuation byte starts a code point.
-    if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++count;
+  // Every byte except a continuation byte (10xxxxxx) starts a code point: the continuation
+  // bytes of each word are marked by a one in their lowest bit and added up by one multiply.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  std::size_t continuation = 0;
+  std::size_t i = 0;
+  for (; text.size() - i >= sizeof(std::uint64_t); i += sizeof(std::uint64_t)) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + i, sizeof w);
+    const std::uint64_t marks = (w >> 7) & ~(w >> 6) & kOnes;
+    continuation += static_cast<std::size_t>((marks * kOnes) >> 56);
   }
-  return count;
+  for (; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++continuation;
+  }
+  return text.size() - continuation;
 }
 
 std::size_t byte_offset_of(std::string_view text, std::size_t i) {

@@ -123,6 +123,21 @@ TEST(Unicode, Utf8Walking) {
 
   EXPECT_EQ(uni::code_point_count(text), 5u);
   EXPECT_EQ(uni::code_point_count(""), 0u);
+  // Every byte value at every place of texts up to three words long, beside letters of two,
+  // three and four bytes: one count for each byte that is no continuation byte.
+  const std::string letters = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
+  for (int c = 0; c < 256; ++c) {
+    for (std::size_t at = 0; at <= 24; ++at) {
+      std::string text;
+      while (text.size() < at) text += letters;
+      text.resize(at);
+      text += static_cast<char>(c);
+      text += letters;
+      std::size_t expected = 0;
+      for (const char ch : text) expected += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+      EXPECT_EQ(uni::code_point_count(text), expected) << c << " at " << at;
+    }
+  }
   const std::size_t offsets[] = {0, 1, 3, 6, 10, 11, 11};
   for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(uni::byte_offset_of(text, i), offsets[i]) << i;
 }
