@@ -586,11 +586,11 @@ struct Marks {
   }
 };
 
-// Bytes in one vector register, compared all at once: a control, '"' or '\\' (and a byte of
-// 0x80 and above when StopAtHigh) is marked.
 using Bytes8 = unsigned char __attribute__((vector_size(8)));
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
+// Bytes in one vector register, compared all at once: a control, '"' or '\\' (and a byte of
+// 0x80 and above when StopAtHigh) is marked.
 template <bool StopAtHigh, std::size_t Size>
 Marks marks_of(const char* p) {
   static_assert(Size == 8 || Size == 16);
@@ -666,10 +666,6 @@ char* write_escape(char* at, unsigned char c) {
   at[1] = short_form;
   return at + 2;
 }
-
-}  // namespace
-
-namespace {
 
 // The bytes from p to end, fewer than a block, copied to at when none needs an escape: as two
 // words, or two half words, that overlap. Null when one needs an escape.

@@ -190,9 +190,10 @@ const Spec* find_procedure(const std::vector<Spec>& specs, std::string_view key)
   return find_procedure(std::span<const Spec>(specs), key);
 }
 
-// find_procedure(model.procedures, key) through the pack's index. The record it names is
-// checked, and the list scanned when the index names none or the list has grown or shrunk
-// since the index was made; a list changed by other means than loading keeps its meaning.
+// find_procedure(model.procedures, key) through the pack's index: a record it names is taken
+// only when its key is key, and the list is scanned when the index names none or the list has
+// grown or shrunk since the index was made. (Only a key edited in place to repeat a later
+// record's key could tell the two apart.)
 const ProcedureSpec* find_procedure(const ModelPack& model, std::string_view key);
 
 // The string held by key, else "" (also for a value that is no object).
