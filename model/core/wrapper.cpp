@@ -211,13 +211,14 @@ engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& in
   }
   const PyValue& result = *first;
   if (!result.is_dict()) return engine::NoNativeAnswer{};
-  if (holds_non_finite(result)) return engine::Refused{std::string(kNotFinite)};
 
   engine::Solved solved;
   const auto& entries = result.dict().items;
   solved.outputs.reserve(entries.size());
   for (const auto& [key, value] : entries) {
-    solved.outputs.push_back(engine::OutputRow{py::value_str(key), py::value_to_json(value)});
+    if (holds_non_finite(value)) return engine::Refused{std::string(kNotFinite)};
+    solved.outputs.push_back(
+        engine::OutputRow{key.is_str() ? key.str() : py::value_str(key), py::value_to_json(value)});
   }
 
   double residual = std::numeric_limits<double>::quiet_NaN();
