@@ -82,9 +82,9 @@ PyResult rerun(const ProcRow& row, const engine::InputMap& inputs,
 }
 
 // The usual outcome of the check, told without the general comparison: two Dicts with the very
-// same keys in the same places (the Strs a body's keys share) and equal Floats, Ints, texts or
-// Bools. It counts the steps the comparison would have taken (for a number the subtraction and
-// max(), for a text or a Bool max()) when the budget has room for all of them; otherwise the
+// same keys in the same places (the Strs a body's keys share) and equal Floats, Ints, texts,
+// Bools or Lists of Floats. It counts the steps the comparison would have taken (for a number the subtraction and
+// max(), for a text or a Bool max(), for a List those of its Floats and of max() over them) when the budget has room for all of them; otherwise the
 // general path counts them.
 bool same_outputs(const PyValue& first, const PyValue& second) {
   if (!first.is_dict() || !second.is_dict()) return false;
@@ -108,6 +108,16 @@ bool same_outputs(const PyValue& first, const PyValue& second) {
     } else if (x.is_bool() && y.is_bool()) {
       if (x.bool_value() != y.bool_value()) return false;
       steps += 1;
+    } else if (x.is_list() && y.is_list()) {
+      // Floats one by one, then max() over their differences and a 0.0, then max().
+      const std::vector<PyValue>& xs = x.list().items;
+      const std::vector<PyValue>& ys = y.list().items;
+      if (xs.size() != ys.size()) return false;
+      for (std::size_t k = 0; k < xs.size(); ++k) {
+        if (!xs[k].is_float() || !ys[k].is_float()) return false;
+        if (xs[k].float_value() - ys[k].float_value() != 0.0) return false;
+      }
+      steps += 2 * xs.size() + 1;
     } else {
       return false;
     }

@@ -188,11 +188,21 @@ TEST_F(Wrapper, ResidualRules) {
 // A body's keys are shared Strs, which lets the check tell equal outputs at once; it must count
 // the steps of the general comparison all the same, and run out of budget at the same point.
 TEST_F(Wrapper, CheckOfEqualOutputsCountsTheGeneralSteps) {
-  const PyValue v = S("v"), t = S("t"), n = S("n"), b = S("b");
+  const PyValue v = S("v"), t = S("t"), n = S("n"), b = S("b"), l = S("l"), e = S("e");
   const auto shared = [=] {
-    return PyResult(py::make_dict({{v, F(1.5)}, {t, S("iso")}, {n, I(3)}, {b, PyValue::boolean(true)}}));
+    return PyResult(py::make_dict({{v, F(1.5)},
+                                   {t, S("iso")},
+                                   {n, I(3)},
+                                   {b, PyValue::boolean(true)},
+                                   {l, L({F(0.5), F(-2.0), F(0.0)})},
+                                   {e, L({})}}));
   };
-  const auto fresh = dict({{"v", F(1.5)}, {"t", S("iso")}, {"n", I(3)}, {"b", PyValue::boolean(true)}});
+  const auto fresh = dict({{"v", F(1.5)},
+                           {"t", S("iso")},
+                           {"n", I(3)},
+                           {"b", PyValue::boolean(true)},
+                           {"l", L({F(0.5), F(-2.0), F(0.0)})},
+                           {"e", L({})}});
   py::StepBudget& budget = py::step_budget();
   const std::uint64_t saved_limit = budget.step_limit;
   // Steps and residual of one request, with the budget ending `room` steps on (none: no end).
@@ -207,9 +217,9 @@ TEST_F(Wrapper, CheckOfEqualOutputsCountsTheGeneralSteps) {
     budget.interrupted = false;
     return std::tuple{taken, std::isnan(residual) ? -1.0 : residual, interrupted};
   };
-  EXPECT_EQ(measure(fresh, std::nullopt), std::tuple(std::uint64_t{6}, 0.0, false));
+  EXPECT_EQ(measure(fresh, std::nullopt), std::tuple(std::uint64_t{14}, 0.0, false));
   EXPECT_EQ(measure(shared, std::nullopt), measure(fresh, std::nullopt));
-  for (std::uint64_t room = 0; room <= 6; ++room) {
+  for (std::uint64_t room = 0; room <= 14; ++room) {
     EXPECT_EQ(measure(shared, room), measure(fresh, room)) << room;
   }
 }
