@@ -277,6 +277,10 @@ PyValue make_list(std::vector<PyValue> items);
 PyValue make_tuple(std::vector<PyValue> items);
 PyValue make_dict(std::vector<PyPair> pairs);   // pairs as given; no search for repeats
 PyValue make_set(std::vector<PyValue> items);   // caller vouches the elements are distinct
+// Empty containers with room for `room` items, to be filled in place before anyone else sees them.
+PyValue make_empty_list(std::size_t room);
+PyValue make_empty_tuple(std::size_t room);
+PyValue make_empty_dict(std::size_t room);
 PyValue make_float_list(std::span<const double> xs);
 PyValue make_complex(double re, double im);
 PyValue make_function(PyFunction fn);
