@@ -79,12 +79,14 @@ void input_widget(FormField& field, std::size_t position, const std::optional<st
                                                 : "leave empty for the default";
     if (focus && *focus == field.symbol) ImGui::SetKeyboardFocusHere();
     text_box("##value", hint, field.value);
+    remember_item(cat("Value:", field.symbol));
     enter_rule(compute_requested);
   }
   if (has_unit(field)) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(kUnitBoxWidth);
     text_box("##unit", "", field.unit);
+    remember_item(cat("Unit:", field.symbol));
     if (ImGui::IsItemHovered()) {
       ImGui::SetTooltip("%s", cat("Unit (any unit of the same kind, e.g. ", field.unit_hint, ")").c_str());
     }
