@@ -30,6 +30,12 @@ struct HeadlessFrame : ::testing::Test {
   void TearDown() override { ImGui::DestroyContext(ctx); }
 };
 
+// The shipped model's display data (null when it does not parse).
+json::Value display_data() {
+  auto doc = json::parse_json_text(cmb::model_display_text());
+  return doc ? std::move(*doc) : json::Value();
+}
+
 // A condition tree list as the display data holds it.
 std::vector<std::optional<json::Value>> optional_trees(const json::Value* list) {
   std::vector<std::optional<json::Value>> out;
@@ -60,9 +66,9 @@ TEST_F(HeadlessFrame, StatementViewsOfEveryCapability) {
   testing::DejaVuFonts dejavu;
   ASSERT_TRUE(dejavu.ok());
   const ImGuiMeasurer fonts = dejavu.measurer();
-  auto doc = json::parse_json_text(cmb::model_display_text());
-  ASSERT_TRUE(doc);
-  for (const auto& [key, cap] : doc->get("caps")->as_object().members()) {
+  const json::Value doc = display_data();
+  ASSERT_TRUE(doc.get("caps"));
+  for (const auto& [key, cap] : doc.get("caps")->as_object().members()) {
     std::vector<std::string> texts;
     std::vector<PlainRun> runs;
     for (const json::Value& r : cap.get("eq")->as_array()) texts.push_back(r.as_array()[0].as_string());
@@ -99,9 +105,9 @@ TEST_F(HeadlessFrame, ViewsKeepWithinTheGivenRightEdge) {
   testing::DejaVuFonts dejavu;
   ASSERT_TRUE(dejavu.ok());
   const ImGuiMeasurer fonts = dejavu.measurer();
-  auto doc = json::parse_json_text(cmb::model_display_text());
-  ASSERT_TRUE(doc);
-  const json::Value& cap = *doc->get("caps")->get("cmb_qpcr_standard_curve");
+  const json::Value doc = display_data();
+  ASSERT_TRUE(doc.get("caps") && doc.get("caps")->get("cmb_qpcr_standard_curve"));
+  const json::Value& cap = *doc.get("caps")->get("cmb_qpcr_standard_curve");
   const std::vector<PlainRun> runs;
   float widest = 0.0f;
   const auto view = [&](float right) {
