@@ -196,6 +196,10 @@ struct TupleBox : Box {
 struct DictBox : Box {
   std::int32_t borrow = 0;
   std::vector<PyPair> items;  // insertion order; each key once under value_eq
+  // Positions of the Str keys by hash, made on a lookup and kept by set_item and the dict
+  // methods (subscript.hpp); empty when not made. Code that changes the keys of `items` any
+  // other way clears it.
+  std::vector<std::uint32_t> str_index;
 };
 struct SetBox : Box {
   std::int32_t borrow = 0;
