@@ -17,6 +17,12 @@ PyResult get_slice(const PyValue& seq, std::optional<std::int64_t> start,
                    std::optional<std::int64_t> stop, std::optional<std::int64_t> step);
 Expected<bool> op_contains(const PyValue& container, const PyValue& item);
 
+// Position of the pair of d whose key equals `key` (value_eq), read under a reader borrow. A
+// large dict of text keys is searched through its index.
+std::optional<std::size_t> dict_find(DictBox& d, const PyValue& key);
+// Drops the key index of d; called by whatever removes, reorders or replaces its keys.
+void dict_keys_changed(DictBox& d) noexcept;
+
 // The state of one for loop. A List is walked live (appends during the loop are seen); every
 // other iterable is copied when the loop starts.
 class ForIter {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/methods.hpp"
 #include "engine/runtime/tests/test_values.hpp"
 
 namespace py::testing {
@@ -102,6 +108,56 @@ TEST(Subscript, LoopsSeeAppendsToListsOnly) {
   EXPECT_EQ(iter_next(*sit)->str(), "b");
   EXPECT_FALSE(iter_next(*sit));
   EXPECT_EQ(iter_start(I(1)).error().message, "object is not iterable");
+}
+
+// Large dicts of text keys are searched through an index; after any sequence of changes a key
+// must be found exactly where a scan of the pairs in order finds it.
+TEST(Subscript, DictKeyIndexFollowsEveryChange) {
+  std::vector<PyValue> keys;
+  for (int i = 0; i < 40; ++i) keys.push_back(S(std::string(1 + i % 3, static_cast<char>('A' + i % 26)) + std::to_string(i / 26)));
+  keys.push_back(S(""));
+  keys.push_back(S("\xC3\xA9"));
+  const std::vector<PyValue> others = {I(1), F(1.0), B(true), I(7)};
+  PyValue d = D({});
+  std::mt19937 rng(19);
+  auto scanned = [&](const PyValue& key) -> std::optional<std::size_t> {
+    const auto& items = d.dict().items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (value_eq(items[i].first, key)) return i;
+    }
+    return std::nullopt;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const PyValue& key = keys[rng() % keys.size()];
+    switch (rng() % 16) {
+      case 0: ASSERT_TRUE(call_method(d, "pop", std::vector<PyValue>{key, N()})); break;
+      case 1:
+        if (rng() % 8 == 0) {
+          ASSERT_TRUE(call_method(d, "clear", {}));
+        }
+        break;
+      case 2: ASSERT_TRUE(call_method(d, "update", std::vector<PyValue>{D({{key, I(round)}, {keys[0], I(-1)}})})); break;
+      case 3:
+        // A key of another kind: while it is in, text keys are found by the scan.
+        if (rng() % 4 == 0) {
+          ASSERT_TRUE(set_item(d, others[rng() % others.size()], I(round)));
+        } else {
+          ASSERT_TRUE(call_method(d, "pop", std::vector<PyValue>{others[rng() % others.size()], N()}));
+        }
+        break;
+      default: ASSERT_TRUE(set_item(d, key, I(round))); break;
+    }
+    for (const PyValue& k : keys) {
+      ASSERT_EQ(dict_find(d.dict(), k), scanned(k)) << "round " << round << " key " << k.str();
+      auto got = get_item(d, k);
+      auto at = scanned(k);
+      ASSERT_EQ(got.has_value(), at.has_value());
+      if (at) {
+        EXPECT_TRUE(value_eq(*got, d.dict().items[*at].second));
+      }
+    }
+    for (const PyValue& k : others) ASSERT_EQ(dict_find(d.dict(), k), scanned(k));
+  }
 }
 
 TEST(Subscript, LiveIteratorKeepsItsListAlive) {
