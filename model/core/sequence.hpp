@@ -14,6 +14,21 @@
 
 namespace cmb {
 
+// A code for each nucleotide letter A, C, G, T, U (0 to 4), kNoNucleotide for every other byte.
+// By table rather than by tests: the letters of a sequence follow no pattern that branch
+// prediction could learn.
+inline constexpr std::uint8_t kNoNucleotide = 8;  // a bit that no letter's code has
+inline constexpr std::array<std::uint8_t, 256> kNucleotideCode = [] {
+  std::array<std::uint8_t, 256> code{};
+  code.fill(kNoNucleotide);
+  code['A'] = 0;
+  code['C'] = 1;
+  code['G'] = 2;
+  code['T'] = 3;
+  code['U'] = 4;
+  return code;
+}();
+
 // Lookup answers kept by slot (fewer than 256), each made the first time its slot is asked for.
 // Only a byte per slot is cleared when a walk starts, not room for every answer: a short
 // sequence asks for a handful of slots out of a hundred or more.

@@ -131,8 +131,8 @@ class SequenceTable {
     std::size_t k = 0;
     unsigned bad = 0;
     for (char c : key) {
-      const unsigned letter = kLetter[static_cast<unsigned char>(c)];
-      bad |= letter == kNoLetter ? 1u : 0u;
+      const unsigned letter = kNucleotideCode[static_cast<unsigned char>(c)];
+      bad |= letter == kNoNucleotide ? 1u : 0u;
       k = k * 5 + letter;
     }
     if (bad != 0) return std::nullopt;
@@ -142,28 +142,14 @@ class SequenceTable {
   // is not a letter.
   static constexpr std::size_t kNoSlot = kSlots;
   [[gnu::always_inline]] static std::size_t codon_slot(const char* codon) {
-    const unsigned a = kLetter[static_cast<unsigned char>(codon[0])];
-    const unsigned b = kLetter[static_cast<unsigned char>(codon[1])];
-    const unsigned c = kLetter[static_cast<unsigned char>(codon[2])];
-    if (((a | b | c) & kNoLetter) != 0) [[unlikely]] return kNoSlot;
+    const unsigned a = kNucleotideCode[static_cast<unsigned char>(codon[0])];
+    const unsigned b = kNucleotideCode[static_cast<unsigned char>(codon[1])];
+    const unsigned c = kNucleotideCode[static_cast<unsigned char>(codon[2])];
+    if (((a | b | c) & kNoNucleotide) != 0) [[unlikely]] return kNoSlot;
     return 30 + (a * 5 + b) * 5 + c;
   }
 
  private:
-  // A table rather than a chain of tests: the letters of a sequence follow no pattern that
-  // branch prediction could learn.
-  static constexpr unsigned kNoLetter = 8;  // a bit that no letter's code has
-  static constexpr std::array<std::uint8_t, 256> kLetter = [] {
-    std::array<std::uint8_t, 256> code{};
-    code.fill(kNoLetter);
-    code['A'] = 0;
-    code['C'] = 1;
-    code['G'] = 2;
-    code['T'] = 3;
-    code['U'] = 4;
-    return code;
-  }();
-
   PyValue table_;
   KeptAnswers<kSlots> answers_;
   PyResult other_;  // the answer for a key without a slot, until the next such key
