@@ -88,23 +88,32 @@ StepTerms step_terms(const PyValue& pairs, const PyValue& key, const PyValue& re
   return {item(v, 0), item(v, 1)};
 }
 
-// Step 5 of the duplex sums for a sequence whose letters and partners are single bytes (so
-// comp[i] depends on seq[i] alone): dH and dS (both values, no errors) gain the terms of every
-// step in order. The key of a dinucleotide is made and looked up the first time it occurs only;
-// its two concatenations still count their steps at every position.
+// Whether every letter of seq is a nucleotide letter.
+bool nucleotides_only(const std::string& seq) {
+  unsigned bad = 0;
+  for (char c : seq) bad |= kNucleotideCode[static_cast<unsigned char>(c)];
+  return (bad & kNoNucleotide) == 0;
+}
+
+// Step 5 of the duplex sums for a sequence of nucleotide letters whose partners are single
+// bytes (so comp[i] depends on seq[i] alone): dH and dS (both values, no errors) gain the terms
+// of every step in order. The key of a dinucleotide is made and looked up the first time it
+// occurs only; its two concatenations still count their steps at every position.
 [[nodiscard]] py::Status add_steps_by_bytes(const std::string& seq, const std::string& comp, const PyValue& pairs,
                                             Val& dH, Val& dS) {
   RunningTotal h(dH.value());
   RunningTotal s(dS.value());
   std::vector<StepTerms> known;
-  std::vector<std::int16_t> slot(128 * 128, -1);  // by the dinucleotide's two bytes
+  std::array<std::int8_t, 25> slot;  // by the codes of the dinucleotide's two letters
+  slot.fill(-1);
   for (std::size_t i = 0; i + 1 < seq.size(); ++i) {
     if (!py::take_step() || !py::take_step()) return py::work_limit();
-    std::int16_t& k = slot[(static_cast<std::size_t>(seq[i]) << 7) | static_cast<std::size_t>(seq[i + 1])];
+    std::int8_t& k = slot[kNucleotideCode[static_cast<unsigned char>(seq[i])] * 5u +
+                          kNucleotideCode[static_cast<unsigned char>(seq[i + 1])]];
     if (k < 0) {
       std::string key = seq.substr(i, 2) + '/' + comp.substr(i, 2);
       std::string rev(key.rbegin(), key.rend());
-      k = static_cast<std::int16_t>(known.size());
+      k = static_cast<std::int8_t>(known.size());
       known.push_back(step_terms(pairs, py::make_str(std::move(key)), py::make_str(std::move(rev))));
     }
     const StepTerms& terms = known[static_cast<std::size_t>(k)];
@@ -229,7 +238,7 @@ PyResult nn_duplex_sums(const PyValue& seq) {
   // the two concatenations that make it still count their steps at every position.
   OV_LET(length, py::builtin_len(seq));
   OV_LET(steps, py::require_int(length));
-  if (byte_partners && dH.ok() && dS.ok() && steps >= 2) {
+  if (byte_partners && dH.ok() && dS.ok() && steps >= 2 && nucleotides_only(seq.str())) {
     OV_TRY(add_steps_by_bytes(seq.str(), comp.str(), pairs, dH, dS));
   } else {
     for (std::int64_t i = 0; i + 1 < steps; ++i) {
