@@ -127,35 +127,48 @@ bool nucleotides_only(const std::string& seq) {
 
 }  // namespace
 
-PyResult clean_sequence(const PyValue& seq, const PyValue& allow_rna, const PyValue& allow_dna) {
+py::Expected<CleanedSequence> cleaned_sequence(const PyValue& seq, bool allow_rna, bool allow_dna) {
   if (!seq.is_str()) return py::value_error("give the sequence as letters");
-  PyResult upper = py::call_method(seq, "upper", {});
-  if (!upper) return upper;
   // Letters outside A, C, G, T, U (also every byte of a multi-byte character) end the walk.
   // Each letter kept before that is one step (text += c); nothing else in the walk can fail,
   // so the steps are counted after it, at once.
   std::string text;
-  text.reserve(upper->str().size());
   bool foreign = false;
-  for (char c : upper->str()) {
-    if (c == ' ') continue;
-    if (!nucleotide(c)) {
-      foreign = true;
-      break;
+  auto keep_letters = [&](std::string_view upper, auto to_upper) {
+    text.reserve(upper.size());
+    for (char c : upper) {
+      c = to_upper(c);
+      if (c == ' ') continue;
+      if (!nucleotide(c)) {
+        foreign = true;
+        break;
+      }
+      text += c;
     }
-    text += c;
+  };
+  if (py::str_is_ascii(seq)) {
+    // seq.upper() of ASCII letters, made in the same walk.
+    keep_letters(seq.str(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  } else {
+    PyResult upper = py::call_method(seq, "upper", {});
+    if (!upper) return py::fail(std::move(upper.error()));
+    keep_letters(upper->str(), [](char c) { return c; });
   }
   if (!py::take_steps(text.size())) return py::work_limit();
   if (foreign) return py::value_error("the sequence may contain only A, C, G, T or U");
-  auto nonempty = py::op_le(PyValue::from_int(1), PyValue::from_int(static_cast<std::int64_t>(text.size())));
-  if (!nonempty) return py::fail(std::move(nonempty.error()));
-  if (!*nonempty) return py::value_error("the sequence is empty");
+  if (!py::take_step()) return py::work_limit();  // 1 <= len(text)
+  if (text.empty()) return py::value_error("the sequence is empty");
   const bool has_t = text.find('T') != std::string::npos;
   const bool has_u = text.find('U') != std::string::npos;
   if (has_t && has_u) return py::value_error("a sequence cannot contain both T and U");
-  if (!(py::truthy(allow_rna) || !has_u)) return py::value_error("give a DNA sequence (A, C, G, T)");
-  if (!(py::truthy(allow_dna) || !has_t)) return py::value_error("give an RNA sequence (A, C, G, U)");
-  return py::make_tuple({py::make_str(std::move(text)), PyValue::boolean(has_u)});
+  if (!(allow_rna || !has_u)) return py::value_error("give a DNA sequence (A, C, G, T)");
+  if (!(allow_dna || !has_t)) return py::value_error("give an RNA sequence (A, C, G, U)");
+  return CleanedSequence{py::make_str(std::move(text)), has_u};
+}
+
+PyResult clean_sequence(const PyValue& seq, const PyValue& allow_rna, const PyValue& allow_dna) {
+  OV_LET(cleaned, cleaned_sequence(seq, py::truthy(allow_rna), py::truthy(allow_dna)));
+  return py::make_tuple({std::move(cleaned.text), PyValue::boolean(cleaned.is_rna)});
 }
 
 PyResult reverse_complement_seq(const PyValue& seq, const PyValue& rna) {

@@ -113,6 +113,12 @@ class RunningTotal {
 // the Tuple (text, is_rna), or the refusal the user sees.
 [[nodiscard]] py::PyResult clean_sequence(const py::PyValue& seq, const py::PyValue& allow_rna,
                                           const py::PyValue& allow_dna);
+// The same cleaning, its two results apart (no Tuple to unpack).
+struct CleanedSequence {
+  py::PyValue text;  // a Str of A, C, G, T or U
+  bool is_rna;       // whether text holds a U
+};
+[[nodiscard]] py::Expected<CleanedSequence> cleaned_sequence(const py::PyValue& seq, bool allow_rna, bool allow_dna);
 // The reverse complement (5' to 3') of a cleaned sequence by the RNA pairing when rna is true,
 // else the DNA pairing; a letter the pairing lacks fails with kind Key.
 [[nodiscard]] py::PyResult reverse_complement_seq(const py::PyValue& seq, const py::PyValue& rna);
