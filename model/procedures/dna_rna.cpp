@@ -44,10 +44,8 @@ struct Cleaned {
 };
 
 py::Expected<Cleaned> cleaned(const PyValue& seq, bool allow_rna, bool allow_dna) {
-  OV_LET(pair, clean_sequence(seq, PyValue::boolean(allow_rna), PyValue::boolean(allow_dna)));
-  OV_LET(s, item(pair, 0));
-  OV_LET(is_rna, item(pair, 1));
-  return Cleaned{std::move(s), std::move(is_rna)};
+  OV_LET(parts, cleaned_sequence(seq, allow_rna, allow_dna));
+  return Cleaned{std::move(parts.text), PyValue::boolean(parts.is_rna)};
 }
 
 // The letters of a cleaned sequence, in order, each a one-letter text: `for c in s`. The five
