@@ -37,6 +37,12 @@ Val and_then(const Val& a, Rhs&& b) {
   return *holds ? Val(b()) : a;
 }
 
+// s.count(letter) for one ASCII letter: in UTF-8 the bytes equal to it, each a match of its own.
+Val count_of(const PyValue& s, char letter) {
+  if (s.is_str()) return PyValue::from_int(std::ranges::count(s.str(), letter));
+  return method(s, "count", {std::string_view(&letter, 1)});
+}
+
 // `s, flag = clean_sequence(seq, allow_rna, allow_dna)`.
 struct Cleaned {
   PyValue s;       // upper case, spaces dropped, only A, C, G, T or U
@@ -264,7 +270,7 @@ PyResult cmb_tm_basic_body(PyValue seq) {
   const PyValue& s = prepared.s;
   OV_LET(N, len_(s));
   OV_TRY(require(Val(14) <= N, "the basic formula is for 14 nt or more (use the Wallace rule for shorter primers)"));
-  OV_LET(gc, method(s, "count", {"G"}) + method(s, "count", {"C"}));
+  OV_LET(gc, count_of(s, 'G') + count_of(s, 'C'));
   OV_LET(Tm, Val(64.9) + (Val(41.0) * (Val(gc) - 16.4)) / N);
   return round_outputs(dict_of({
       {"Tm", Tm},
@@ -278,8 +284,8 @@ PyResult cmb_tm_wallace_body(PyValue seq) {
   const PyValue& s = prepared.s;
   OV_LET(N, len_(s));
   OV_TRY(require(Val(2) <= N, "the primer needs at least 2 bases"));
-  OV_LET(AT, method(s, "count", {"A"}) + method(s, "count", {"T"}));
-  OV_LET(GC, method(s, "count", {"G"}) + method(s, "count", {"C"}));
+  OV_LET(AT, count_of(s, 'A') + count_of(s, 'T'));
+  OV_LET(GC, count_of(s, 'G') + count_of(s, 'C'));
   return round_outputs(dict_of({
       {"Tm", Val(2.0) * AT + Val(4.0) * GC},
       {"AT", AT},
@@ -293,7 +299,7 @@ PyResult cmb_tm_salt_adjusted_body(PyValue seq, PyValue Na) {
   OV_LET(N, len_(s));
   OV_TRY(require(Val(14) <= N, "the salt-adjusted formula is for 14 nt or more"));
   OV_TRY(check_positive("the sodium concentration", {Na}));
-  OV_LET(gc, method(s, "count", {"G"}) + method(s, "count", {"C"}));
+  OV_LET(gc, count_of(s, 'G') + count_of(s, 'C'));
   OV_LET(gc_percent, (Val(100.0) * gc) / N);
   // Na arrives in mol/m^3; the formula takes mol/L.
   OV_LET(Tm, ((Val(81.5) + Val(0.41) * gc_percent) - Val(600.0) / N) +
@@ -409,7 +415,7 @@ PyResult cmb_translate_body(PyValue seq) {
       {"protein", protein},
       {"full_translation", translation},
       {"length_aa", len_(protein)},
-      {"stops", method(translation, "count", {"*"})},
+      {"stops", count_of(translation, '*')},
   }));
 }
 
@@ -533,8 +539,8 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
 PyResult cmb_gc_content_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, true, true));
   const PyValue& s = prepared.s;
-  OV_LET(nG, method(s, "count", {"G"}));
-  OV_LET(nC, method(s, "count", {"C"}));
+  OV_LET(nG, count_of(s, 'G'));
+  OV_LET(nC, count_of(s, 'C'));
   OV_LET(N, len_(s));
   return round_outputs(dict_of({
       {"gc_fraction", (Val(nG) + nC) / N},
@@ -542,8 +548,8 @@ PyResult cmb_gc_content_body(PyValue seq) {
       {"length", N},
       {"G", nG},
       {"C", nC},
-      {"A", method(s, "count", {"A"})},
-      {"T_or_U", method(s, "count", {py::truthy(prepared.is_rna) ? "U" : "T"})},
+      {"A", count_of(s, 'A')},
+      {"T_or_U", count_of(s, py::truthy(prepared.is_rna) ? 'U' : 'T')},
   }));
 }
 
