@@ -28,6 +28,64 @@ namespace {
 
 bool nucleotide(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'U'; }
 
+// What the cleaning makes of a byte of typed text: the code of its upper-case nucleotide
+// letter (an index into kNucleotides), a space, the start or rest of a character beyond ASCII
+// (whose upper case only str.upper knows), or any other character.
+constexpr std::string_view kNucleotides = "ACGTU";
+constexpr std::uint8_t kSpace = 0x20;
+constexpr std::uint8_t kMultiByte = 0x40;
+constexpr std::uint8_t kOther = 0x80;
+constexpr std::array<std::uint8_t, 256> kCleanClass = [] {
+  std::array<std::uint8_t, 256> cls{};
+  for (std::size_t b = 0; b < cls.size(); ++b) cls[b] = b < 0x80 ? kOther : kMultiByte;
+  for (std::uint8_t k = 0; k < kNucleotides.size(); ++k) {
+    const auto upper = static_cast<unsigned char>(kNucleotides[k]);
+    cls[upper] = k;
+    cls[upper - 'A' + 'a'] = k;
+  }
+  cls[' '] = kSpace;
+  return cls;
+}();
+
+// The letters a cleaning kept, in order, up to the end or the first foreign character.
+struct KeptLetters {
+  std::string text;
+  unsigned seen = 0;  // bit k: the letter kNucleotides[k] occurs
+  bool foreign = false;
+};
+
+// The checks after the walk, in their order: the steps of the letters kept (text += c), the
+// foreign character, then 1 <= len(text) (one step), the mixed, RNA and DNA alphabets.
+py::Expected<CleanedSequence> accepted(KeptLetters kept, bool allow_rna, bool allow_dna) {
+  if (!py::take_steps(kept.text.size())) return py::work_limit();
+  if (kept.foreign) return py::value_error("the sequence may contain only A, C, G, T or U");
+  if (!py::take_step()) return py::work_limit();
+  if (kept.text.empty()) return py::value_error("the sequence is empty");
+  const bool has_t = (kept.seen & (1u << 3)) != 0;
+  const bool has_u = (kept.seen & (1u << 4)) != 0;
+  if (has_t && has_u) return py::value_error("a sequence cannot contain both T and U");
+  if (!(allow_rna || !has_u)) return py::value_error("give a DNA sequence (A, C, G, T)");
+  if (!(allow_dna || !has_t)) return py::value_error("give an RNA sequence (A, C, G, U)");
+  return CleanedSequence{py::make_str(std::move(kept.text)), has_u};
+}
+
+// The letters of a text with characters beyond ASCII, whose upper case only str.upper knows.
+py::Expected<KeptLetters> kept_beyond_ascii(const PyValue& seq) {
+  PyResult upper = py::call_method(seq, "upper", {});
+  if (!upper) return py::fail(std::move(upper.error()));
+  KeptLetters kept;
+  for (char c : upper->str()) {
+    if (c == ' ') continue;
+    if (!nucleotide(c)) {
+      kept.foreign = true;
+      break;
+    }
+    kept.seen |= 1u << kNucleotides.find(c);
+    kept.text += c;
+  }
+  return kept;
+}
+
 // text += piece, a text concatenation of the runtime: one step; false when the budget is spent.
 [[nodiscard]] bool append_counted(std::string& text, std::string_view piece) {
   if (!py::take_step()) return false;
@@ -131,39 +189,27 @@ py::Expected<CleanedSequence> cleaned_sequence(const PyValue& seq, bool allow_rn
   if (!seq.is_str()) return py::value_error("give the sequence as letters");
   // Letters outside A, C, G, T, U (also every byte of a multi-byte character) end the walk.
   // Each letter kept before that is one step (text += c); nothing else in the walk can fail,
-  // so the steps are counted after it, at once.
-  std::string text;
-  bool foreign = false;
-  auto keep_letters = [&](std::string_view upper, auto to_upper) {
-    text.reserve(upper.size());
-    for (char c : upper) {
-      c = to_upper(c);
-      if (c == ' ') continue;
-      if (!nucleotide(c)) {
-        foreign = true;
-        break;
+  // so the steps are counted after it, at once. ASCII letters are upper-cased as they are read.
+  const std::string& typed = seq.str();
+  KeptLetters kept;
+  kept.text.resize(typed.size());
+  std::size_t n = 0;
+  for (char c : typed) {
+    const std::uint8_t k = kCleanClass[static_cast<unsigned char>(c)];
+    if (k < kNucleotides.size()) [[likely]] {
+      kept.seen |= 1u << k;
+      kept.text[n++] = kNucleotides[k];
+    } else if (k != kSpace) {
+      if (k == kMultiByte) {
+        OV_LET(letters, kept_beyond_ascii(seq));
+        return accepted(std::move(letters), allow_rna, allow_dna);
       }
-      text += c;
+      kept.foreign = true;
+      break;
     }
-  };
-  if (py::str_is_ascii(seq)) {
-    // seq.upper() of ASCII letters, made in the same walk.
-    keep_letters(seq.str(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-  } else {
-    PyResult upper = py::call_method(seq, "upper", {});
-    if (!upper) return py::fail(std::move(upper.error()));
-    keep_letters(upper->str(), [](char c) { return c; });
   }
-  if (!py::take_steps(text.size())) return py::work_limit();
-  if (foreign) return py::value_error("the sequence may contain only A, C, G, T or U");
-  if (!py::take_step()) return py::work_limit();  // 1 <= len(text)
-  if (text.empty()) return py::value_error("the sequence is empty");
-  const bool has_t = text.find('T') != std::string::npos;
-  const bool has_u = text.find('U') != std::string::npos;
-  if (has_t && has_u) return py::value_error("a sequence cannot contain both T and U");
-  if (!(allow_rna || !has_u)) return py::value_error("give a DNA sequence (A, C, G, T)");
-  if (!(allow_dna || !has_t)) return py::value_error("give an RNA sequence (A, C, G, U)");
-  return CleanedSequence{py::make_str(std::move(text)), has_u};
+  kept.text.resize(n);
+  return accepted(std::move(kept), allow_rna, allow_dna);
 }
 
 PyResult clean_sequence(const PyValue& seq, const PyValue& allow_rna, const PyValue& allow_dna) {
