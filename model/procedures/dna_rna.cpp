@@ -402,10 +402,10 @@ PyResult cmb_translate_body(PyValue seq) {
   OV_LET(code, SequenceTable::load(const_genetic_code()));
   TextBuilder full;
   for (std::int64_t i = 0; i < n.int_value(); ++i) {
-    // codon = dna[3i : 3i + 3]
-    OV_LET(from, Val(3) * i);
-    OV_LET(to, Val(3) * i + 3);
-    OV_TRY(full.add(code.at(dna, from.int_value(), to.int_value() - from.int_value())));
+    // codon = dna[3i : 3i + 3]: the steps of 3 * i, 3 * i again and + 3 (small Ints, no
+    // failure), then the lookup and full += its answer.
+    if (!py::take_steps(3)) return py::work_limit();
+    OV_TRY(full.add(code.codon(dna, 3 * i)));
   }
   const PyValue translation = full.take();
   OV_LET(k, method(translation, "find", {"*"}));
