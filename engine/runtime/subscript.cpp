@@ -82,25 +82,49 @@ void index_appended(DictBox& d) {
   d.str_index.back() = static_cast<std::uint32_t>(n);
 }
 
-}  // namespace
+// Two texts byte for byte; short keys without a library call.
+[[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  if (a.size() > 16) return a == b;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
-std::optional<std::size_t> dict_find(DictBox& d, const PyValue& key) {
+// Position of the pair of d whose key equals the text `text`; `key` is that text as a value,
+// or null when the caller has none (one is made only if a key of another kind must compare).
+std::optional<std::size_t> find_text_key(DictBox& d, std::string_view text, const PyValue* key) {
   ReadBorrow r(d.borrow);
-  if (key.is_str()) {
-    if (d.items.size() >= kIndexFrom && (index_current(d) || build_str_index(d))) {
-      const std::size_t mask = d.str_index.size() - 2;
-      for (std::size_t slot = text_hash(key.str()) & mask; d.str_index[slot] != 0; slot = (slot + 1) & mask) {
-        const std::size_t i = d.str_index[slot] - 1;
-        if (str_equal(d.items[i].first, key)) return i;
-      }
-      return std::nullopt;
-    }
-    for (std::size_t i = 0; i < d.items.size(); ++i) {
-      const PyValue& k = d.items[i].first;
-      if (k.is_str() ? str_equal(k, key) : value_eq(k, key)) return i;
+  if (d.items.size() >= kIndexFrom && (index_current(d) || build_str_index(d))) {
+    const std::size_t mask = d.str_index.size() - 2;
+    for (std::size_t slot = text_hash(text) & mask; d.str_index[slot] != 0; slot = (slot + 1) & mask) {
+      const std::size_t i = d.str_index[slot] - 1;
+      if (same_text(d.items[i].first.str(), text)) return i;
     }
     return std::nullopt;
   }
+  PyValue made;
+  for (std::size_t i = 0; i < d.items.size(); ++i) {
+    const PyValue& k = d.items[i].first;
+    if (k.is_str()) {
+      if (same_text(k.str(), text)) return i;
+      continue;
+    }
+    if (key == nullptr) {
+      made = make_str(text);
+      key = &made;
+    }
+    if (value_eq(k, *key)) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> dict_find(DictBox& d, const PyValue& key) {
+  if (key.is_str()) return find_text_key(d, key.str(), &key);
+  ReadBorrow r(d.borrow);
   for (std::size_t i = 0; i < d.items.size(); ++i) {
     if (value_eq(d.items[i].first, key)) return i;
   }
@@ -209,6 +233,15 @@ PyResult get_item(const PyValue& obj, const PyValue& key) {
     case Tag::Match: return obj.ext()->get_item(key);
     default: return not_subscriptable();
   }
+}
+
+PyResult get_text_item(const PyValue& obj, std::string_view key) {
+  if (!obj.is_dict()) return get_item(obj, make_str(key));
+  DictBox& d = obj.dict();
+  auto i = find_text_key(d, key, nullptr);
+  if (!i) return key_error(value_repr(make_str(key)));
+  ReadBorrow r(d.borrow);
+  return d.items[*i].second;
 }
 
 Status set_item(const PyValue& obj, const PyValue& key, PyValue value) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/value.hpp"
@@ -12,6 +13,9 @@
 namespace py {
 
 PyResult get_item(const PyValue& obj, const PyValue& key);
+// obj[key] for a text key, as get_item(obj, make_str(key)); a dict is searched without
+// making the key.
+PyResult get_text_item(const PyValue& obj, std::string_view key);
 Status set_item(const PyValue& obj, const PyValue& key, PyValue value);
 PyResult get_slice(const PyValue& seq, std::optional<std::int64_t> start,
                    std::optional<std::int64_t> stop, std::optional<std::int64_t> step);

@@ -85,7 +85,7 @@ class SequenceTable {
   // table[key]
   [[nodiscard, gnu::always_inline]] const PyResult& operator[](std::string_view key) {
     const auto k = slot_of(key);
-    if (!k) [[unlikely]] return other_ = py::get_item(table_, text(key));
+    if (!k) [[unlikely]] return other_ = py::get_text_item(table_, key);
     if (const PyResult* kept = answers_.find(*k)) [[likely]] return *kept;
     return first_answer(*k, key);
   }
@@ -122,7 +122,7 @@ class SequenceTable {
   explicit SequenceTable(PyValue table) : table_(std::move(table)) {}
 
   [[gnu::noinline]] const PyResult& first_answer(std::size_t k, std::string_view key) {
-    return answers_.keep(k, py::get_item(table_, text(key)));
+    return answers_.keep(k, py::get_text_item(table_, key));
   }
 
  public:
