@@ -25,6 +25,9 @@ TEST(Subscript, GetItem) {
       {"{1: 'a'}[1.0]", get_item(d, F(1.0)), "str 'a'"},
       {"{1: 'a'}[2]", get_item(d, I(2)), "!Key: 2"},
       {"{1: 'a'}['k']", get_item(d, S("k")), "!Key: 'k'"},
+      {"{1: 'a'}['k'] by text", get_text_item(d, "k"), "!Key: 'k'"},
+      {"{1: 'a', 'k': 2}['k'] by text", get_text_item(D({{I(1), S("a")}, {S("k"), I(2)}}), "k"), "int 2"},
+      {"'abc'['k'] by text", get_text_item(S("abc"), "k"), "!Type: an integer is required"},
       {"5[0]", get_item(I(5), I(0)), "!Type: object is not subscriptable"},
   });
 }
@@ -152,6 +155,7 @@ TEST(Subscript, DictKeyIndexFollowsEveryChange) {
       auto got = get_item(d, k);
       auto at = scanned(k);
       ASSERT_EQ(got.has_value(), at.has_value());
+      ASSERT_EQ(show(get_text_item(d, k.str())), show(got));
       if (at) {
         EXPECT_TRUE(value_eq(*got, d.dict().items[*at].second));
       }
