@@ -131,6 +131,8 @@ std::optional<std::size_t> dict_find(DictBox& d, const PyValue& key) {
   return std::nullopt;
 }
 
+std::optional<std::size_t> dict_find_text(DictBox& d, std::string_view key) { return find_text_key(d, key, nullptr); }
+
 void dict_keys_changed(DictBox& d) noexcept { d.str_index.clear(); }
 
 namespace {

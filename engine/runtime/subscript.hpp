@@ -24,6 +24,8 @@ Expected<bool> op_contains(const PyValue& container, const PyValue& item);
 // Position of the pair of d whose key equals `key` (value_eq), read under a reader borrow. A
 // large dict of text keys is searched through its index.
 std::optional<std::size_t> dict_find(DictBox& d, const PyValue& key);
+// The same for a text key, without making it as a value.
+std::optional<std::size_t> dict_find_text(DictBox& d, std::string_view key);
 // Drops the key index of d; called by whatever removes, reorders or replaces its keys.
 void dict_keys_changed(DictBox& d) noexcept;
 
