@@ -117,7 +117,7 @@ class LetterLookup {
 
  private:
   [[gnu::noinline]] const PyResult& first_lookup(char c) {
-    return slots_.keep(static_cast<unsigned char>(c), py::get_item(table_, py::make_str(std::string_view(&c, 1))));
+    return slots_.keep(static_cast<unsigned char>(c), py::get_text_item(table_, std::string_view(&c, 1)));
   }
 
   const PyValue& table_;
@@ -139,11 +139,23 @@ struct StepTerms {
   Val dS;
 };
 
+StepTerms terms_of(Val v) { return {item(v, 0), item(v, 1)}; }
+
 StepTerms step_terms(const PyValue& pairs, const PyValue& key, const PyValue& rev) {
   auto direct = py::op_contains(pairs, key);
   if (!direct) return {py::fail(direct.error()), py::fail(direct.error())};
-  Val v = *direct ? item(pairs, key) : item(pairs, rev);
-  return {item(v, 0), item(v, 1)};
+  return terms_of(*direct ? item(pairs, key) : item(pairs, rev));
+}
+
+// The same for the keys as texts: a dict of pairs is searched once for key.
+StepTerms step_terms(const PyValue& pairs, std::string_view key, std::string_view rev) {
+  if (!pairs.is_dict()) return step_terms(pairs, py::make_str(key), py::make_str(rev));
+  py::DictBox& d = pairs.dict();
+  if (const auto at = py::dict_find_text(d, key)) {
+    py::ReadBorrow r(d.borrow);
+    return terms_of(d.items[*at].second);
+  }
+  return terms_of(py::get_text_item(pairs, rev));
 }
 
 // Whether every letter of seq is a nucleotide letter.
@@ -162,6 +174,7 @@ bool nucleotides_only(const std::string& seq) {
   RunningTotal h(dH.value());
   RunningTotal s(dS.value());
   std::vector<StepTerms> known;
+  known.reserve(25);
   std::array<std::int8_t, 25> slot;  // by the codes of the dinucleotide's two letters
   slot.fill(-1);
   for (std::size_t i = 0; i + 1 < seq.size(); ++i) {
@@ -169,10 +182,10 @@ bool nucleotides_only(const std::string& seq) {
     std::int8_t& k = slot[kNucleotideCode[static_cast<unsigned char>(seq[i])] * 5u +
                           kNucleotideCode[static_cast<unsigned char>(seq[i + 1])]];
     if (k < 0) {
-      std::string key = seq.substr(i, 2) + '/' + comp.substr(i, 2);
-      std::string rev(key.rbegin(), key.rend());
+      const char key[] = {seq[i], seq[i + 1], '/', comp[i], comp[i + 1]};
+      const char rev[] = {key[4], key[3], key[2], key[1], key[0]};
       k = static_cast<std::int8_t>(known.size());
-      known.push_back(step_terms(pairs, py::make_str(std::move(key)), py::make_str(std::move(rev))));
+      known.push_back(step_terms(pairs, std::string_view(key, 5), std::string_view(rev, 5)));
     }
     const StepTerms& terms = known[static_cast<std::size_t>(k)];
     OV_TRY(h.add(terms.dH.result()));
