@@ -54,23 +54,6 @@ py::Expected<Cleaned> cleaned(const PyValue& seq, bool allow_rna, bool allow_dna
   return Cleaned{std::move(parts.text), PyValue::boolean(parts.is_rna)};
 }
 
-// The letters of a cleaned sequence, in order, each a one-letter text: `for c in s`. The five
-// letters are made once and shared, where iterating a text makes a new text for every letter.
-py::Expected<std::vector<PyValue>> letters_of(const PyValue& s) {
-  if (!s.is_str()) return py::iterate_values(s);
-  // By table, not by a switch: the letters follow no pattern that branch prediction could learn.
-  std::array<PyValue, 256> alphabet{};
-  for (char c : {'A', 'C', 'G', 'T', 'U'}) alphabet[static_cast<unsigned char>(c)] = text(std::string_view(&c, 1));
-  std::vector<PyValue> letters;
-  letters.reserve(s.str().size());
-  for (char c : s.str()) {
-    const PyValue& letter = alphabet[static_cast<unsigned char>(c)];
-    if (!letter.is_str()) return py::iterate_values(s);  // not a cleaned sequence: the general walk
-    letters.push_back(letter);
-  }
-  return letters;
-}
-
 // A module table keyed by short sequence texts (a letter, a dinucleotide, a codon), read as
 // table[key]. A table gives the same answer (value or error) for the same key every time, so a
 // key of one to three letters A, C, G, T, U is looked up in the table the first time it is
@@ -166,9 +149,15 @@ class TextBuilder {
  public:
   explicit TextBuilder(std::size_t expected = 0) { text_.reserve(expected); }
   [[nodiscard]] py::Status add(const PyValue& piece) {
+    if (!piece.is_str()) {
+      if (!py::take_step()) return py::work_limit();
+      return py::unsupported_operand("+");
+    }
+    return add(std::string_view(piece.str()));
+  }
+  [[nodiscard]] py::Status add(std::string_view piece) {
     if (!py::take_step()) return py::work_limit();
-    if (!piece.is_str()) return py::unsupported_operand("+");
-    text_ += piece.str();
+    text_ += piece;
     return {};
   }
   [[nodiscard]] py::Status add(const PyResult& piece) {
@@ -180,6 +169,15 @@ class TextBuilder {
  private:
   std::string text_;
 };
+
+// `for c in s: t += table[c]` for a cleaned sequence s (ASCII letters): the partner strand in
+// the order of s.
+py::Expected<PyValue> partners_in_order(SequenceTable& table, const PyValue& s) {
+  const std::string_view letters = s.str();
+  TextBuilder partners(letters.size());
+  for (std::size_t i = 0; i < letters.size(); ++i) OV_TRY(partners.add(table[letters.substr(i, 1)]));
+  return partners.take();
+}
 
 // Whether t[i:i+3] is `codon`, for a cleaned sequence t (or its reverse complement) with
 // 0 <= i and i + 3 <= len(t).
@@ -348,16 +346,16 @@ PyResult cmb_reverse_complement_body(PyValue seq) {
   const PyValue& s = prepared.s;
   // A sequence without U is DNA, so its A pairs with T.
   OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
-  OV_LET(letters, letters_of(s));
-  TextBuilder complement(letters.size());
-  for (const PyValue& c : letters) OV_TRY(complement.add(table[c]));
+  OV_LET(complement, partners_in_order(table, s));
+  // for i in range(len(s) - 1, -1, -1): reverse += s[i]
+  const std::string_view letters = s.str();
   TextBuilder reverse(letters.size());
   OV_LET(last, len_(s) - 1);
-  for (std::int64_t i = last.int_value(); i >= 0; --i) OV_TRY(reverse.add(letters[static_cast<std::size_t>(i)]));
+  for (std::int64_t i = last.int_value(); i >= 0; --i) OV_TRY(reverse.add(letters.substr(static_cast<std::size_t>(i), 1)));
   OV_LET(reverse_complement, reverse_complement_seq(s, prepared.is_rna));
   return round_outputs(dict_of({
       {"reverse_complement", reverse_complement},
-      {"complement", complement.take()},
+      {"complement", complement},
       {"reverse", reverse.take()},
   }));
 }
@@ -563,10 +561,8 @@ PyResult cmb_oligo_molecular_weight_body(PyValue seq, PyValue strands) {
   if (equals_text(strands, "double")) {
     // The partner strand in the order of s: only its letters count for the mass.
     OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
-    OV_LET(letters, letters_of(s));
-    TextBuilder complement(letters.size());
-    for (const PyValue& c : letters) OV_TRY(complement.add(table[c]));
-    OV_TRY(mw = mw + oligo_mass(complement.take(), prepared.is_rna));
+    OV_LET(complement, partners_in_order(table, s));
+    OV_TRY(mw = mw + oligo_mass(complement, prepared.is_rna));
     ends = 2;
   }
   // One HPO3 less per strand for the 5'-hydroxyl ends of synthetic oligos.
