@@ -37,6 +37,15 @@ Val and_then(const Val& a, Rhs&& b) {
   return *holds ? Val(b()) : a;
 }
 
+// `x in ("a", "b")`: a text is one of the options when its bytes are; any other value is
+// looked for in the Tuple of the options, as `in` does.
+Val in_texts(const PyValue& x, std::initializer_list<std::string_view> options) {
+  if (x.is_str()) return PyValue::boolean(std::ranges::find(options, std::string_view(x.str())) != options.end());
+  std::vector<PyValue> tuple;
+  for (std::string_view option : options) tuple.push_back(text(option));
+  return in(x, py::make_tuple(std::move(tuple)));
+}
+
 // s.count(letter) for one ASCII letter: in UTF-8 the bytes equal to it, each a match of its own.
 Val count_of(const PyValue& s, char letter) {
   if (s.is_str()) return PyValue::from_int(std::ranges::count(s.str(), letter));
@@ -363,7 +372,7 @@ PyResult cmb_reverse_complement_body(PyValue seq) {
 PyResult cmb_transcribe_body(PyValue seq, PyValue strand) {
   OV_LET(prepared, cleaned(seq, false, true));
   const PyValue& s = prepared.s;
-  OV_TRY(require(in(strand, tuple_of({"coding", "template"})), "strand: coding or template"));
+  OV_TRY(require(in_texts(strand, {"coding", "template"}), "strand: coding or template"));
   OV_LET(source, equals_text(strand, "coding") ? PyResult(s)
                                                         : reverse_complement_seq(s, PyValue::boolean(false)));
   const PyValue T = text("T");
@@ -554,7 +563,7 @@ PyResult cmb_gc_content_body(PyValue seq) {
 PyResult cmb_oligo_molecular_weight_body(PyValue seq, PyValue strands) {
   OV_LET(prepared, cleaned(seq, true, true));
   const PyValue& s = prepared.s;
-  OV_TRY(require(in(strands, tuple_of({"single", "double"})), "strands: single or double"));
+  OV_TRY(require(in_texts(strands, {"single", "double"}), "strands: single or double"));
   Val mw = oligo_mass(s, prepared.is_rna);
   OV_TRY(mw);
   Val ends = 1;
