@@ -1,6 +1,7 @@
 // The methods of List, Tuple, Dict and Set values. Lookups are linear scans with value_eq, but
-// for a dict's keys, found as a subscript finds them (dict_find). Arguments are checked and iterables materialised before a receiver is
-// borrowed for writing, so a container may be passed to its own mutating method.
+// a dict's keys are found as a subscript finds them (dict_find). Arguments are checked and
+// iterables materialised before a receiver is borrowed for writing, so a container may be
+// passed to its own mutating method.
 #include <algorithm>
 #include <array>
 #include <optional>
