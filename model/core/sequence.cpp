@@ -50,7 +50,7 @@ constexpr std::array<std::uint8_t, 256> kCleanClass = [] {
 // The letters a cleaning kept, in order, up to the end or the first foreign character.
 struct KeptLetters {
   std::string text;
-  unsigned seen = 0;  // bit k: the letter kNucleotides[k] occurs
+  std::array<std::int64_t, 5> counts{};  // of the letter kNucleotides[k], by k
   bool foreign = false;
 };
 
@@ -61,12 +61,12 @@ py::Expected<CleanedSequence> accepted(KeptLetters kept, bool allow_rna, bool al
   if (kept.foreign) return py::value_error("the sequence may contain only A, C, G, T or U");
   if (!py::take_step()) return py::work_limit();
   if (kept.text.empty()) return py::value_error("the sequence is empty");
-  const bool has_t = (kept.seen & (1u << 3)) != 0;
-  const bool has_u = (kept.seen & (1u << 4)) != 0;
+  const bool has_t = kept.counts[3] != 0;
+  const bool has_u = kept.counts[4] != 0;
   if (has_t && has_u) return py::value_error("a sequence cannot contain both T and U");
   if (!(allow_rna || !has_u)) return py::value_error("give a DNA sequence (A, C, G, T)");
   if (!(allow_dna || !has_t)) return py::value_error("give an RNA sequence (A, C, G, U)");
-  return CleanedSequence{py::make_str(std::move(kept.text)), has_u};
+  return CleanedSequence{py::make_str(std::move(kept.text)), has_u, kept.counts};
 }
 
 // The letters of a text with characters beyond ASCII, whose upper case only str.upper knows.
@@ -80,7 +80,7 @@ py::Expected<KeptLetters> kept_beyond_ascii(const PyValue& seq) {
       kept.foreign = true;
       break;
     }
-    kept.seen |= 1u << kNucleotides.find(c);
+    ++kept.counts[kNucleotides.find(c)];
     kept.text += c;
   }
   return kept;
@@ -210,7 +210,7 @@ py::Expected<CleanedSequence> cleaned_sequence(const PyValue& seq, bool allow_rn
   for (char c : typed) {
     const std::uint8_t k = kCleanClass[static_cast<unsigned char>(c)];
     if (k < kNucleotides.size()) [[likely]] {
-      kept.seen |= 1u << k;
+      ++kept.counts[k];
       kept.text[n++] = kNucleotides[k];
     } else if (k != kSpace) {
       if (k == kMultiByte) {

@@ -115,8 +115,9 @@ class RunningTotal {
                                           const py::PyValue& allow_dna);
 // The same cleaning, its two results apart (no Tuple to unpack).
 struct CleanedSequence {
-  py::PyValue text;  // a Str of A, C, G, T or U
-  bool is_rna;       // whether text holds a U
+  py::PyValue text;                        // a Str of A, C, G, T or U
+  bool is_rna;                             // whether text holds a U
+  std::array<std::int64_t, 5> counts{};    // how many of each letter, by kNucleotideCode
 };
 [[nodiscard]] py::Expected<CleanedSequence> cleaned_sequence(const py::PyValue& seq, bool allow_rna, bool allow_dna);
 // The reverse complement (5' to 3') of a cleaned sequence by the RNA pairing when rna is true,
