@@ -56,11 +56,19 @@ Val count_of(const PyValue& s, char letter) {
 struct Cleaned {
   PyValue s;       // upper case, spaces dropped, only A, C, G, T or U
   PyValue is_rna;  // True when s holds a U
+  std::array<std::int64_t, 5> counts;
+
+  // len(s): a byte per letter.
+  Val length() const { return PyValue::from_int(static_cast<std::int64_t>(s.str().size())); }
+  // s.count(letter) of one of the five letters, counted while cleaning.
+  Val count(char letter) const {
+    return PyValue::from_int(counts[kNucleotideCode[static_cast<unsigned char>(letter)]]);
+  }
 };
 
 py::Expected<Cleaned> cleaned(const PyValue& seq, bool allow_rna, bool allow_dna) {
   OV_LET(parts, cleaned_sequence(seq, allow_rna, allow_dna));
-  return Cleaned{std::move(parts.text), PyValue::boolean(parts.is_rna)};
+  return Cleaned{std::move(parts.text), PyValue::boolean(parts.is_rna), parts.counts};
 }
 
 // A module table keyed by short sequence texts (a letter, a dinucleotide, a codon), read as
@@ -274,10 +282,9 @@ std::int64_t plain_codons(const std::vector<Codon>& kinds, std::int64_t i) {
 
 PyResult cmb_tm_basic_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, false, true));
-  const PyValue& s = prepared.s;
-  OV_LET(N, len_(s));
+  OV_LET(N, prepared.length());
   OV_TRY(require(Val(14) <= N, "the basic formula is for 14 nt or more (use the Wallace rule for shorter primers)"));
-  OV_LET(gc, count_of(s, 'G') + count_of(s, 'C'));
+  OV_LET(gc, prepared.count('G') + prepared.count('C'));
   OV_LET(Tm, Val(64.9) + (Val(41.0) * (Val(gc) - 16.4)) / N);
   return round_outputs(dict_of({
       {"Tm", Tm},
@@ -288,11 +295,10 @@ PyResult cmb_tm_basic_body(PyValue seq) {
 
 PyResult cmb_tm_wallace_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, false, true));
-  const PyValue& s = prepared.s;
-  OV_LET(N, len_(s));
+  OV_LET(N, prepared.length());
   OV_TRY(require(Val(2) <= N, "the primer needs at least 2 bases"));
-  OV_LET(AT, count_of(s, 'A') + count_of(s, 'T'));
-  OV_LET(GC, count_of(s, 'G') + count_of(s, 'C'));
+  OV_LET(AT, prepared.count('A') + prepared.count('T'));
+  OV_LET(GC, prepared.count('G') + prepared.count('C'));
   return round_outputs(dict_of({
       {"Tm", Val(2.0) * AT + Val(4.0) * GC},
       {"AT", AT},
@@ -302,11 +308,10 @@ PyResult cmb_tm_wallace_body(PyValue seq) {
 
 PyResult cmb_tm_salt_adjusted_body(PyValue seq, PyValue Na) {
   OV_LET(prepared, cleaned(seq, false, true));
-  const PyValue& s = prepared.s;
-  OV_LET(N, len_(s));
+  OV_LET(N, prepared.length());
   OV_TRY(require(Val(14) <= N, "the salt-adjusted formula is for 14 nt or more"));
   OV_TRY(check_positive("the sodium concentration", {Na}));
-  OV_LET(gc, count_of(s, 'G') + count_of(s, 'C'));
+  OV_LET(gc, prepared.count('G') + prepared.count('C'));
   OV_LET(gc_percent, (Val(100.0) * gc) / N);
   // Na arrives in mol/m^3; the formula takes mol/L.
   OV_LET(Tm, ((Val(81.5) + Val(0.41) * gc_percent) - Val(600.0) / N) +
@@ -322,7 +327,7 @@ PyResult cmb_tm_salt_adjusted_body(PyValue seq, PyValue Na) {
 PyResult cmb_tm_nearest_neighbor_body(PyValue seq, PyValue Na, PyValue c1, PyValue c2) {
   OV_LET(prepared, cleaned(seq, false, true));
   const PyValue& s = prepared.s;
-  OV_LET(N, len_(s));
+  OV_LET(N, prepared.length());
   OV_TRY(require(Val(2) <= N, "the sequence needs at least 2 bases"));
   OV_TRY(check_positive("Na and c1", {Na, c1}));
   OV_TRY(check_nonnegative("c2", {c2}));
@@ -359,7 +364,7 @@ PyResult cmb_reverse_complement_body(PyValue seq) {
   // for i in range(len(s) - 1, -1, -1): reverse += s[i]
   const std::string_view letters = s.str();
   TextBuilder reverse(letters.size());
-  OV_LET(last, len_(s) - 1);
+  OV_LET(last, prepared.length() - 1);
   for (std::int64_t i = last.int_value(); i >= 0; --i) OV_TRY(reverse.add(letters.substr(static_cast<std::size_t>(i), 1)));
   OV_LET(reverse_complement, reverse_complement_seq(s, prepared.is_rna));
   return round_outputs(dict_of({
@@ -476,7 +481,7 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
   const PyValue& s = prepared.s;
   OV_TRY(require(and_then(PyValue::boolean(is_integer(min_aa)), [&] { return Val(1) <= min_aa; }),
                  "min_aa must be a whole number of codons, at least 1"));
-  OV_LET(n, len_(s));
+  OV_LET(n, prepared.length());
   PyValue best = PyValue::none();
   Val count = 0;
   OV_LET(code, SequenceTable::load(const_genetic_code()));
@@ -545,18 +550,17 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
 
 PyResult cmb_gc_content_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, true, true));
-  const PyValue& s = prepared.s;
-  OV_LET(nG, count_of(s, 'G'));
-  OV_LET(nC, count_of(s, 'C'));
-  OV_LET(N, len_(s));
+  OV_LET(nG, prepared.count('G'));
+  OV_LET(nC, prepared.count('C'));
+  OV_LET(N, prepared.length());
   return round_outputs(dict_of({
       {"gc_fraction", (Val(nG) + nC) / N},
       {"gc_percent", (Val(100.0) * (Val(nG) + nC)) / N},
       {"length", N},
       {"G", nG},
       {"C", nC},
-      {"A", count_of(s, 'A')},
-      {"T_or_U", count_of(s, py::truthy(prepared.is_rna) ? 'U' : 'T')},
+      {"A", prepared.count('A')},
+      {"T_or_U", prepared.count(py::truthy(prepared.is_rna) ? 'U' : 'T')},
   }));
 }
 
@@ -585,7 +589,7 @@ PyResult cmb_oligo_molecular_weight_body(PyValue seq, PyValue strands) {
 PyResult cmb_oligo_extinction_coefficient_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, false, true));
   const PyValue& s = prepared.s;
-  OV_LET(n, len_(s));
+  OV_LET(n, prepared.length());
   Val eps = 0.0;
   if (py::value_eq(n, PyValue::from_int(1))) {
     eps = item(const_base_extinction(), s);
