@@ -380,27 +380,28 @@ PyResult cmb_transcribe_body(PyValue seq, PyValue strand) {
   OV_TRY(require(in_texts(strand, {"coding", "template"}), "strand: coding or template"));
   OV_LET(source, equals_text(strand, "coding") ? PyResult(s)
                                                         : reverse_complement_seq(s, PyValue::boolean(false)));
-  const PyValue T = text("T");
-  const PyValue U = text("U");
   PyValue transcript;
+  Val length = 0;
   if (source.is_str() && py::str_is_ascii(source)) {
     // One byte per letter: T becomes U in place (a select, not a branch on random letters).
-    std::string mRNA;
-    mRNA.reserve(source.str().size());
-    for (char c : source.str()) {
-      if (!py::take_step()) return py::work_limit();  // mRNA += "U" or c
-      mRNA += c == 'T' ? 'U' : c;
-    }
+    // Each mRNA += "U" or c is a step, and nothing else in the walk can fail.
+    std::string mRNA(source.str());
+    if (!py::take_steps(mRNA.size())) return py::work_limit();
+    for (char& c : mRNA) c = c == 'T' ? 'U' : c;
+    length = PyValue::from_int(static_cast<std::int64_t>(mRNA.size()));
     transcript = py::make_str(std::move(mRNA));
   } else {
+    const PyValue T = text("T");
+    const PyValue U = text("U");
     OV_LET(letters, py::iterate_values(source));
     TextBuilder mRNA(letters.size());
     for (const PyValue& c : letters) OV_TRY(mRNA.add(py::value_eq(c, T) ? U : c));
     transcript = mRNA.take();
+    length = len_(transcript);
   }
   return round_outputs(dict_of({
       {"mRNA", transcript},
-      {"length", len_(transcript)},
+      {"length", length},
   }));
 }
 
