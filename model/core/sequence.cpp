@@ -66,7 +66,9 @@ py::Expected<CleanedSequence> accepted(KeptLetters kept, bool allow_rna, bool al
   if (has_t && has_u) return py::value_error("a sequence cannot contain both T and U");
   if (!(allow_rna || !has_u)) return py::value_error("give a DNA sequence (A, C, G, T)");
   if (!(allow_dna || !has_t)) return py::value_error("give an RNA sequence (A, C, G, U)");
-  return CleanedSequence{py::make_str(std::move(kept.text)), has_u, kept.counts};
+  PyValue text = py::make_str(std::move(kept.text));
+  static_cast<const py::StrBox*>(text.box())->ascii = 1;  // letters only: no reader need look
+  return CleanedSequence{std::move(text), has_u, kept.counts};
 }
 
 // The letters of a text with characters beyond ASCII, whose upper case only str.upper knows.
