@@ -172,7 +172,7 @@ class TextBuilder {
     }
     return add(std::string_view(piece.str()));
   }
-  [[nodiscard]] py::Status add(std::string_view piece) {
+  [[nodiscard, gnu::always_inline]] py::Status add(std::string_view piece) {
     if (!py::take_step()) return py::work_limit();
     text_ += piece;
     return {};
@@ -361,16 +361,15 @@ PyResult cmb_reverse_complement_body(PyValue seq) {
   // A sequence without U is DNA, so its A pairs with T.
   OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
   OV_LET(complement, partners_in_order(table, s));
-  // for i in range(len(s) - 1, -1, -1): reverse += s[i]
-  const std::string_view letters = s.str();
-  TextBuilder reverse(letters.size());
+  // for i in range(len(s) - 1, -1, -1): reverse += s[i], a step each; nothing else can fail.
   OV_LET(last, prepared.length() - 1);
-  for (std::int64_t i = last.int_value(); i >= 0; --i) OV_TRY(reverse.add(letters.substr(static_cast<std::size_t>(i), 1)));
+  if (!py::take_steps(static_cast<std::uint64_t>(last.int_value() + 1))) return py::work_limit();
+  const PyValue reverse = py::make_str(std::string(s.str().rbegin(), s.str().rend()));
   OV_LET(reverse_complement, reverse_complement_seq(s, prepared.is_rna));
   return round_outputs(dict_of({
       {"reverse_complement", reverse_complement},
       {"complement", complement},
-      {"reverse", reverse.take()},
+      {"reverse", reverse},
   }));
 }
 
