@@ -92,8 +92,24 @@ void index_appended(DictBox& d) {
   return true;
 }
 
+// The scan of find_text_key from the pair `from` on, the first key of another kind than text:
+// such keys compare through value_eq, with the text made as a value if the caller has none.
+[[gnu::noinline]] std::optional<std::size_t> find_text_among_kinds(DictBox& d, std::size_t from, std::string_view text,
+                                                                  const PyValue* key) {
+  PyValue made;
+  if (key == nullptr) {
+    made = make_str(text);
+    key = &made;
+  }
+  for (std::size_t i = from; i < d.items.size(); ++i) {
+    const PyValue& k = d.items[i].first;
+    if (k.is_str() ? same_text(k.str(), text) : value_eq(k, *key)) return i;
+  }
+  return std::nullopt;
+}
+
 // Position of the pair of d whose key equals the text `text`; `key` is that text as a value,
-// or null when the caller has none (one is made only if a key of another kind must compare).
+// or null when the caller has none.
 std::optional<std::size_t> find_text_key(DictBox& d, std::string_view text, const PyValue* key) {
   ReadBorrow r(d.borrow);
   if (d.items.size() >= kIndexFrom && (index_current(d) || build_str_index(d))) {
@@ -104,18 +120,10 @@ std::optional<std::size_t> find_text_key(DictBox& d, std::string_view text, cons
     }
     return std::nullopt;
   }
-  PyValue made;
   for (std::size_t i = 0; i < d.items.size(); ++i) {
     const PyValue& k = d.items[i].first;
-    if (k.is_str()) {
-      if (same_text(k.str(), text)) return i;
-      continue;
-    }
-    if (key == nullptr) {
-      made = make_str(text);
-      key = &made;
-    }
-    if (value_eq(k, *key)) return i;
+    if (!k.is_str()) [[unlikely]] return find_text_among_kinds(d, i, text, key);
+    if (same_text(k.str(), text)) return i;
   }
   return std::nullopt;
 }
