@@ -165,7 +165,7 @@ class SequenceTable {
 class TextBuilder {
  public:
   explicit TextBuilder(std::size_t expected = 0) { text_.reserve(expected); }
-  [[nodiscard]] py::Status add(const PyValue& piece) {
+  [[nodiscard, gnu::always_inline]] py::Status add(const PyValue& piece) {
     if (!piece.is_str()) {
       if (!py::take_step()) return py::work_limit();
       return py::unsupported_operand("+");
@@ -174,7 +174,11 @@ class TextBuilder {
   }
   [[nodiscard, gnu::always_inline]] py::Status add(std::string_view piece) {
     if (!py::take_step()) return py::work_limit();
-    text_ += piece;
+    if (piece.size() == 1) {
+      text_.push_back(piece[0]);  // a letter: no copy call
+    } else {
+      text_ += piece;
+    }
     return {};
   }
   [[nodiscard]] py::Status add(const PyResult& piece) {
