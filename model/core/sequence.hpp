@@ -85,19 +85,24 @@ class RunningTotal {
   explicit RunningTotal(py::PyValue start) : value_(std::move(start)) {
     if (value_.is_float()) sum_ = value_.float_value();
   }
-  [[nodiscard]] py::Status add(const py::PyResult& y) { return update<false>(y); }
-  [[nodiscard]] py::Status sub(const py::PyResult& y) { return update<true>(y); }
+  [[nodiscard, gnu::always_inline]] py::Status add(const py::PyResult& y) { return update<false>(y); }
+  [[nodiscard, gnu::always_inline]] py::Status sub(const py::PyResult& y) { return update<true>(y); }
   py::PyValue value() const { return value_.is_float() ? py::PyValue::from_float(sum_) : value_; }
 
  private:
   template <bool Minus>
-  py::Status update(const py::PyResult& y) {
-    if (!y) return py::fail(y.error());
-    if (value_.is_float() && y->is_float()) [[likely]] {
+  [[gnu::always_inline]] py::Status update(const py::PyResult& y) {
+    if (y && value_.is_float() && y->is_float()) [[likely]] {
       if (!py::take_step()) return py::work_limit();
       sum_ = Minus ? sum_ - y->float_value() : sum_ + y->float_value();
       return {};
     }
+    return update_by_runtime<Minus>(y);
+  }
+  // An error, or an operand other than two Floats: the runtime's operator.
+  template <bool Minus>
+  [[gnu::noinline]] py::Status update_by_runtime(const py::PyResult& y) {
+    if (!y) return py::fail(y.error());
     py::PyResult r = Minus ? py::op_sub(value(), *y) : py::op_add(value(), *y);
     if (!r) return py::fail(std::move(r.error()));
     value_ = std::move(*r);
