@@ -118,7 +118,7 @@ class RunningTotal {
 // the Tuple (text, is_rna), or the refusal the user sees.
 [[nodiscard]] py::PyResult clean_sequence(const py::PyValue& seq, const py::PyValue& allow_rna,
                                           const py::PyValue& allow_dna);
-// The same cleaning, its two results apart (no Tuple to unpack).
+// The same cleaning, its results apart (no Tuple to unpack), with how many of each letter.
 struct CleanedSequence {
   py::PyValue text;                        // a Str of A, C, G, T or U
   bool is_rna;                             // whether text holds a U
