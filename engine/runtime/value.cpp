@@ -141,6 +141,8 @@ void release_sequence(B* box) noexcept {
     return;
   }
   if constexpr (requires { box->borrow; }) box->borrow = 0;
+  // The index of a Dict's text keys describes keys it no longer has.
+  if constexpr (requires { box->str_index; }) std::exchange(box->str_index, {});
   Pool::keep(box);
 }
 

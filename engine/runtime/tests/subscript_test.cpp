@@ -164,6 +164,29 @@ TEST(Subscript, DictKeyIndexFollowsEveryChange) {
   }
 }
 
+// A released Dict is kept for reuse: the next one made must not find its keys through the index
+// of the keys the released one had (the same count of text keys, other texts).
+TEST(Subscript, ReusedDictHasNoIndexOfItsPastKeys) {
+  auto dict_of_keys = [](const char* prefix) {
+    std::vector<PyPair> pairs;
+    for (int i = 0; i < 12; ++i) pairs.emplace_back(S(prefix + std::to_string(i)), I(i));
+    return make_dict(std::move(pairs));
+  };
+  for (int round = 0; round < 2; ++round) {
+    {
+      PyValue before = dict_of_keys("old");
+      ASSERT_TRUE(get_item(before, S("old3")));  // makes the index
+    }
+    PyValue after = dict_of_keys("new");
+    for (int i = 0; i < 12; ++i) {
+      auto got = get_item(after, S("new" + std::to_string(i)));
+      ASSERT_TRUE(got) << "new" << i;
+      EXPECT_EQ(got->int_value(), i);
+      EXPECT_FALSE(get_item(after, S("old" + std::to_string(i))));
+    }
+  }
+}
+
 TEST(Subscript, LiveIteratorKeepsItsListAlive) {
   auto it = iter_start(L({S("kept")}));
   ASSERT_TRUE(it);
