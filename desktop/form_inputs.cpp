@@ -79,12 +79,14 @@ void input_widget(FormField& field, std::size_t position, const std::optional<st
                                                 : "leave empty for the default";
     if (focus && *focus == field.symbol) ImGui::SetKeyboardFocusHere();
     text_box("##value", hint, field.value);
+    remember_item(cat("Value:", field.symbol));
     enter_rule(compute_requested);
   }
   if (has_unit(field)) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(kUnitBoxWidth);
     text_box("##unit", "", field.unit);
+    remember_item(cat("Unit:", field.symbol));
     if (ImGui::IsItemHovered()) {
       ImGui::SetTooltip("%s", cat("Unit (any unit of the same kind, e.g. ", field.unit_hint, ")").c_str());
     }
@@ -110,13 +112,22 @@ void field_row(std::span<const std::size_t> positions, std::vector<FormField>& f
                const std::optional<std::string>& focus, bool& compute_requested) {
   const int columns = static_cast<int>(positions.size());
   if (columns == 0) return;
+  // Labels and boxes in rows of their own: within one table row the toolkit lowers a cell's
+  // first text to the baseline of a box in the cell before, which put the columns out of line.
   if (ImGui::BeginTable("##fields", columns, ImGuiTableFlags_SizingStretchSame, ImVec2(region_width(), 0.0f))) {
+    ImGui::TableNextRow();
     for (std::size_t p : positions) {
       ImGui::TableNextColumn();
       ImGui::PushID(static_cast<int>(p));
       ImGui::PushTextWrapPos(0.0f);
       field_label(fields[p], muted, accent);
       ImGui::PopTextWrapPos();
+      ImGui::PopID();
+    }
+    ImGui::TableNextRow();
+    for (std::size_t p : positions) {
+      ImGui::TableNextColumn();
+      ImGui::PushID(static_cast<int>(p));
       input_widget(fields[p], p, focus, compute_requested);
       ImGui::PopID();
     }

@@ -53,6 +53,12 @@ void model_overview(AppState& state, Ui& ui, const Palette& palette) {
       const bool selected = current && current->model_id == model->id && current->key == cap.key;
       ImGui::PushID(&cap);
       if (ImGui::Selectable(cap.title.c_str(), selected)) clicked = cap.key;
+      remember_item(cat("Overview:", cap.key));
+      // A title wider than the panel is cut at its edge: the whole title shows on hover.
+      const float text_right = ImGui::GetItemRectMin().x + ImGui::CalcTextSize(cap.title.c_str()).x;
+      if (ImGui::IsItemHovered() && text_right > ImGui::GetWindowDrawList()->GetClipRectMax().x) {
+        ImGui::SetTooltip("%s", cap.title.c_str());
+      }
       ImGui::PopID();
       if (selected && reveal) ImGui::SetScrollHereY(0.5f);
     }

@@ -31,7 +31,7 @@ void equation_frame(const Palette& palette, Fn draw) {
   ImGui::SetCursorScreenPos(ImVec2(start.x + 14.0f, start.y + 10.0f));
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(std::max(width - 28.0f, 1.0f), 0.0f));
-  draw();
+  draw(start.x + width - 14.0f);
   ImGui::EndGroup();
   const ImVec2 end(start.x + width, ImGui::GetItemRectMax().y + 10.0f);
   splitter.SetCurrentChannel(dl, 0);
@@ -55,11 +55,11 @@ typeset::ImGuiMeasurer formula_measurer() {
   });
 }
 
-void draw_statement_formula(const CapData& cap, const Palette& palette) {
+void draw_statement_formula(const CapData& cap, const Palette& palette, float right) {
   std::vector<typeset::PlainRun> runs;
   runs.reserve(cap.eq.size());
   for (const EqRun& run : cap.eq) runs.push_back({run.text, run.style});
-  typeset::paint_formula(formula_fonts(), cap.math ? &*cap.math : nullptr, runs, to_imu32(palette.text));
+  typeset::paint_formula(formula_fonts(), cap.math ? &*cap.math : nullptr, runs, to_imu32(palette.text), right);
 }
 
 void statement_view(std::string_view model_id, const CapData* cap, std::string_view name, std::string_view topic,
@@ -71,7 +71,7 @@ void statement_view(std::string_view model_id, const CapData* cap, std::string_v
   if (!cap) return;
   if (!cap->eq.empty() || cap->math) {
     space(4.0f);
-    equation_frame(palette, [&] { draw_statement_formula(*cap, palette); });
+    equation_frame(palette, [&](float right) { draw_statement_formula(*cap, palette, right); });
   }
   if (!cap->purpose.empty()) {
     space(4.0f);
@@ -81,7 +81,7 @@ void statement_view(std::string_view model_id, const CapData* cap, std::string_v
     space(4.0f);
     bold_label(palette.muted, "Holds when");
     typeset::condition_lines(formula_fonts(), to_imu32(palette.text), to_imu32(palette.accent), cap->conditions,
-                             cap->cond_math);
+                             cap->cond_math, ImGui::GetCursorScreenPos().x + region_width());
   }
 }
 

@@ -18,7 +18,7 @@ void statement_view(std::string_view model_id, const CapData* cap, std::string_v
 typeset::ImGuiMeasurer formula_measurer();
 
 // The equation inside the statement's frame: its formula tree typeset, or the plain runs, raised
-// and lowered where styled, when it has no valid tree.
-void draw_statement_formula(const CapData& cap, const Palette& palette);
+// and lowered where styled, when it has no valid tree; kept left of the screen x `right`.
+void draw_statement_formula(const CapData& cap, const Palette& palette, float right);
 
 }  // namespace desktop

@@ -75,6 +75,9 @@ void push_key(std::string_view name, bool down) {
   if (key == "escape") sc = SDL_SCANCODE_ESCAPE;
   if (key == "down") sc = SDL_SCANCODE_DOWN;
   if (key == "up") sc = SDL_SCANCODE_UP;
+  if (key == "a") sc = SDL_SCANCODE_A;
+  if (key == "tab") sc = SDL_SCANCODE_TAB;
+  if (key == "backspace") sc = SDL_SCANCODE_BACKSPACE;
   if (sc == SDL_SCANCODE_UNKNOWN) return;
   SDL_Event e;
   SDL_zero(e);
@@ -83,6 +86,8 @@ void push_key(std::string_view name, bool down) {
   e.key.keysym.scancode = sc;
   e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
   e.key.keysym.mod = mod;
+  // The toolkit's backend reads the modifiers from SDL's state, not from the event.
+  SDL_SetModState(down ? static_cast<SDL_Keymod>(mod) : KMOD_NONE);
   SDL_PushEvent(&e);
 }
 

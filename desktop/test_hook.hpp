@@ -5,12 +5,13 @@
 //   theme=N         flip the theme               scroll=N:Y scroll the page to Y points
 //   open=N:KEY      open a capability of the model and compute it
 //   page=N:KEY      open a capability of the model without computing
-//   key=N:NAME      press a key: k, enter, escape, up, down, each optionally "ctrl+"
+//   key=N:NAME      press a key: k, a, enter, escape, up, down, tab, backspace, each optionally "ctrl+"
 //   type=N:TEXT     type text into the focused widget
 //   state=N         print the page, request number, busy flag, result, search text, About, theme
 //   size=N:WxH      ask for a new inner size of the window
 //   shot=N:PATH     write what frame N drew as a PNG
-//   click=N:NAME    click a named control (Compute, Reset, Theme, Copy:SYMBOL) drawn in the last frame
+//   click=N:NAME    click a named control (Compute, Reset, Theme, Copy:SYMBOL,
+//                   Value:SYMBOL and Unit:SYMBOL of a form field) drawn in the last frame
 //   ready=N         hold at frame N, drawing, until no compute is running, the figures are
 //                   drawn in the current theme and a typed search has its index (at most a minute)
 //   wait=N:PATH     hold at frame N, drawing, until the file PATH exists (at most a minute)

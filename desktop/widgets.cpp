@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/theme.hpp"
@@ -32,15 +33,62 @@ void draw_text(std::string_view text, ImFont* f, const ImVec4* color) {
   ImGui::PushFont(f);
   if (color) ImGui::PushStyleColor(ImGuiCol_Text, *color);
   // Wrap at the enclosing card's edge when there is one, else at the region's edge.
-  const float wrap = ImGui::GetCurrentWindow()->DC.TextWrapPos;
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float wrap = window->DC.TextWrapPos;
   ImGui::PushTextWrapPos(wrap > 0.0f ? wrap : 0.0f);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  const float width = ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap > 0.0f ? wrap : 0.0f);
+  const std::string lines = wrapped_lines(text, f, ImGui::GetFontSize(), width);
+  ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
   ImGui::PopTextWrapPos();
   if (color) ImGui::PopStyleColor();
   ImGui::PopFont();
 }
 
 }  // namespace
+
+const char* wrap_stop(const ImFont* f, float size, const char* line, const char* end, float width) {
+  const char* stop = f->CalcWordWrapPositionA(size / f->FontSize, line, end, width);
+  if (stop > line && stop < end && *stop != ' ' && *stop != '\n' && stop[-1] != ' ') {
+    // The toolkit may break after a "." or ",", which splits "8.826" into "8." and "826": break at
+    // the last blank instead, when the line has one.
+    const char* blank = stop;
+    while (blank > line && blank[-1] != ' ') --blank;
+    if (blank > line) stop = blank - 1;
+  }
+  if (stop == line && line < end) {
+    stop = line + 1;
+    while (stop < end && (static_cast<unsigned char>(*stop) & 0xC0) == 0x80) ++stop;
+  }
+  return stop;
+}
+
+std::string wrapped_lines(std::string_view text, const ImFont* f, float size, float width) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* para_end = p;
+    while (para_end < end && *para_end != '\n') ++para_end;
+    const char* line = p;
+    while (true) {
+      const char* stop = line < para_end ? wrap_stop(f, size, line, para_end, width) : para_end;
+      if (stop >= para_end) {
+        out.append(line, para_end);
+        break;
+      }
+      const char* last = stop;
+      while (last > line && last[-1] == ' ') --last;
+      out.append(line, last);
+      out.push_back('\n');
+      line = stop;
+      while (line < para_end && *line == ' ') ++line;
+    }
+    if (para_end < end) out.push_back('\n');
+    p = para_end + 1;
+  }
+  return out;
+}
 
 void begin_card(const Palette& palette, float width) {
   auto& cards = open_cards();
@@ -120,8 +168,7 @@ bool link(std::string_view text, const void* id, Rgba color) {
   const char* line = begin;
   float y = pos.y;
   while (line < end) {
-    const char* stop = f->CalcWordWrapPositionA(size / f->FontSize, line, end, wrap);
-    if (stop == line) stop = line + 1;
+    const char* stop = wrap_stop(f, size, line, end, wrap);
     const char* draw_end = stop;
     while (draw_end > line && (draw_end[-1] == ' ' || draw_end[-1] == '\n')) --draw_end;
     dl->AddText(f, size, ImVec2(pos.x, y), col, line, draw_end);

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "desktop/fonts.hpp"
 #include "desktop/palette.hpp"
+
+struct ImFont;
 
 namespace desktop {
 
@@ -27,6 +30,13 @@ void styled_text(std::string_view text, TextStyle style, Rgba color);
 // A text link in the theme's hyperlink colour, wrapping within the region; true when clicked.
 // `id` makes links with equal texts distinct.
 bool link(std::string_view text, const void* id, Rgba color);
+
+// Where a line of text that starts at `line` ends when it may be `width` wide at `size` points:
+// at a blank where the line has one, so that a number such as 8.826 is never split after its
+// point; a word wider than the line is cut where it must be.
+const char* wrap_stop(const ImFont* f, float size, const char* line, const char* end, float width);
+// The text with a line break at every place it wraps (blanks at the breaks dropped).
+std::string wrapped_lines(std::string_view text, const ImFont* f, float size, float width);
 
 // The width the current card or column lays out at (the toolkit's own region may be wider).
 float region_width();

@@ -1,10 +1,12 @@
 // Developer tool: the capability search's JSON answer for a query over the shipped model.
 //
 //   search_tool "melting temperature" [LIMIT]      (LIMIT defaults to 20)
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "engine/reader/index.hpp"
 #include "engine/reader/search.hpp"
@@ -17,13 +19,13 @@ int main(int argc, char** argv) {
   }
   std::size_t limit = 20;
   if (argc == 3) {
-    char* end = nullptr;
-    const unsigned long long n = std::strtoull(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0') {
+    // Digits only: strtoull would take "-1" as the largest count and an overflow as its limit.
+    const std::string_view text = argv[2];
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), limit);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
       std::fprintf(stderr, "not a limit: %s\n", argv[2]);
       return 2;
     }
-    limit = static_cast<std::size_t>(n);
   }
   reader::set_pack_source(&cmb::get_model);
   std::cout << reader::search_json(argv[1], limit) << '\n';

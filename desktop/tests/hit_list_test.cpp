@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <imgui_internal.h>
+
 #include "desktop/capability_page.hpp"
 #include "desktop/search.hpp"
 #include "headless.hpp"
@@ -116,6 +118,23 @@ TEST_F(HitList, AnUnchangedBoxIsAnsweredByTheCache) {
   for (int i = 0; i < 10; ++i) gui.frame(state, ui);
   EXPECT_EQ(g_calls, calls);
   EXPECT_EQ(search_runs(), runs);
+}
+
+// The overview cuts a long title at the panel's edge; hovering it shows the whole title.
+TEST_F(HitList, ClippedOverviewTitlesShowInFullOnHover) {
+  const auto hover_tooltip = [&](const char* key) {
+    open_capability(state, ui, "cell_molecular_biology", key, false);  // opens its topic
+    for (int i = 0; i < 3; ++i) gui.frame(state, ui);
+    const auto r = item_rect(std::string("Overview:") + key);
+    if (!r) return std::string("no item");
+    ImGui::GetIO().MousePos = ImVec2(r->x + r->width / 2, r->y + r->height / 2);
+    gui.frame(state, ui);
+    gui.frame(state, ui);
+    ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    return std::string(tip && tip->Active ? "tooltip" : "none");
+  };
+  EXPECT_EQ(hover_tooltip("cmb_enzyme_assay_activity"), "tooltip");
+  EXPECT_EQ(hover_tooltip("cmb_gc_content"), "none");
 }
 
 }  // namespace

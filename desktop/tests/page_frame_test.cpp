@@ -50,6 +50,21 @@ TEST_F(PageFrames, CtrlEnterAndEnterCompute) {
   settle();
 }
 
+// The boxes of one row of fields, and their labels, stand on one line.
+TEST_F(PageFrames, FieldsOfOneRowAreInLine) {
+  open("cmb_c1v1_dilution");
+  gui.frame(state, ui);
+  const auto c1 = item_rect("Value:C1");
+  const auto c2 = item_rect("Value:C2");
+  const auto u2 = item_rect("Unit:C2");
+  const auto v2 = item_rect("Value:V2");
+  ASSERT_TRUE(c1 && c2 && u2 && v2);
+  EXPECT_GT(c2->x, c1->x);  // two columns at this width
+  EXPECT_EQ(c2->y, c1->y);
+  EXPECT_EQ(u2->y, c1->y);
+  EXPECT_GT(v2->y, c1->y + c1->height);
+}
+
 TEST_F(PageFrames, EnterInATextBoxComputesWithTheTypedValue) {
   CapabilityPage& page = open("cmb_tm_salt_adjusted");
   state.focus_input = "seq";

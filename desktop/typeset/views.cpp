@@ -12,6 +12,11 @@
 namespace typeset {
 namespace {
 
+// The width from the cursor to the region's edge or to `right`, whichever is nearer.
+float available_width(float right) {
+  return std::min(ImGui::GetContentRegionAvail().x, right - ImGui::GetCursorScreenPos().x);
+}
+
 // Takes a rectangle for one laid-out line and paints it there, clipped to the rectangle grown by
 // 2 pixels; `pad` is the space above the ink.
 void place_box(const LayoutBox& box, float available, float pad, std::uint32_t colour) {
@@ -29,7 +34,7 @@ void place_box(const LayoutBox& box, float available, float pad, std::uint32_t c
 
 // The plain runs as one wrapping text: plain runs at 20 pixels centred on their line, raised and
 // lowered ones at 13.2 against its top or bottom.
-void paint_plain(const ImGuiMeasurer& fonts, std::span<const PlainRun> runs, std::uint32_t colour) {
+void paint_plain(const ImGuiMeasurer& fonts, std::span<const PlainRun> runs, std::uint32_t colour, float right) {
   constexpr float kLine = 20.0f;
   constexpr float kScript = 13.2f;
   struct Piece {
@@ -38,7 +43,7 @@ void paint_plain(const ImGuiMeasurer& fonts, std::span<const PlainRun> runs, std
     std::string_view text;
   };
   std::vector<Piece> pieces;
-  const float available = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  const float available = std::max(available_width(right), 1.0f);
   float x = 0.0f;
   float line_top = 0.0f;
   float widest = 0.0f;
@@ -79,37 +84,38 @@ void paint_plain(const ImGuiMeasurer& fonts, std::span<const PlainRun> runs, std
 }  // namespace
 
 void paint_formula(const ImGuiMeasurer& fonts, const json::Value* math, std::span<const PlainRun> plain,
-                   std::uint32_t text_colour) {
+                   std::uint32_t text_colour, float right) {
   if (math && validate_formula(*math)) {
-    const float available = std::max(ImGui::GetContentRegionAvail().x, kMinimumWidth);
+    const float available = std::max(available_width(right), kMinimumWidth);
     const LayoutContext ctx{fonts, text_colour, text_colour};
     for (const LayoutBox& line : equation_lines(ctx, *math, available)) place_box(line, available, 2.0f, text_colour);
     return;
   }
-  paint_plain(fonts, plain, text_colour);
+  paint_plain(fonts, plain, text_colour, right);
 }
 
 void formula_view(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std::uint32_t bullet_colour,
-                  const json::Value* tree, const json::Value& condition) {
+                  const json::Value* tree, const json::Value& condition, float right) {
   ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(bullet_colour), "•");
   ImGui::SameLine();
   if (tree) {
-    const float available = std::max(ImGui::GetContentRegionAvail().x, kMinimumWidth);
+    const float available = std::max(available_width(right), kMinimumWidth);
     const LayoutContext ctx{fonts, formula_colour, formula_colour};
     place_box(condition_box(ctx, *tree, available), available, 1.0f, formula_colour);
     return;
   }
   const std::string text = condition.is_string() ? condition.as_string() : json::to_json(condition);
-  ImGui::PushTextWrapPos(0.0f);
+  ImGui::PushTextWrapPos(right < FLT_MAX ? ImGui::GetCursorPosX() + available_width(right) : 0.0f);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
 }
 
 void condition_lines(const ImGuiMeasurer& fonts, std::uint32_t formula_colour, std::uint32_t bullet_colour,
-                     std::span<const json::Value> conditions, std::span<const std::optional<json::Value>> cond_math) {
+                     std::span<const json::Value> conditions, std::span<const std::optional<json::Value>> cond_math,
+                     float right) {
   std::size_t index = 0;
   for (const json::Value& condition : conditions)
-    formula_view(fonts, formula_colour, bullet_colour, condition_tree(cond_math, index++), condition);
+    formula_view(fonts, formula_colour, bullet_colour, condition_tree(cond_math, index++), condition, right);
 }
 
 }  // namespace typeset

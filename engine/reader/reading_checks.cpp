@@ -135,14 +135,18 @@ void check_unmentioned_words(ReadState& s) {
   const auto entry = entry_of(s.index, s.capability.key);
   if (!entry) return;
   const auto has = [&](const std::string& w) { return entry_has_word(s.index.entries, *entry, w); };
-  for (const Token& t : s.tokens) {
-    if (!is_acronym(t) || !has_letter(t.text)) continue;
+  // A value the reading has placed (a sequence typed in capitals, say) is not a word of the asking.
+  const auto placed = [&](std::size_t i) { return i < s.used.size() && s.used[i]; };
+  for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+    const Token& t = s.tokens[i];
+    if (placed(i) || !is_acronym(t) || !has_letter(t.text)) continue;
     const std::string w = normalise_word(t.lower);
     if (s.index.term_weights.count(w) > 0 && !has(w)) return not_mentioned(s, w);
   }
   const auto [start, end] = find_asked_verb(s.tokens);
   for (std::size_t i = start; i < end && i < s.tokens.size(); ++i) {
     const Token& t = s.tokens[i];
+    if (placed(i)) continue;
     if (is_operator_mark(t)) return not_mentioned(s, t.text);
     if (t.kind != TokenKind::Word) continue;
     const bool acronym = is_acronym(t);

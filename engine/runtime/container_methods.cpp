@@ -1,6 +1,7 @@
-// The methods of List, Tuple, Dict and Set values. Every lookup is a linear scan with value_eq
-// (nothing is hashed). Arguments are checked and iterables materialised before a receiver is
-// borrowed for writing, so a container may be passed to its own mutating method.
+// The methods of List, Tuple, Dict and Set values. Lookups are linear scans with value_eq, but
+// a dict's keys are found as a subscript finds them (dict_find). Arguments are checked and
+// iterables materialised before a receiver is borrowed for writing, so a container may be
+// passed to its own mutating method.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "engine/runtime/methods.hpp"
 #include "engine/runtime/methods_impl.hpp"
 #include "engine/runtime/repr.hpp"
+#include "engine/runtime/subscript.hpp"
 
 namespace py::methods {
 namespace {
@@ -219,6 +221,7 @@ PyResult write_dict(const PyValue& self, F change) {
   DictBox& box = self.dict();
   WriteBorrow w(box.borrow);
   if (!w.ok()) return container_busy();
+  dict_keys_changed(box);
   return change(box.items);
 }
 
@@ -227,15 +230,17 @@ PyResult dict_method_impl(const PyValue& self, DictMethod m, std::string_view na
     case DictMethod::Get: {
       auto key = method_arg(args, 0, name);
       if (!key) return key;
-      const auto pairs = dict_snapshot(self);
-      if (auto at = key_position(pairs, *key)) return pairs[*at].second;
+      DictBox& box = self.dict();
+      if (auto at = dict_find(box, *key)) {
+        ReadBorrow r(box.borrow);
+        return box.items[*at].second;
+      }
       return args.size() >= 2 ? args[1] : PyValue::none();
     }
     case DictMethod::Pop: {
       auto key = method_arg(args, 0, name);
       if (!key) return key;
-      const auto pairs = dict_snapshot(self);
-      auto at = key_position(pairs, *key);
+      auto at = dict_find(self.dict(), *key);
       if (!at) {
         if (args.size() >= 2) return args[1];
         return key_error(value_repr(*key));

@@ -11,11 +11,13 @@
 
 namespace py::methods {
 
-// Position of name in names, or names.size(); names are compared by length first, then bytes.
+// Position of name in names, or names.size(); names are compared by length and first byte
+// before their bytes (many method names share a length, few also a first letter).
 template <std::size_t N>
 constexpr std::size_t find_name(const std::array<std::string_view, N>& names, std::string_view name) {
+  if (name.empty()) return N;
   for (std::size_t i = 0; i < N; ++i) {
-    if (names[i].size() == name.size() && names[i] == name) return i;
+    if (names[i].size() == name.size() && names[i][0] == name[0] && names[i] == name) return i;
   }
   return N;
 }

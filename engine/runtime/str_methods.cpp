@@ -112,7 +112,14 @@ PyResult replace(std::string_view text, Args args) {
     }
     return make_str(std::move(out));
   }
+  if (old->size() == 1 && repl->size() == 1) {
+    // One byte for another (an ASCII character: a one-byte text): the text keeps its length.
+    std::string swapped(text);
+    std::ranges::replace(swapped, (*old)[0], (*repl)[0]);
+    return make_str(std::move(swapped));
+  }
   std::size_t from = 0;
+  out.reserve(text.size());
   for (std::size_t pos = text.find(*old); pos != std::string_view::npos; pos = text.find(*old, from)) {
     out.append(text.substr(from, pos - from));
     out += *repl;

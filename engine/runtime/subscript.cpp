@@ -2,6 +2,9 @@
 #include "engine/runtime/subscript.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/unicode.hpp"
 #include "engine/runtime/compare.hpp"
@@ -27,22 +30,120 @@ Expected<std::size_t> sequence_index(const PyValue& key, std::size_t n) {
   return static_cast<std::size_t>(i);
 }
 
-// Position of the first pair whose key equals `key`, read under a reader borrow. Text keys are
-// compared in place; every other pair goes through value_eq.
-std::optional<std::size_t> dict_find(DictBox& d, const PyValue& key) {
+// The Str key index of a dict: an open-addressing table of positions + 1 (0 marks a free
+// slot) whose size is a power of two, followed by the number of pairs it covers. Only a dict
+// whose keys are all texts has one: a text equals no other kind of key, so a probe that meets
+// a free slot has seen every key that could match. Small dicts are scanned instead.
+constexpr std::size_t kIndexFrom = 8;
+
+std::uint64_t text_hash(std::string_view s) noexcept {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return h ^ (h >> 29);
+}
+
+void index_put(std::vector<std::uint32_t>& index, std::size_t pos, std::string_view key) {
+  const std::size_t mask = index.size() - 2;
+  std::size_t slot = text_hash(key) & mask;
+  while (index[slot] != 0) slot = (slot + 1) & mask;
+  index[slot] = static_cast<std::uint32_t>(pos + 1);
+}
+
+// Makes the index of d; false (and none made) when a key is no text.
+bool build_str_index(DictBox& d) {
+  const std::size_t n = d.items.size();
+  if (n >= UINT32_MAX / 4) return false;
+  for (const auto& kv : d.items) {
+    if (!kv.first.is_str()) return false;
+  }
+  std::size_t slots = 16;
+  while (slots < 2 * n) slots *= 2;
+  d.str_index.assign(slots + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) index_put(d.str_index, i, d.items[i].first.str());
+  d.str_index.back() = static_cast<std::uint32_t>(n);
+  return true;
+}
+
+bool index_current(const DictBox& d) {
+  return !d.str_index.empty() && d.str_index.back() == d.items.size();
+}
+
+// The pair d.items.back(), just appended, enters the index (or the index is dropped when the
+// key is no text or the table would be more than half full).
+void index_appended(DictBox& d) {
+  if (d.str_index.empty()) return;
+  const PyValue& key = d.items.back().first;
+  const std::size_t n = d.items.size();
+  if (!key.is_str() || d.str_index.back() + 1 != n || 2 * n > d.str_index.size() - 1) {
+    d.str_index.clear();
+    return;
+  }
+  index_put(d.str_index, n - 1, key.str());
+  d.str_index.back() = static_cast<std::uint32_t>(n);
+}
+
+// Two texts byte for byte; short keys without a library call.
+[[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  if (a.size() > 16) return a == b;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The scan of find_text_key from the pair `from` on, the first key of another kind than text:
+// such keys compare through value_eq, with the text made as a value if the caller has none.
+[[gnu::noinline]] std::optional<std::size_t> find_text_among_kinds(DictBox& d, std::size_t from, std::string_view text,
+                                                                  const PyValue* key) {
+  PyValue made;
+  if (key == nullptr) {
+    made = make_str(text);
+    key = &made;
+  }
+  for (std::size_t i = from; i < d.items.size(); ++i) {
+    const PyValue& k = d.items[i].first;
+    if (k.is_str() ? same_text(k.str(), text) : value_eq(k, *key)) return i;
+  }
+  return std::nullopt;
+}
+
+// Position of the pair of d whose key equals the text `text`; `key` is that text as a value,
+// or null when the caller has none.
+std::optional<std::size_t> find_text_key(DictBox& d, std::string_view text, const PyValue* key) {
   ReadBorrow r(d.borrow);
-  if (key.is_str()) {
-    for (std::size_t i = 0; i < d.items.size(); ++i) {
-      const PyValue& k = d.items[i].first;
-      if (k.is_str() ? str_equal(k, key) : value_eq(k, key)) return i;
+  if (d.items.size() >= kIndexFrom && (index_current(d) || build_str_index(d))) {
+    const std::size_t mask = d.str_index.size() - 2;
+    for (std::size_t slot = text_hash(text) & mask; d.str_index[slot] != 0; slot = (slot + 1) & mask) {
+      const std::size_t i = d.str_index[slot] - 1;
+      if (same_text(d.items[i].first.str(), text)) return i;
     }
     return std::nullopt;
   }
+  for (std::size_t i = 0; i < d.items.size(); ++i) {
+    const PyValue& k = d.items[i].first;
+    if (!k.is_str()) [[unlikely]] return find_text_among_kinds(d, i, text, key);
+    if (same_text(k.str(), text)) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> dict_find(DictBox& d, const PyValue& key) {
+  if (key.is_str()) return find_text_key(d, key.str(), &key);
+  ReadBorrow r(d.borrow);
   for (std::size_t i = 0; i < d.items.size(); ++i) {
     if (value_eq(d.items[i].first, key)) return i;
   }
   return std::nullopt;
 }
+
+std::optional<std::size_t> dict_find_text(DictBox& d, std::string_view key) { return find_text_key(d, key, nullptr); }
+
+void dict_keys_changed(DictBox& d) noexcept { d.str_index.clear(); }
+
+namespace {
 
 // The positions a slice takes from a sequence of n values, in order, handed to `take`; the
 // bounds as get_slice gives them (a negative start or stop already counted from the end).
@@ -144,6 +245,15 @@ PyResult get_item(const PyValue& obj, const PyValue& key) {
   }
 }
 
+PyResult get_text_item(const PyValue& obj, std::string_view key) {
+  if (!obj.is_dict()) return get_item(obj, make_str(key));
+  DictBox& d = obj.dict();
+  auto i = find_text_key(d, key, nullptr);
+  if (!i) return key_error(value_repr(make_str(key)));
+  ReadBorrow r(d.borrow);
+  return d.items[*i].second;
+}
+
 Status set_item(const PyValue& obj, const PyValue& key, PyValue value) {
   if (obj.is_list()) {
     ListBox& l = obj.list();
@@ -165,6 +275,7 @@ Status set_item(const PyValue& obj, const PyValue& key, PyValue value) {
       std::swap(d.items[*i].second, value);
     } else {
       d.items.emplace_back(key, std::move(value));
+      index_appended(d);
     }
     return {};
   }

@@ -1,6 +1,8 @@
 // Values: payload release, constructors, truth value, float view, iteration, integer argument.
 #include "engine/runtime/value.hpp"
 
+#include <utility>
+
 #include "engine/base/unicode.hpp"
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/ext.hpp"
@@ -12,77 +14,143 @@
 namespace py {
 namespace {
 
-// Released Str payloads whose text fits in the string's own buffer are kept on a per-thread free
-// list and handed out again: loops over texts make and drop a one-letter Str per letter, and the
-// general allocator is several times slower for that. The list is linked through `refs`.
-// A thread's list is emptied when the thread ends; Strs released after that are deleted.
-constexpr std::size_t kStrPoolMax = 4096;
+// Released payloads of the kinds a run makes and drops by the dozen (short Strs, Lists, Tuples,
+// Dicts) are kept on per-thread free lists and handed out again: the general allocator is several
+// times slower than taking one back. A kept List, Tuple or Dict keeps its emptied buffer when that
+// is small, so a fresh one of a few items needs no allocation at all. A list is linked through
+// `refs`; it is emptied when the thread ends, and payloads released after that are deleted.
 
-// Under AddressSanitizer a pooled Str is poisoned but for the link in `refs`, so a use after
+// Under AddressSanitizer a pooled payload is poisoned but for the link in `refs`, so a use after
 // its release is still reported while the pooled path itself runs in the sanitizer pass.
+template <class B>
+void poison_pooled(B* box, bool poisoned) noexcept {
 #if defined(__SANITIZE_ADDRESS__)
-void poison_pooled(StrBox* box, bool poisoned) noexcept {
   char* rest = reinterpret_cast<char*>(box) + sizeof(Box);
-  const std::size_t size = sizeof(StrBox) - sizeof(Box);
+  const std::size_t size = sizeof(B) - sizeof(Box);
   if (poisoned) {
     ASAN_POISON_MEMORY_REGION(rest, size);
   } else {
     ASAN_UNPOISON_MEMORY_REGION(rest, size);
   }
-}
 #else
-void poison_pooled(StrBox*, bool) noexcept {}
+  (void)box;
+  (void)poisoned;
 #endif
-constinit thread_local StrBox* t_str_pool = nullptr;
-constinit thread_local std::size_t t_str_pool_size = 0;
-constinit thread_local bool t_str_pool_open = false;    // the emptying at thread end is set up
-constinit thread_local bool t_str_pool_closed = false;  // the thread is ending
+}
 
-StrBox* pool_next(StrBox* box) noexcept { return reinterpret_cast<StrBox*>(box->refs); }
+template <class B, std::size_t Max>
+struct BoxPool {
+  constinit static thread_local B* head;
+  constinit static thread_local std::size_t size;
+  constinit static thread_local bool open;    // the emptying at thread end is set up
+  constinit static thread_local bool closed;  // the thread is ending
 
-struct StrPoolDrain {
-  StrPoolDrain() noexcept { t_str_pool_open = true; }
-  ~StrPoolDrain() {
-    t_str_pool_closed = true;
-    while (t_str_pool != nullptr) {
-      StrBox* box = t_str_pool;
-      t_str_pool = pool_next(box);
-      poison_pooled(box, false);
-      delete box;
+  static B* next(B* box) noexcept { return reinterpret_cast<B*>(box->refs); }
+
+  struct Drain {
+    Drain() noexcept { open = true; }
+    ~Drain() {
+      closed = true;
+      while (head != nullptr) {
+        B* box = head;
+        head = next(box);
+        poison_pooled(box, false);
+        delete box;
+      }
+      size = 0;
     }
-    t_str_pool_size = 0;
+  };
+
+  static void open_pool() {
+    thread_local Drain drain;
+    (void)drain;
+  }
+
+  // Whether a released payload may be kept.
+  static bool has_room() noexcept { return open && !closed && size < Max; }
+
+  static void keep(B* box) noexcept {
+    box->refs = reinterpret_cast<std::size_t>(head);
+    head = box;
+    ++size;
+    poison_pooled(box, true);
+  }
+
+  // A kept payload with its count at 1 (its other fields as they were kept), or a new one.
+  static B* take() {
+    B* box = head;
+    if (box == nullptr) {
+      if (!open && !closed) [[unlikely]] open_pool();
+      return new B;
+    }
+    head = next(box);
+    --size;
+    poison_pooled(box, false);
+    box->refs = 1;
+    return box;
   }
 };
+template <class B, std::size_t Max>
+constinit thread_local B* BoxPool<B, Max>::head = nullptr;
+template <class B, std::size_t Max>
+constinit thread_local std::size_t BoxPool<B, Max>::size = 0;
+template <class B, std::size_t Max>
+constinit thread_local bool BoxPool<B, Max>::open = false;
+template <class B, std::size_t Max>
+constinit thread_local bool BoxPool<B, Max>::closed = false;
 
-void open_str_pool() {
-  thread_local StrPoolDrain drain;
-  (void)drain;
-}
+using StrPool = BoxPool<StrBox, 4096>;
+using ListPool = BoxPool<ListBox, 256>;
+using TuplePool = BoxPool<TupleBox, 256>;
+using DictPool = BoxPool<DictBox, 256>;
+
+// The most items whose buffer a kept List, Tuple or Dict holds on to.
+constexpr std::size_t kKeptRoom = 32;
 
 void release_str(StrBox* box) noexcept {
   const std::size_t kInlineCapacity = std::string().capacity();  // not constexpr in clang
-  if (t_str_pool_open && !t_str_pool_closed && t_str_pool_size < kStrPoolMax &&
-      box->text.capacity() <= kInlineCapacity) {
-    box->refs = reinterpret_cast<std::size_t>(t_str_pool);
-    t_str_pool = box;
-    ++t_str_pool_size;
-    poison_pooled(box, true);
+  if (StrPool::has_room() && box->text.capacity() <= kInlineCapacity) {
+    StrPool::keep(box);
     return;
   }
   delete box;
 }
 
 StrBox* new_str_box() {
-  StrBox* box = t_str_pool;
-  if (box == nullptr) {
-    if (!t_str_pool_open && !t_str_pool_closed) [[unlikely]] open_str_pool();
-    return new StrBox;
-  }
-  t_str_pool = pool_next(box);
-  --t_str_pool_size;
-  poison_pooled(box, false);
-  box->refs = 1;
+  StrBox* box = StrPool::take();
   box->ascii = -1;
+  return box;
+}
+
+// Releases the items (which may release further payloads), then keeps the payload if there is
+// room, with its buffer if that is small.
+template <class Pool, class B>
+void release_sequence(B* box) noexcept {
+  if (!Pool::has_room()) {
+    delete box;
+    return;
+  }
+  if (box->items.capacity() > kKeptRoom) {
+    std::exchange(box->items, {});
+  } else {
+    box->items.clear();
+  }
+  // Releasing the items may have filled the pool.
+  if (!Pool::has_room()) {
+    delete box;
+    return;
+  }
+  if constexpr (requires { box->borrow; }) box->borrow = 0;
+  // The index of a Dict's text keys describes keys it no longer has.
+  if constexpr (requires { box->str_index; }) std::exchange(box->str_index, {});
+  Pool::keep(box);
+}
+
+// An empty payload from the pool with room for n items.
+template <class Pool>
+auto* new_sequence_box(std::size_t n) {
+  auto* box = Pool::take();
+  box->items.reserve(n);
   return box;
 }
 
@@ -101,9 +169,9 @@ void release_box(Tag tag, Box* box) noexcept {
     case Tag::Complex: delete static_cast<ComplexBox*>(box); return;
     case Tag::Fraction: delete static_cast<FractionBox*>(box); return;
     case Tag::Str: release_str(static_cast<StrBox*>(box)); return;
-    case Tag::List: delete static_cast<ListBox*>(box); return;
-    case Tag::Tuple: delete static_cast<TupleBox*>(box); return;
-    case Tag::Dict: delete static_cast<DictBox*>(box); return;
+    case Tag::List: release_sequence<ListPool>(static_cast<ListBox*>(box)); return;
+    case Tag::Tuple: release_sequence<TuplePool>(static_cast<TupleBox*>(box)); return;
+    case Tag::Dict: release_sequence<DictPool>(static_cast<DictBox*>(box)); return;
     case Tag::Set: delete static_cast<SetBox*>(box); return;
     case Tag::Function: delete static_cast<FunctionBox*>(box); return;
     case Tag::Pattern:
@@ -130,23 +198,28 @@ PyValue make_str(std::string&& text) {
   return PyValue::adopt(Tag::Str, box);
 }
 
+// A vector made by the caller takes the place of a kept buffer (freed with the vector).
 PyValue make_list(std::vector<PyValue> items) {
-  auto* box = new ListBox;
-  box->items = std::move(items);
+  auto* box = ListPool::take();
+  box->items.swap(items);
   return PyValue::adopt(Tag::List, box);
 }
 
 PyValue make_tuple(std::vector<PyValue> items) {
-  auto* box = new TupleBox;
-  box->items = std::move(items);
+  auto* box = TuplePool::take();
+  box->items.swap(items);
   return PyValue::adopt(Tag::Tuple, box);
 }
 
 PyValue make_dict(std::vector<PyPair> pairs) {
-  auto* box = new DictBox;
-  box->items = std::move(pairs);
+  auto* box = DictPool::take();
+  box->items.swap(pairs);
   return PyValue::adopt(Tag::Dict, box);
 }
+
+PyValue make_empty_list(std::size_t room) { return PyValue::adopt(Tag::List, new_sequence_box<ListPool>(room)); }
+PyValue make_empty_tuple(std::size_t room) { return PyValue::adopt(Tag::Tuple, new_sequence_box<TuplePool>(room)); }
+PyValue make_empty_dict(std::size_t room) { return PyValue::adopt(Tag::Dict, new_sequence_box<DictPool>(room)); }
 
 PyValue make_set(std::vector<PyValue> items) {
   auto* box = new SetBox;
@@ -155,10 +228,10 @@ PyValue make_set(std::vector<PyValue> items) {
 }
 
 PyValue make_float_list(std::span<const double> xs) {
-  std::vector<PyValue> items;
-  items.reserve(xs.size());
+  PyValue list = make_empty_list(xs.size());
+  auto& items = list.list().items;
   for (double x : xs) items.push_back(PyValue::from_float(x));
-  return make_list(std::move(items));
+  return list;
 }
 
 PyValue make_complex(double re, double im) {

@@ -196,6 +196,10 @@ struct TupleBox : Box {
 struct DictBox : Box {
   std::int32_t borrow = 0;
   std::vector<PyPair> items;  // insertion order; each key once under value_eq
+  // Positions of the Str keys by hash, made on a lookup and kept by set_item and the dict
+  // methods (subscript.hpp); empty when not made. Code that changes the keys of `items` any
+  // other way clears it.
+  std::vector<std::uint32_t> str_index;
 };
 struct SetBox : Box {
   std::int32_t borrow = 0;
@@ -277,6 +281,10 @@ PyValue make_list(std::vector<PyValue> items);
 PyValue make_tuple(std::vector<PyValue> items);
 PyValue make_dict(std::vector<PyPair> pairs);   // pairs as given; no search for repeats
 PyValue make_set(std::vector<PyValue> items);   // caller vouches the elements are distinct
+// Empty containers with room for `room` items, to be filled in place before anyone else sees them.
+PyValue make_empty_list(std::size_t room);
+PyValue make_empty_tuple(std::size_t room);
+PyValue make_empty_dict(std::size_t room);
 PyValue make_float_list(std::span<const double> xs);
 PyValue make_complex(double re, double im);
 PyValue make_function(PyFunction fn);

@@ -294,8 +294,8 @@ PyResult round_value(const PyValue& v) {
     case Tag::List:
     case Tag::Tuple: {
       const std::vector<PyValue>& items = v.is_list() ? v.list().items : v.tuple().items;
-      std::vector<PyValue> out;
-      out.reserve(items.size());
+      PyValue list = py::make_empty_list(items.size());
+      std::vector<PyValue>& out = list.list().items;
       for (const PyValue& e : items) {
         if (e.is_float()) {
           if (const auto y = round_float(e.float_value())) {
@@ -307,7 +307,7 @@ PyResult round_value(const PyValue& v) {
         if (!r) return r;
         out.push_back(std::move(*r));
       }
-      return py::make_list(std::move(out));
+      return list;
     }
     default:
       break;
@@ -327,7 +327,8 @@ PyResult round_value(const PyValue& v) {
 PyResult round_outputs(const PyValue& d) {
   if (d.is_dict()) {
     // The pairs of items() are the dictionary's own, in its order.
-    std::vector<py::PyPair> pairs;
+    PyValue rounded = py::make_empty_dict(d.dict().items.size());
+    std::vector<py::PyPair>& pairs = rounded.dict().items;
     {
       py::ReadBorrow borrow(d.dict().borrow);
       pairs = d.dict().items;
@@ -337,7 +338,7 @@ PyResult round_outputs(const PyValue& d) {
       if (!r) return r;
       value = std::move(*r);
     }
-    return py::make_dict(std::move(pairs));
+    return rounded;
   }
   PyResult pairs = py::call_method(d, "items", {});
   if (!pairs) return pairs;

@@ -42,15 +42,15 @@ PyValue pair_table(std::initializer_list<std::tuple<std::string_view, double, do
 
 }  // namespace
 
-PyResult init_gas_constant() { return f(8.31446261815324); }
-PyResult init_faraday() { return f(96485.33212331001); }
-PyResult init_avogadro() { return f(6.02214076e+23); }
-PyResult init_boltzmann() { return f(1.380649e-23); }
-PyResult init_ln2() { return f(0.6931471805599453); }
-PyResult init_seconds_per_hour() { return f(3600.0); }
-PyResult init_seconds_per_minute() { return f(60.0); }
-PyResult init_rpm_to_rad_per_s() { return f(0.10471975511965977); }
-PyResult init_standard_gravity() { return f(9.80665); }
+PyResult init_gas_constant() { return f(kGasConstant); }
+PyResult init_faraday() { return f(kFaraday); }
+PyResult init_avogadro() { return f(kAvogadro); }
+PyResult init_boltzmann() { return f(kBoltzmann); }
+PyResult init_ln2() { return f(kLn2); }
+PyResult init_seconds_per_hour() { return f(kSecondsPerHour); }
+PyResult init_seconds_per_minute() { return f(kSecondsPerMinute); }
+PyResult init_rpm_to_rad_per_s() { return f(kRpmToRadPerS); }
+PyResult init_standard_gravity() { return f(kStandardGravity); }
 
 PyResult init_molecule_weights() {
   return pair_table({{"dsDNA", 617.96, 36.04}, {"ssDNA", 308.97, 18.02}, {"RNA", 320.5, 159.0}});
@@ -132,14 +132,6 @@ PyResult init_genetic_code() {
   return py::make_dict(std::move(pairs));
 }
 
-PyResult const_gas_constant() { return ModuleConst<init_gas_constant>::get(); }
-PyResult const_faraday() { return ModuleConst<init_faraday>::get(); }
-PyResult const_avogadro() { return ModuleConst<init_avogadro>::get(); }
-PyResult const_boltzmann() { return ModuleConst<init_boltzmann>::get(); }
-PyResult const_ln2() { return ModuleConst<init_ln2>::get(); }
-PyResult const_seconds_per_hour() { return ModuleConst<init_seconds_per_hour>::get(); }
-PyResult const_seconds_per_minute() { return ModuleConst<init_seconds_per_minute>::get(); }
-PyResult const_rpm_to_rad_per_s() { return ModuleConst<init_rpm_to_rad_per_s>::get(); }
 PyResult const_molecule_weights() { return ModuleConst<init_molecule_weights>::get(); }
 PyResult const_inhibition_modes() { return ModuleConst<init_inhibition_modes>::get(); }
 PyResult const_dna_complement() { return ModuleConst<init_dna_complement>::get(); }

@@ -34,15 +34,27 @@ py::PyResult init_phosphate_mass();     // HPO3, 79.979902 g/mol
 py::PyResult init_water_mass();         // 18.0153 g/mol
 py::PyResult init_genetic_code();       // 64 codons in DNA letters -> one-letter amino acid, "*" stop
 
-// Accessors: the calling thread's value, built on first use.
-py::PyResult const_gas_constant();
-py::PyResult const_faraday();
-py::PyResult const_avogadro();
-py::PyResult const_boltzmann();
-py::PyResult const_ln2();
-py::PyResult const_seconds_per_hour();
-py::PyResult const_seconds_per_minute();
-py::PyResult const_rpm_to_rad_per_s();
+// The plain numbers, read where they are used: a Float is no shared payload, so every thread
+// may take the same one.
+inline constexpr double kGasConstant = 8.31446261815324;
+inline constexpr double kFaraday = 96485.33212331001;
+inline constexpr double kAvogadro = 6.02214076e+23;
+inline constexpr double kBoltzmann = 1.380649e-23;
+inline constexpr double kLn2 = 0.6931471805599453;
+inline constexpr double kSecondsPerHour = 3600.0;
+inline constexpr double kSecondsPerMinute = 60.0;
+inline constexpr double kRpmToRadPerS = 0.10471975511965977;
+inline constexpr double kStandardGravity = 9.80665;
+inline py::PyResult const_gas_constant() { return py::PyValue::from_float(kGasConstant); }
+inline py::PyResult const_faraday() { return py::PyValue::from_float(kFaraday); }
+inline py::PyResult const_avogadro() { return py::PyValue::from_float(kAvogadro); }
+inline py::PyResult const_boltzmann() { return py::PyValue::from_float(kBoltzmann); }
+inline py::PyResult const_ln2() { return py::PyValue::from_float(kLn2); }
+inline py::PyResult const_seconds_per_hour() { return py::PyValue::from_float(kSecondsPerHour); }
+inline py::PyResult const_seconds_per_minute() { return py::PyValue::from_float(kSecondsPerMinute); }
+inline py::PyResult const_rpm_to_rad_per_s() { return py::PyValue::from_float(kRpmToRadPerS); }
+
+// Accessors of the tables: the calling thread's value, built on first use.
 py::PyResult const_molecule_weights();
 py::PyResult const_inhibition_modes();
 py::PyResult const_dna_complement();

@@ -54,11 +54,25 @@ std::vector<const ProcRow*> Dispatcher::rows() const {
   return all;
 }
 
+namespace {
+
+// The input of one slot. The engine puts a request's inputs in the order the capability lists
+// them, which is the row's order, so the entry at the slot's own place is looked at first.
+const engine::TypedInput* slot_input(const engine::InputMap& inputs, std::size_t place, std::string_view symbol) {
+  if (place < inputs.size()) {
+    const auto& [name, value] = *(inputs.begin() + static_cast<std::ptrdiff_t>(place));
+    if (name == symbol) return &value;
+  }
+  return input_lookup(inputs, symbol);
+}
+
+}  // namespace
+
 bool row_arguments(const ProcRow& row, const engine::InputMap& inputs, std::array<py::PyValue, kMaxInputs>& args,
                    std::size_t& count) {
   count = 0;
   for (const InputSlot& slot : row.input_slots()) {
-    const engine::TypedInput* input = input_lookup(inputs, slot.symbol);
+    const engine::TypedInput* input = slot_input(inputs, count, slot.symbol);
     if (input != nullptr) {
       args[count++] = py::input_to_value(*input);
     } else if (slot.required()) {

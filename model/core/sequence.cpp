@@ -28,6 +28,66 @@ namespace {
 
 bool nucleotide(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'U'; }
 
+// What the cleaning makes of a byte of typed text: the code of its upper-case nucleotide
+// letter (an index into kNucleotides), a space, the start or rest of a character beyond ASCII
+// (whose upper case only str.upper knows), or any other character.
+constexpr std::string_view kNucleotides = "ACGTU";
+constexpr std::uint8_t kSpace = 0x20;
+constexpr std::uint8_t kMultiByte = 0x40;
+constexpr std::uint8_t kOther = 0x80;
+constexpr std::array<std::uint8_t, 256> kCleanClass = [] {
+  std::array<std::uint8_t, 256> cls{};
+  for (std::size_t b = 0; b < cls.size(); ++b) cls[b] = b < 0x80 ? kOther : kMultiByte;
+  for (std::uint8_t k = 0; k < kNucleotides.size(); ++k) {
+    const auto upper = static_cast<unsigned char>(kNucleotides[k]);
+    cls[upper] = k;
+    cls[upper - 'A' + 'a'] = k;
+  }
+  cls[' '] = kSpace;
+  return cls;
+}();
+
+// The letters a cleaning kept, in order, up to the end or the first foreign character.
+struct KeptLetters {
+  std::string text;
+  std::array<std::int64_t, 5> counts{};  // of the letter kNucleotides[k], by k
+  bool foreign = false;
+};
+
+// The checks after the walk, in their order: the steps of the letters kept (text += c), the
+// foreign character, then 1 <= len(text) (one step), the mixed, RNA and DNA alphabets.
+py::Expected<CleanedSequence> accepted(KeptLetters kept, bool allow_rna, bool allow_dna) {
+  if (!py::take_steps(kept.text.size())) return py::work_limit();
+  if (kept.foreign) return py::value_error("the sequence may contain only A, C, G, T or U");
+  if (!py::take_step()) return py::work_limit();
+  if (kept.text.empty()) return py::value_error("the sequence is empty");
+  const bool has_t = kept.counts[3] != 0;
+  const bool has_u = kept.counts[4] != 0;
+  if (has_t && has_u) return py::value_error("a sequence cannot contain both T and U");
+  if (!(allow_rna || !has_u)) return py::value_error("give a DNA sequence (A, C, G, T)");
+  if (!(allow_dna || !has_t)) return py::value_error("give an RNA sequence (A, C, G, U)");
+  PyValue text = py::make_str(std::move(kept.text));
+  static_cast<const py::StrBox*>(text.box())->ascii = 1;  // letters only: no reader need look
+  return CleanedSequence{std::move(text), has_u, kept.counts};
+}
+
+// The letters of a text with characters beyond ASCII, whose upper case only str.upper knows.
+py::Expected<KeptLetters> kept_beyond_ascii(const PyValue& seq) {
+  PyResult upper = py::call_method(seq, "upper", {});
+  if (!upper) return py::fail(std::move(upper.error()));
+  KeptLetters kept;
+  for (char c : upper->str()) {
+    if (c == ' ') continue;
+    if (!nucleotide(c)) {
+      kept.foreign = true;
+      break;
+    }
+    ++kept.counts[kNucleotides.find(c)];
+    kept.text += c;
+  }
+  return kept;
+}
+
 // text += piece, a text concatenation of the runtime: one step; false when the budget is spent.
 [[nodiscard]] bool append_counted(std::string& text, std::string_view piece) {
   if (!py::take_step()) return false;
@@ -59,7 +119,7 @@ class LetterLookup {
 
  private:
   [[gnu::noinline]] const PyResult& first_lookup(char c) {
-    return slots_.keep(static_cast<unsigned char>(c), py::get_item(table_, py::make_str(std::string_view(&c, 1))));
+    return slots_.keep(static_cast<unsigned char>(c), py::get_text_item(table_, std::string_view(&c, 1)));
   }
 
   const PyValue& table_;
@@ -81,31 +141,53 @@ struct StepTerms {
   Val dS;
 };
 
+StepTerms terms_of(Val v) { return {item(v, 0), item(v, 1)}; }
+
 StepTerms step_terms(const PyValue& pairs, const PyValue& key, const PyValue& rev) {
   auto direct = py::op_contains(pairs, key);
   if (!direct) return {py::fail(direct.error()), py::fail(direct.error())};
-  Val v = *direct ? item(pairs, key) : item(pairs, rev);
-  return {item(v, 0), item(v, 1)};
+  return terms_of(*direct ? item(pairs, key) : item(pairs, rev));
 }
 
-// Step 5 of the duplex sums for a sequence whose letters and partners are single bytes (so
-// comp[i] depends on seq[i] alone): dH and dS (both values, no errors) gain the terms of every
-// step in order. The key of a dinucleotide is made and looked up the first time it occurs only;
-// its two concatenations still count their steps at every position.
+// The same for the keys as texts: a dict of pairs is searched once for key.
+StepTerms step_terms(const PyValue& pairs, std::string_view key, std::string_view rev) {
+  if (!pairs.is_dict()) return step_terms(pairs, py::make_str(key), py::make_str(rev));
+  py::DictBox& d = pairs.dict();
+  if (const auto at = py::dict_find_text(d, key)) {
+    py::ReadBorrow r(d.borrow);
+    return terms_of(d.items[*at].second);
+  }
+  return terms_of(py::get_text_item(pairs, rev));
+}
+
+// Whether every letter of seq is a nucleotide letter.
+bool nucleotides_only(const std::string& seq) {
+  unsigned bad = 0;
+  for (char c : seq) bad |= kNucleotideCode[static_cast<unsigned char>(c)];
+  return (bad & kNoNucleotide) == 0;
+}
+
+// Step 5 of the duplex sums for a sequence of nucleotide letters whose partners are single
+// bytes (so comp[i] depends on seq[i] alone): dH and dS (both values, no errors) gain the terms
+// of every step in order. The key of a dinucleotide is made and looked up the first time it
+// occurs only; its two concatenations still count their steps at every position.
 [[nodiscard]] py::Status add_steps_by_bytes(const std::string& seq, const std::string& comp, const PyValue& pairs,
                                             Val& dH, Val& dS) {
   RunningTotal h(dH.value());
   RunningTotal s(dS.value());
   std::vector<StepTerms> known;
-  std::vector<std::int16_t> slot(128 * 128, -1);  // by the dinucleotide's two bytes
+  known.reserve(25);
+  std::array<std::int8_t, 25> slot;  // by the codes of the dinucleotide's two letters
+  slot.fill(-1);
   for (std::size_t i = 0; i + 1 < seq.size(); ++i) {
     if (!py::take_step() || !py::take_step()) return py::work_limit();
-    std::int16_t& k = slot[(static_cast<std::size_t>(seq[i]) << 7) | static_cast<std::size_t>(seq[i + 1])];
+    std::int8_t& k = slot[kNucleotideCode[static_cast<unsigned char>(seq[i])] * 5u +
+                          kNucleotideCode[static_cast<unsigned char>(seq[i + 1])]];
     if (k < 0) {
-      std::string key = seq.substr(i, 2) + '/' + comp.substr(i, 2);
-      std::string rev(key.rbegin(), key.rend());
-      k = static_cast<std::int16_t>(known.size());
-      known.push_back(step_terms(pairs, py::make_str(std::move(key)), py::make_str(std::move(rev))));
+      const char key[] = {seq[i], seq[i + 1], '/', comp[i], comp[i + 1]};
+      const char rev[] = {key[4], key[3], key[2], key[1], key[0]};
+      k = static_cast<std::int8_t>(known.size());
+      known.push_back(step_terms(pairs, std::string_view(key, 5), std::string_view(rev, 5)));
     }
     const StepTerms& terms = known[static_cast<std::size_t>(k)];
     OV_TRY(h.add(terms.dH.result()));
@@ -118,35 +200,36 @@ StepTerms step_terms(const PyValue& pairs, const PyValue& key, const PyValue& re
 
 }  // namespace
 
-PyResult clean_sequence(const PyValue& seq, const PyValue& allow_rna, const PyValue& allow_dna) {
+py::Expected<CleanedSequence> cleaned_sequence(const PyValue& seq, bool allow_rna, bool allow_dna) {
   if (!seq.is_str()) return py::value_error("give the sequence as letters");
-  PyResult upper = py::call_method(seq, "upper", {});
-  if (!upper) return upper;
   // Letters outside A, C, G, T, U (also every byte of a multi-byte character) end the walk.
   // Each letter kept before that is one step (text += c); nothing else in the walk can fail,
-  // so the steps are counted after it, at once.
-  std::string text;
-  text.reserve(upper->str().size());
-  bool foreign = false;
-  for (char c : upper->str()) {
-    if (c == ' ') continue;
-    if (!nucleotide(c)) {
-      foreign = true;
+  // so the steps are counted after it, at once. ASCII letters are upper-cased as they are read.
+  const std::string& typed = seq.str();
+  KeptLetters kept;
+  kept.text.resize(typed.size());
+  std::size_t n = 0;
+  for (char c : typed) {
+    const std::uint8_t k = kCleanClass[static_cast<unsigned char>(c)];
+    if (k < kNucleotides.size()) [[likely]] {
+      ++kept.counts[k];
+      kept.text[n++] = kNucleotides[k];
+    } else if (k != kSpace) {
+      if (k == kMultiByte) {
+        OV_LET(letters, kept_beyond_ascii(seq));
+        return accepted(std::move(letters), allow_rna, allow_dna);
+      }
+      kept.foreign = true;
       break;
     }
-    text += c;
   }
-  if (!py::take_steps(text.size())) return py::work_limit();
-  if (foreign) return py::value_error("the sequence may contain only A, C, G, T or U");
-  auto nonempty = py::op_le(PyValue::from_int(1), PyValue::from_int(static_cast<std::int64_t>(text.size())));
-  if (!nonempty) return py::fail(std::move(nonempty.error()));
-  if (!*nonempty) return py::value_error("the sequence is empty");
-  const bool has_t = text.find('T') != std::string::npos;
-  const bool has_u = text.find('U') != std::string::npos;
-  if (has_t && has_u) return py::value_error("a sequence cannot contain both T and U");
-  if (!(py::truthy(allow_rna) || !has_u)) return py::value_error("give a DNA sequence (A, C, G, T)");
-  if (!(py::truthy(allow_dna) || !has_t)) return py::value_error("give an RNA sequence (A, C, G, U)");
-  return py::make_tuple({py::make_str(std::move(text)), PyValue::boolean(has_u)});
+  kept.text.resize(n);
+  return accepted(std::move(kept), allow_rna, allow_dna);
+}
+
+PyResult clean_sequence(const PyValue& seq, const PyValue& allow_rna, const PyValue& allow_dna) {
+  OV_LET(cleaned, cleaned_sequence(seq, py::truthy(allow_rna), py::truthy(allow_dna)));
+  return py::make_tuple({std::move(cleaned.text), PyValue::boolean(cleaned.is_rna)});
 }
 
 PyResult reverse_complement_seq(const PyValue& seq, const PyValue& rna) {
@@ -229,7 +312,7 @@ PyResult nn_duplex_sums(const PyValue& seq) {
   // the two concatenations that make it still count their steps at every position.
   OV_LET(length, py::builtin_len(seq));
   OV_LET(steps, py::require_int(length));
-  if (byte_partners && dH.ok() && dS.ok() && steps >= 2) {
+  if (byte_partners && dH.ok() && dS.ok() && steps >= 2 && nucleotides_only(seq.str())) {
     OV_TRY(add_steps_by_bytes(seq.str(), comp.str(), pairs, dH, dS));
   } else {
     for (std::int64_t i = 0; i + 1 < steps; ++i) {

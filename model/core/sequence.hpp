@@ -14,6 +14,21 @@
 
 namespace cmb {
 
+// A code for each nucleotide letter A, C, G, T, U (0 to 4), kNoNucleotide for every other byte.
+// By table rather than by tests: the letters of a sequence follow no pattern that branch
+// prediction could learn.
+inline constexpr std::uint8_t kNoNucleotide = 8;  // a bit that no letter's code has
+inline constexpr std::array<std::uint8_t, 256> kNucleotideCode = [] {
+  std::array<std::uint8_t, 256> code{};
+  code.fill(kNoNucleotide);
+  code['A'] = 0;
+  code['C'] = 1;
+  code['G'] = 2;
+  code['T'] = 3;
+  code['U'] = 4;
+  return code;
+}();
+
 // Lookup answers kept by slot (fewer than 256), each made the first time its slot is asked for.
 // Only a byte per slot is cleared when a walk starts, not room for every answer: a short
 // sequence asks for a handful of slots out of a hundred or more.
@@ -70,19 +85,24 @@ class RunningTotal {
   explicit RunningTotal(py::PyValue start) : value_(std::move(start)) {
     if (value_.is_float()) sum_ = value_.float_value();
   }
-  [[nodiscard]] py::Status add(const py::PyResult& y) { return update<false>(y); }
-  [[nodiscard]] py::Status sub(const py::PyResult& y) { return update<true>(y); }
+  [[nodiscard, gnu::always_inline]] py::Status add(const py::PyResult& y) { return update<false>(y); }
+  [[nodiscard, gnu::always_inline]] py::Status sub(const py::PyResult& y) { return update<true>(y); }
   py::PyValue value() const { return value_.is_float() ? py::PyValue::from_float(sum_) : value_; }
 
  private:
   template <bool Minus>
-  py::Status update(const py::PyResult& y) {
-    if (!y) return py::fail(y.error());
-    if (value_.is_float() && y->is_float()) [[likely]] {
+  [[gnu::always_inline]] py::Status update(const py::PyResult& y) {
+    if (y && value_.is_float() && y->is_float()) [[likely]] {
       if (!py::take_step()) return py::work_limit();
       sum_ = Minus ? sum_ - y->float_value() : sum_ + y->float_value();
       return {};
     }
+    return update_by_runtime<Minus>(y);
+  }
+  // An error, or an operand other than two Floats: the runtime's operator.
+  template <bool Minus>
+  [[gnu::noinline]] py::Status update_by_runtime(const py::PyResult& y) {
+    if (!y) return py::fail(y.error());
     py::PyResult r = Minus ? py::op_sub(value(), *y) : py::op_add(value(), *y);
     if (!r) return py::fail(std::move(r.error()));
     value_ = std::move(*r);
@@ -98,6 +118,13 @@ class RunningTotal {
 // the Tuple (text, is_rna), or the refusal the user sees.
 [[nodiscard]] py::PyResult clean_sequence(const py::PyValue& seq, const py::PyValue& allow_rna,
                                           const py::PyValue& allow_dna);
+// The same cleaning, its results apart (no Tuple to unpack), with how many of each letter.
+struct CleanedSequence {
+  py::PyValue text;                        // a Str of A, C, G, T or U
+  bool is_rna;                             // whether text holds a U
+  std::array<std::int64_t, 5> counts{};    // how many of each letter, by kNucleotideCode
+};
+[[nodiscard]] py::Expected<CleanedSequence> cleaned_sequence(const py::PyValue& seq, bool allow_rna, bool allow_dna);
 // The reverse complement (5' to 3') of a cleaned sequence by the RNA pairing when rna is true,
 // else the DNA pairing; a letter the pairing lacks fails with kind Key.
 [[nodiscard]] py::PyResult reverse_complement_seq(const py::PyValue& seq, const py::PyValue& rna);

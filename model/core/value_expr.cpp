@@ -251,26 +251,26 @@ Val math(MathName name, const Val& x) {
 }
 
 namespace {
-py::Expected<std::vector<PyValue>> collect(std::initializer_list<Val> items) {
-  std::vector<PyValue> values;
-  values.reserve(items.size());
+// The first of the parts that holds an error, or nullptr.
+const Val* first_failure(std::initializer_list<Val> items) {
   for (const Val& v : items) {
-    if (!v.ok()) return py::fail(v.error());
-    values.push_back(v.value());
+    if (!v.ok()) return &v;
   }
-  return values;
+  return nullptr;
 }
 }  // namespace
 
 Val list_of(std::initializer_list<Val> items) {
-  auto values = collect(items);
-  if (!values) return py::fail(std::move(values.error()));
-  return py::make_list(std::move(*values));
+  if (const Val* failed = first_failure(items)) return *failed;
+  PyValue list = py::make_empty_list(items.size());
+  for (const Val& v : items) list.list().items.push_back(v.value());
+  return list;
 }
 Val tuple_of(std::initializer_list<Val> items) {
-  auto values = collect(items);
-  if (!values) return py::fail(std::move(values.error()));
-  return py::make_tuple(std::move(*values));
+  if (const Val* failed = first_failure(items)) return *failed;
+  PyValue tuple = py::make_empty_tuple(items.size());
+  for (const Val& v : items) tuple.tuple().items.push_back(v.value());
+  return tuple;
 }
 namespace {
 
@@ -294,13 +294,13 @@ inline const PyValue& key_slot(Key key) {
 Val dict_of(std::initializer_list<Entry> entries) {
   // Room for the outputs a body adds when an optional input is given.
   constexpr std::size_t kRoom = 2;
-  std::vector<py::PyPair> pairs;
-  pairs.reserve(entries.size() + kRoom);
   for (const Entry& e : entries) {
     if (!e.value.ok()) return e.value;
-    pairs.emplace_back(key_slot(e.key), e.value.value());
   }
-  return py::make_dict(std::move(pairs));
+  PyValue d = py::make_empty_dict(entries.size() + kRoom);
+  auto& pairs = d.dict().items;
+  for (const Entry& e : entries) pairs.emplace_back(key_slot(e.key), e.value.value());
+  return d;
 }
 
 py::Status set_output(const PyValue& d, Key key, const Val& value) {

@@ -159,6 +159,28 @@ inline bool float_operands(const Num& p, const Num& q, double& x, double& y) {
 inline bool float_operands(const Val& a, const Val& b, double& x, double& y) {
   return float_operands(num_of(a), num_of(b), x, y);
 }
+// An operand that is a Float, read at once: the case of nearly every step of a formula.
+inline bool float_of(const Val& v, double& x) {
+  if (!v.ok() || !v.value().is_float()) return false;
+  x = v.value().float_value();
+  return true;
+}
+inline bool float_of(const py::PyValue& v, double& x) {
+  if (!v.is_float()) return false;
+  x = v.float_value();
+  return true;
+}
+inline bool float_of(double f, double& x) {
+  x = f;
+  return true;
+}
+inline bool float_of(int, double&) { return false; }
+inline bool float_of(std::int64_t, double&) { return false; }
+template <class A, class B>
+inline bool both_floats(const A& a, const B& b, double& x, double& y) {
+  return float_of(a, x) && float_of(b, y);
+}
+
 // Both operands are Ints (not Bools, whose sums are Ints all the same but rarer).
 inline bool int_operands(const Num& p, const Num& q, std::int64_t& x, std::int64_t& y) {
   if (p.kind != Num::Int || q.kind != Num::Int) return false;
@@ -178,8 +200,12 @@ concept MixedOperands = OperandKind<A> && OperandKind<B> && (std::same_as<A, Val
 // (one step, no allocation); the general rules get the operands as Vals.
 template <class A, class B>
 inline Val plus(const A& a, const B& b) {
-  const Num p = num_of(a), q = num_of(b);
   double x, y;
+  if (both_floats(a, b, x, y)) [[likely]] {
+    if (!take_step()) [[unlikely]] return py::work_limit();
+    return x + y;
+  }
+  const Num p = num_of(a), q = num_of(b);
   if (float_operands(p, q, x, y)) {
     if (!take_step()) [[unlikely]] return py::work_limit();
     return x + y;
@@ -193,8 +219,12 @@ inline Val plus(const A& a, const B& b) {
 }
 template <class A, class B>
 inline Val minus(const A& a, const B& b) {
-  const Num p = num_of(a), q = num_of(b);
   double x, y;
+  if (both_floats(a, b, x, y)) [[likely]] {
+    if (!take_step()) [[unlikely]] return py::work_limit();
+    return x - y;
+  }
+  const Num p = num_of(a), q = num_of(b);
   if (float_operands(p, q, x, y)) {
     if (!take_step()) [[unlikely]] return py::work_limit();
     return x - y;
@@ -208,8 +238,12 @@ inline Val minus(const A& a, const B& b) {
 }
 template <class A, class B>
 inline Val times(const A& a, const B& b) {
-  const Num p = num_of(a), q = num_of(b);
   double x, y;
+  if (both_floats(a, b, x, y)) [[likely]] {
+    if (!take_step()) [[unlikely]] return py::work_limit();
+    return x * y;
+  }
+  const Num p = num_of(a), q = num_of(b);
   if (float_operands(p, q, x, y)) {
     if (!take_step()) [[unlikely]] return py::work_limit();
     return x * y;
@@ -224,7 +258,7 @@ inline Val times(const A& a, const B& b) {
 template <class A, class B>
 inline Val divided(const A& a, const B& b) {
   double x, y;
-  if (float_operands(num_of(a), num_of(b), x, y) && y != 0.0) {
+  if ((both_floats(a, b, x, y) || float_operands(num_of(a), num_of(b), x, y)) && y != 0.0) {
     if (!take_step()) [[unlikely]] return py::work_limit();
     return x / y;
   }
@@ -235,8 +269,13 @@ inline Val divided(const A& a, const B& b) {
 // swapped (b < a for a > b); the general rule `slow` for anything else.
 template <bool or_equal, bool swapped, class A, class B, class Slow>
 inline Val ordered(const A& a, const B& b, Slow slow) {
-  const Num p = num_of(a), q = num_of(b);
   double x, y;
+  if (both_floats(a, b, x, y)) [[likely]] {
+    if (!take_step()) [[unlikely]] return py::work_limit();
+    if (swapped) std::swap(x, y);
+    return py::PyValue::boolean(or_equal ? x <= y : x < y);
+  }
+  const Num p = num_of(a), q = num_of(b);
   if (float_operands(p, q, x, y)) {
     if (!take_step()) [[unlikely]] return py::work_limit();
     if (swapped) std::swap(x, y);

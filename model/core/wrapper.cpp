@@ -81,6 +81,50 @@ PyResult rerun(const ProcRow& row, const engine::InputMap& inputs,
   return row.body(std::span<PyValue>(args.data(), count));
 }
 
+// The usual outcome of the check, told without the general comparison: two Dicts with the very
+// same keys in the same places (the Strs a body's keys share) and equal Floats, Ints, texts,
+// Bools or Lists of Floats. It counts the steps the comparison would have taken (for a number the subtraction and
+// max(), for a text or a Bool max(), for a List those of its Floats and of max() over them) when the budget has room for all of them; otherwise the
+// general path counts them.
+bool same_outputs(const PyValue& first, const PyValue& second) {
+  if (!first.is_dict() || !second.is_dict()) return false;
+  const std::vector<py::PyPair>& a = first.dict().items;
+  const std::vector<py::PyPair>& b = second.dict().items;
+  if (a.size() != b.size()) return false;
+  std::size_t steps = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!a[i].first.is_str() || !a[i].first.same_payload(b[i].first)) return false;
+    const PyValue& x = a[i].second;
+    const PyValue& y = b[i].second;
+    if (x.is_float() && y.is_float()) {
+      if (x.float_value() - y.float_value() != 0.0) return false;
+      steps += 2;
+    } else if (x.is_int() && y.is_int()) {
+      if (x.int_value() != y.int_value()) return false;
+      steps += 2;
+    } else if (x.is_str() && y.is_str()) {
+      if (!py::str_equal(x, y)) return false;
+      steps += 1;
+    } else if (x.is_bool() && y.is_bool()) {
+      if (x.bool_value() != y.bool_value()) return false;
+      steps += 1;
+    } else if (x.is_list() && y.is_list()) {
+      // Floats one by one, then max() over their differences and a 0.0, then max().
+      const std::vector<PyValue>& xs = x.list().items;
+      const std::vector<PyValue>& ys = y.list().items;
+      if (xs.size() != ys.size()) return false;
+      for (std::size_t k = 0; k < xs.size(); ++k) {
+        if (!xs[k].is_float() || !ys[k].is_float()) return false;
+        if (xs[k].float_value() - ys[k].float_value() != 0.0) return false;
+      }
+      steps += 2 * xs.size() + 1;
+    } else {
+      return false;
+    }
+  }
+  return py::take_steps_if_room(steps);
+}
+
 // The check's value: inf when the second run fails (kinds but Unsupported) or has a key the
 // first lacks, else the largest difference; an escaping error passes out.
 PyResult check_value(const ProcRow& row, const PyValue& first, const engine::InputMap& inputs,
@@ -90,6 +134,7 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
     if (second.error().kind == PyErrorKind::Unsupported) return second;
     return PyValue::from_float(kInf);
   }
+  if (same_outputs(first, *second)) return PyValue::from_float(0.0);
   // The largest difference so far; max() of two floats is op_lt's one step and its choice.
   PyValue r = PyValue::from_float(0.0);
   const auto take_larger = [&r](PyValue d) -> py::Expected<bool> {
@@ -176,13 +221,14 @@ engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& in
   }
   const PyValue& result = *first;
   if (!result.is_dict()) return engine::NoNativeAnswer{};
-  if (holds_non_finite(result)) return engine::Refused{std::string(kNotFinite)};
 
   engine::Solved solved;
   const auto& entries = result.dict().items;
   solved.outputs.reserve(entries.size());
   for (const auto& [key, value] : entries) {
-    solved.outputs.push_back(engine::OutputRow{py::value_str(key), py::value_to_json(value)});
+    if (holds_non_finite(value)) return engine::Refused{std::string(kNotFinite)};
+    solved.outputs.push_back(
+        engine::OutputRow{key.is_str() ? key.str() : py::value_str(key), py::value_to_json(value)});
   }
 
   double residual = std::numeric_limits<double>::quiet_NaN();

@@ -37,34 +37,38 @@ Val and_then(const Val& a, Rhs&& b) {
   return *holds ? Val(b()) : a;
 }
 
+// `x in ("a", "b")`: a text is one of the options when its bytes are; any other value is
+// looked for in the Tuple of the options, as `in` does.
+Val in_texts(const PyValue& x, std::initializer_list<std::string_view> options) {
+  if (x.is_str()) return PyValue::boolean(std::ranges::find(options, std::string_view(x.str())) != options.end());
+  std::vector<PyValue> tuple;
+  for (std::string_view option : options) tuple.push_back(text(option));
+  return in(x, py::make_tuple(std::move(tuple)));
+}
+
+// s.count(letter) for one ASCII letter: in UTF-8 the bytes equal to it, each a match of its own.
+Val count_of(const PyValue& s, char letter) {
+  if (s.is_str()) return PyValue::from_int(std::ranges::count(s.str(), letter));
+  return method(s, "count", {std::string_view(&letter, 1)});
+}
+
 // `s, flag = clean_sequence(seq, allow_rna, allow_dna)`.
 struct Cleaned {
   PyValue s;       // upper case, spaces dropped, only A, C, G, T or U
   PyValue is_rna;  // True when s holds a U
+  std::array<std::int64_t, 5> counts;
+
+  // len(s): a byte per letter.
+  Val length() const { return PyValue::from_int(static_cast<std::int64_t>(s.str().size())); }
+  // s.count(letter) of one of the five letters, counted while cleaning.
+  Val count(char letter) const {
+    return PyValue::from_int(counts[kNucleotideCode[static_cast<unsigned char>(letter)]]);
+  }
 };
 
 py::Expected<Cleaned> cleaned(const PyValue& seq, bool allow_rna, bool allow_dna) {
-  OV_LET(pair, clean_sequence(seq, PyValue::boolean(allow_rna), PyValue::boolean(allow_dna)));
-  OV_LET(s, item(pair, 0));
-  OV_LET(is_rna, item(pair, 1));
-  return Cleaned{std::move(s), std::move(is_rna)};
-}
-
-// The letters of a cleaned sequence, in order, each a one-letter text: `for c in s`. The five
-// letters are made once and shared, where iterating a text makes a new text for every letter.
-py::Expected<std::vector<PyValue>> letters_of(const PyValue& s) {
-  if (!s.is_str()) return py::iterate_values(s);
-  // By table, not by a switch: the letters follow no pattern that branch prediction could learn.
-  std::array<PyValue, 256> alphabet{};
-  for (char c : {'A', 'C', 'G', 'T', 'U'}) alphabet[static_cast<unsigned char>(c)] = text(std::string_view(&c, 1));
-  std::vector<PyValue> letters;
-  letters.reserve(s.str().size());
-  for (char c : s.str()) {
-    const PyValue& letter = alphabet[static_cast<unsigned char>(c)];
-    if (!letter.is_str()) return py::iterate_values(s);  // not a cleaned sequence: the general walk
-    letters.push_back(letter);
-  }
-  return letters;
+  OV_LET(parts, cleaned_sequence(seq, allow_rna, allow_dna));
+  return Cleaned{std::move(parts.text), PyValue::boolean(parts.is_rna), parts.counts};
 }
 
 // A module table keyed by short sequence texts (a letter, a dinucleotide, a codon), read as
@@ -81,7 +85,7 @@ class SequenceTable {
   // table[key]
   [[nodiscard, gnu::always_inline]] const PyResult& operator[](std::string_view key) {
     const auto k = slot_of(key);
-    if (!k) [[unlikely]] return other_ = py::get_item(table_, text(key));
+    if (!k) [[unlikely]] return other_ = py::get_text_item(table_, key);
     if (const PyResult* kept = answers_.find(*k)) [[likely]] return *kept;
     return first_answer(*k, key);
   }
@@ -118,7 +122,7 @@ class SequenceTable {
   explicit SequenceTable(PyValue table) : table_(std::move(table)) {}
 
   [[gnu::noinline]] const PyResult& first_answer(std::size_t k, std::string_view key) {
-    return answers_.keep(k, py::get_item(table_, text(key)));
+    return answers_.keep(k, py::get_text_item(table_, key));
   }
 
  public:
@@ -131,8 +135,8 @@ class SequenceTable {
     std::size_t k = 0;
     unsigned bad = 0;
     for (char c : key) {
-      const unsigned letter = kLetter[static_cast<unsigned char>(c)];
-      bad |= letter == kNoLetter ? 1u : 0u;
+      const unsigned letter = kNucleotideCode[static_cast<unsigned char>(c)];
+      bad |= letter == kNoNucleotide ? 1u : 0u;
       k = k * 5 + letter;
     }
     if (bad != 0) return std::nullopt;
@@ -142,28 +146,14 @@ class SequenceTable {
   // is not a letter.
   static constexpr std::size_t kNoSlot = kSlots;
   [[gnu::always_inline]] static std::size_t codon_slot(const char* codon) {
-    const unsigned a = kLetter[static_cast<unsigned char>(codon[0])];
-    const unsigned b = kLetter[static_cast<unsigned char>(codon[1])];
-    const unsigned c = kLetter[static_cast<unsigned char>(codon[2])];
-    if (((a | b | c) & kNoLetter) != 0) [[unlikely]] return kNoSlot;
+    const unsigned a = kNucleotideCode[static_cast<unsigned char>(codon[0])];
+    const unsigned b = kNucleotideCode[static_cast<unsigned char>(codon[1])];
+    const unsigned c = kNucleotideCode[static_cast<unsigned char>(codon[2])];
+    if (((a | b | c) & kNoNucleotide) != 0) [[unlikely]] return kNoSlot;
     return 30 + (a * 5 + b) * 5 + c;
   }
 
  private:
-  // A table rather than a chain of tests: the letters of a sequence follow no pattern that
-  // branch prediction could learn.
-  static constexpr unsigned kNoLetter = 8;  // a bit that no letter's code has
-  static constexpr std::array<std::uint8_t, 256> kLetter = [] {
-    std::array<std::uint8_t, 256> code{};
-    code.fill(kNoLetter);
-    code['A'] = 0;
-    code['C'] = 1;
-    code['G'] = 2;
-    code['T'] = 3;
-    code['U'] = 4;
-    return code;
-  }();
-
   PyValue table_;
   KeptAnswers<kSlots> answers_;
   PyResult other_;  // the answer for a key without a slot, until the next such key
@@ -175,10 +165,20 @@ class SequenceTable {
 class TextBuilder {
  public:
   explicit TextBuilder(std::size_t expected = 0) { text_.reserve(expected); }
-  [[nodiscard]] py::Status add(const PyValue& piece) {
+  [[nodiscard, gnu::always_inline]] py::Status add(const PyValue& piece) {
+    if (!piece.is_str()) {
+      if (!py::take_step()) return py::work_limit();
+      return py::unsupported_operand("+");
+    }
+    return add(std::string_view(piece.str()));
+  }
+  [[nodiscard, gnu::always_inline]] py::Status add(std::string_view piece) {
     if (!py::take_step()) return py::work_limit();
-    if (!piece.is_str()) return py::unsupported_operand("+");
-    text_ += piece.str();
+    if (piece.size() == 1) {
+      text_.push_back(piece[0]);  // a letter: no copy call
+    } else {
+      text_ += piece;
+    }
     return {};
   }
   [[nodiscard]] py::Status add(const PyResult& piece) {
@@ -190,6 +190,15 @@ class TextBuilder {
  private:
   std::string text_;
 };
+
+// `for c in s: t += table[c]` for a cleaned sequence s (ASCII letters): the partner strand in
+// the order of s.
+py::Expected<PyValue> partners_in_order(SequenceTable& table, const PyValue& s) {
+  const std::string_view letters = s.str();
+  TextBuilder partners(letters.size());
+  for (std::size_t i = 0; i < letters.size(); ++i) OV_TRY(partners.add(table[letters.substr(i, 1)]));
+  return partners.take();
+}
 
 // Whether t[i:i+3] is `codon`, for a cleaned sequence t (or its reverse complement) with
 // 0 <= i and i + 3 <= len(t).
@@ -277,10 +286,9 @@ std::int64_t plain_codons(const std::vector<Codon>& kinds, std::int64_t i) {
 
 PyResult cmb_tm_basic_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, false, true));
-  const PyValue& s = prepared.s;
-  OV_LET(N, len_(s));
+  OV_LET(N, prepared.length());
   OV_TRY(require(Val(14) <= N, "the basic formula is for 14 nt or more (use the Wallace rule for shorter primers)"));
-  OV_LET(gc, method(s, "count", {"G"}) + method(s, "count", {"C"}));
+  OV_LET(gc, prepared.count('G') + prepared.count('C'));
   OV_LET(Tm, Val(64.9) + (Val(41.0) * (Val(gc) - 16.4)) / N);
   return round_outputs(dict_of({
       {"Tm", Tm},
@@ -291,11 +299,10 @@ PyResult cmb_tm_basic_body(PyValue seq) {
 
 PyResult cmb_tm_wallace_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, false, true));
-  const PyValue& s = prepared.s;
-  OV_LET(N, len_(s));
+  OV_LET(N, prepared.length());
   OV_TRY(require(Val(2) <= N, "the primer needs at least 2 bases"));
-  OV_LET(AT, method(s, "count", {"A"}) + method(s, "count", {"T"}));
-  OV_LET(GC, method(s, "count", {"G"}) + method(s, "count", {"C"}));
+  OV_LET(AT, prepared.count('A') + prepared.count('T'));
+  OV_LET(GC, prepared.count('G') + prepared.count('C'));
   return round_outputs(dict_of({
       {"Tm", Val(2.0) * AT + Val(4.0) * GC},
       {"AT", AT},
@@ -305,11 +312,10 @@ PyResult cmb_tm_wallace_body(PyValue seq) {
 
 PyResult cmb_tm_salt_adjusted_body(PyValue seq, PyValue Na) {
   OV_LET(prepared, cleaned(seq, false, true));
-  const PyValue& s = prepared.s;
-  OV_LET(N, len_(s));
+  OV_LET(N, prepared.length());
   OV_TRY(require(Val(14) <= N, "the salt-adjusted formula is for 14 nt or more"));
   OV_TRY(check_positive("the sodium concentration", {Na}));
-  OV_LET(gc, method(s, "count", {"G"}) + method(s, "count", {"C"}));
+  OV_LET(gc, prepared.count('G') + prepared.count('C'));
   OV_LET(gc_percent, (Val(100.0) * gc) / N);
   // Na arrives in mol/m^3; the formula takes mol/L.
   OV_LET(Tm, ((Val(81.5) + Val(0.41) * gc_percent) - Val(600.0) / N) +
@@ -325,7 +331,7 @@ PyResult cmb_tm_salt_adjusted_body(PyValue seq, PyValue Na) {
 PyResult cmb_tm_nearest_neighbor_body(PyValue seq, PyValue Na, PyValue c1, PyValue c2) {
   OV_LET(prepared, cleaned(seq, false, true));
   const PyValue& s = prepared.s;
-  OV_LET(N, len_(s));
+  OV_LET(N, prepared.length());
   OV_TRY(require(Val(2) <= N, "the sequence needs at least 2 bases"));
   OV_TRY(check_positive("Na and c1", {Na, c1}));
   OV_TRY(check_nonnegative("c2", {c2}));
@@ -358,47 +364,47 @@ PyResult cmb_reverse_complement_body(PyValue seq) {
   const PyValue& s = prepared.s;
   // A sequence without U is DNA, so its A pairs with T.
   OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
-  OV_LET(letters, letters_of(s));
-  TextBuilder complement(letters.size());
-  for (const PyValue& c : letters) OV_TRY(complement.add(table[c]));
-  TextBuilder reverse(letters.size());
-  OV_LET(last, len_(s) - 1);
-  for (std::int64_t i = last.int_value(); i >= 0; --i) OV_TRY(reverse.add(letters[static_cast<std::size_t>(i)]));
+  OV_LET(complement, partners_in_order(table, s));
+  // for i in range(len(s) - 1, -1, -1): reverse += s[i], a step each; nothing else can fail.
+  OV_LET(last, prepared.length() - 1);
+  if (!py::take_steps(static_cast<std::uint64_t>(last.int_value() + 1))) return py::work_limit();
+  const PyValue reverse = py::make_str(std::string(s.str().rbegin(), s.str().rend()));
   OV_LET(reverse_complement, reverse_complement_seq(s, prepared.is_rna));
   return round_outputs(dict_of({
       {"reverse_complement", reverse_complement},
-      {"complement", complement.take()},
-      {"reverse", reverse.take()},
+      {"complement", complement},
+      {"reverse", reverse},
   }));
 }
 
 PyResult cmb_transcribe_body(PyValue seq, PyValue strand) {
   OV_LET(prepared, cleaned(seq, false, true));
   const PyValue& s = prepared.s;
-  OV_TRY(require(in(strand, tuple_of({"coding", "template"})), "strand: coding or template"));
+  OV_TRY(require(in_texts(strand, {"coding", "template"}), "strand: coding or template"));
   OV_LET(source, equals_text(strand, "coding") ? PyResult(s)
                                                         : reverse_complement_seq(s, PyValue::boolean(false)));
-  const PyValue T = text("T");
-  const PyValue U = text("U");
   PyValue transcript;
+  Val length = 0;
   if (source.is_str() && py::str_is_ascii(source)) {
     // One byte per letter: T becomes U in place (a select, not a branch on random letters).
-    std::string mRNA;
-    mRNA.reserve(source.str().size());
-    for (char c : source.str()) {
-      if (!py::take_step()) return py::work_limit();  // mRNA += "U" or c
-      mRNA += c == 'T' ? 'U' : c;
-    }
+    // Each mRNA += "U" or c is a step, and nothing else in the walk can fail.
+    std::string mRNA(source.str());
+    if (!py::take_steps(mRNA.size())) return py::work_limit();
+    for (char& c : mRNA) c = c == 'T' ? 'U' : c;
+    length = PyValue::from_int(static_cast<std::int64_t>(mRNA.size()));
     transcript = py::make_str(std::move(mRNA));
   } else {
+    const PyValue T = text("T");
+    const PyValue U = text("U");
     OV_LET(letters, py::iterate_values(source));
     TextBuilder mRNA(letters.size());
     for (const PyValue& c : letters) OV_TRY(mRNA.add(py::value_eq(c, T) ? U : c));
     transcript = mRNA.take();
+    length = len_(transcript);
   }
   return round_outputs(dict_of({
       {"mRNA", transcript},
-      {"length", len_(transcript)},
+      {"length", length},
   }));
 }
 
@@ -412,10 +418,10 @@ PyResult cmb_translate_body(PyValue seq) {
   OV_LET(code, SequenceTable::load(const_genetic_code()));
   TextBuilder full;
   for (std::int64_t i = 0; i < n.int_value(); ++i) {
-    // codon = dna[3i : 3i + 3]
-    OV_LET(from, Val(3) * i);
-    OV_LET(to, Val(3) * i + 3);
-    OV_TRY(full.add(code.at(dna, from.int_value(), to.int_value() - from.int_value())));
+    // codon = dna[3i : 3i + 3]: the steps of 3 * i, 3 * i again and + 3 (small Ints, no
+    // failure), then the lookup and full += its answer.
+    if (!py::take_steps(3)) return py::work_limit();
+    OV_TRY(full.add(code.codon(dna, 3 * i)));
   }
   const PyValue translation = full.take();
   OV_LET(k, method(translation, "find", {"*"}));
@@ -425,7 +431,7 @@ PyResult cmb_translate_body(PyValue seq) {
       {"protein", protein},
       {"full_translation", translation},
       {"length_aa", len_(protein)},
-      {"stops", method(translation, "count", {"*"})},
+      {"stops", count_of(translation, '*')},
   }));
 }
 
@@ -479,7 +485,7 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
   const PyValue& s = prepared.s;
   OV_TRY(require(and_then(PyValue::boolean(is_integer(min_aa)), [&] { return Val(1) <= min_aa; }),
                  "min_aa must be a whole number of codons, at least 1"));
-  OV_LET(n, len_(s));
+  OV_LET(n, prepared.length());
   PyValue best = PyValue::none();
   Val count = 0;
   OV_LET(code, SequenceTable::load(const_genetic_code()));
@@ -548,35 +554,32 @@ PyResult cmb_orf_finder_body(PyValue seq, PyValue min_aa) {
 
 PyResult cmb_gc_content_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, true, true));
-  const PyValue& s = prepared.s;
-  OV_LET(nG, method(s, "count", {"G"}));
-  OV_LET(nC, method(s, "count", {"C"}));
-  OV_LET(N, len_(s));
+  OV_LET(nG, prepared.count('G'));
+  OV_LET(nC, prepared.count('C'));
+  OV_LET(N, prepared.length());
   return round_outputs(dict_of({
       {"gc_fraction", (Val(nG) + nC) / N},
       {"gc_percent", (Val(100.0) * (Val(nG) + nC)) / N},
       {"length", N},
       {"G", nG},
       {"C", nC},
-      {"A", method(s, "count", {"A"})},
-      {"T_or_U", method(s, "count", {py::truthy(prepared.is_rna) ? "U" : "T"})},
+      {"A", prepared.count('A')},
+      {"T_or_U", prepared.count(py::truthy(prepared.is_rna) ? 'U' : 'T')},
   }));
 }
 
 PyResult cmb_oligo_molecular_weight_body(PyValue seq, PyValue strands) {
   OV_LET(prepared, cleaned(seq, true, true));
   const PyValue& s = prepared.s;
-  OV_TRY(require(in(strands, tuple_of({"single", "double"})), "strands: single or double"));
+  OV_TRY(require(in_texts(strands, {"single", "double"}), "strands: single or double"));
   Val mw = oligo_mass(s, prepared.is_rna);
   OV_TRY(mw);
   Val ends = 1;
   if (equals_text(strands, "double")) {
     // The partner strand in the order of s: only its letters count for the mass.
     OV_LET(table, SequenceTable::load(py::truthy(prepared.is_rna) ? const_rna_complement() : const_dna_complement()));
-    OV_LET(letters, letters_of(s));
-    TextBuilder complement(letters.size());
-    for (const PyValue& c : letters) OV_TRY(complement.add(table[c]));
-    OV_TRY(mw = mw + oligo_mass(complement.take(), prepared.is_rna));
+    OV_LET(complement, partners_in_order(table, s));
+    OV_TRY(mw = mw + oligo_mass(complement, prepared.is_rna));
     ends = 2;
   }
   // One HPO3 less per strand for the 5'-hydroxyl ends of synthetic oligos.
@@ -590,7 +593,7 @@ PyResult cmb_oligo_molecular_weight_body(PyValue seq, PyValue strands) {
 PyResult cmb_oligo_extinction_coefficient_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, false, true));
   const PyValue& s = prepared.s;
-  OV_LET(n, len_(s));
+  OV_LET(n, prepared.length());
   Val eps = 0.0;
   if (py::value_eq(n, PyValue::from_int(1))) {
     eps = item(const_base_extinction(), s);

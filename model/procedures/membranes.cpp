@@ -128,17 +128,26 @@ PyResult cmb_cell_equilibration_body(PyValue r, PyValue P, PyValue C_out, PyValu
 
 // Every entry of a list must pass `accept`, else the refusal `message`.
 template <class Accept>
-PyResult check_entries(const PyValue& values, Accept accept, std::string_view message) {
-  OV_LET(it, py::iter_start(values));
-  while (std::optional<PyValue> entry = py::iter_next(it)) {
-    OV_LET(finite, is_finite_number(*entry));
-    bool ok = false;
-    if (py::truthy(finite)) {
-      OV_LET(in_range, accept(*entry));
-      ok = py::truthy(in_range);
-    }
-    OV_TRY(require(ok, message));
+PyResult check_entry(const PyValue& entry, Accept accept, std::string_view message) {
+  OV_LET(finite, is_finite_number(entry));
+  bool ok = false;
+  if (py::truthy(finite)) {
+    OV_LET(in_range, accept(entry));
+    ok = py::truthy(in_range);
   }
+  return require(ok, message);
+}
+
+template <class Accept>
+PyResult check_entries(const PyValue& values, Accept accept, std::string_view message) {
+  // A List is read in place: nothing the checks do can change it.
+  if (values.is_list()) {
+    const std::vector<PyValue>& items = values.list().items;
+    for (std::size_t k = 0; k < items.size(); ++k) OV_TRY(check_entry(items[k], accept, message));
+    return PyValue::none();
+  }
+  OV_LET(it, py::iter_start(values));
+  while (std::optional<PyValue> entry = py::iter_next(it)) OV_TRY(check_entry(*entry, accept, message));
   return PyValue::none();
 }
 
@@ -159,8 +168,9 @@ PyResult cmb_osmolarity_tonicity_body(PyValue c, PyValue i, PyValue osm_cell) {
 
   PyValue osmolarity = PyValue::from_float(0.0);
   OV_LET(count, py::require_int(n));
+  const Val concentrations = c, factors = i;
   for (std::int64_t k = 0; k < count; ++k) {
-    OV_LET(term, item(c, k) * item(i, k));
+    OV_LET(term, concentrations[k] * factors[k]);
     OV_LET(sum, py::op_iadd(osmolarity, term));
     osmolarity = std::move(sum);
   }

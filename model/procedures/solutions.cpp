@@ -7,7 +7,6 @@
 // in the order of the formula (it decides which error wins and how far the step budget gets).
 #include <cmath>
 
-#include "model/core/module_const.hpp"
 #include "model/core/topics.hpp"
 
 namespace cmb {
@@ -16,8 +15,8 @@ namespace {
 using py::PyResult;
 using py::PyValue;
 
-// Standard gravity, built in the calling thread on first use.
-PyResult standard_gravity() { return ModuleConst<init_standard_gravity>::get(); }
+// Standard gravity.
+PyResult standard_gravity() { return PyValue::from_float(kStandardGravity); }
 
 // is_finite_number(v) and, only when it holds, the comparison `test` (a Bool Val).
 template <class Test>

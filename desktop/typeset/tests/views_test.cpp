@@ -1,6 +1,7 @@
 // The views in a frame of a GUI context without a window: the equation (typeset, fitted, or its
 // plain runs) and the condition lines, for every capability of the model.
 #include <gtest/gtest.h>
+#include <cfloat>
 #include <imgui.h>
 
 
@@ -28,6 +29,12 @@ struct HeadlessFrame : ::testing::Test {
   }
   void TearDown() override { ImGui::DestroyContext(ctx); }
 };
+
+// The shipped model's display data (null when it does not parse).
+json::Value display_data() {
+  auto doc = json::parse_json_text(cmb::model_display_text());
+  return doc ? std::move(*doc) : json::Value();
+}
 
 // A condition tree list as the display data holds it.
 std::vector<std::optional<json::Value>> optional_trees(const json::Value* list) {
@@ -59,9 +66,9 @@ TEST_F(HeadlessFrame, StatementViewsOfEveryCapability) {
   testing::DejaVuFonts dejavu;
   ASSERT_TRUE(dejavu.ok());
   const ImGuiMeasurer fonts = dejavu.measurer();
-  auto doc = json::parse_json_text(cmb::model_display_text());
-  ASSERT_TRUE(doc);
-  for (const auto& [key, cap] : doc->get("caps")->as_object().members()) {
+  const json::Value doc = display_data();
+  ASSERT_TRUE(doc.get("caps"));
+  for (const auto& [key, cap] : doc.get("caps")->as_object().members()) {
     std::vector<std::string> texts;
     std::vector<PlainRun> runs;
     for (const json::Value& r : cap.get("eq")->as_array()) texts.push_back(r.as_array()[0].as_string());
@@ -89,6 +96,45 @@ TEST_F(HeadlessFrame, StatementViewsOfEveryCapability) {
       EXPECT_GT(drawn, 0) << key;
     }
   }
+}
+
+// A card's region reaches past the card's inner edge: the views keep within the edge they are
+// given, so a formula that does not fit there is split or shrunk instead of running over it.
+TEST_F(HeadlessFrame, ViewsKeepWithinTheGivenRightEdge) {
+  if (!testing::DejaVuFonts::installed()) GTEST_SKIP() << "DejaVu fonts not installed";
+  testing::DejaVuFonts dejavu;
+  ASSERT_TRUE(dejavu.ok());
+  const ImGuiMeasurer fonts = dejavu.measurer();
+  const json::Value doc = display_data();
+  ASSERT_TRUE(doc.get("caps") && doc.get("caps")->get("cmb_qpcr_standard_curve"));
+  const json::Value& cap = *doc.get("caps")->get("cmb_qpcr_standard_curve");
+  const std::vector<PlainRun> runs;
+  float widest = 0.0f;
+  const auto view = [&](float right) {
+    return [&, right] {
+      widest = 0.0f;
+      const float left = ImGui::GetCursorScreenPos().x;
+      paint_formula(fonts, cap.get("math"), runs, 0xFFFFFFFFu, right);
+      widest = ImGui::GetItemRectMax().x - left;
+    };
+  };
+  const auto [free_height, free_drawn] = draw(view(FLT_MAX), 700.0f);
+  const float free_width = widest;
+  ASSERT_GT(free_drawn, 0);
+  ASSERT_GT(free_width, 200.0f);
+  const float right = ImGui::GetStyle().WindowPadding.x + free_width * 0.6f;
+  const auto [kept_height, kept_drawn] = draw(view(right), 700.0f);
+  EXPECT_GT(kept_drawn, 0);
+  EXPECT_LE(widest, free_width * 0.6f + 0.5f);
+  EXPECT_GT(kept_height, free_height);  // split into lines
+  const json::Value* conditions = cap.get("conditions");
+  ASSERT_TRUE(conditions);
+  const std::vector<std::optional<json::Value>> trees = optional_trees(cap.get("cond_math"));
+  const auto [wide, wide_drawn] = draw([&] { condition_lines(fonts, 1u, 2u, conditions->as_array(), trees); }, 700.0f);
+  const auto [narrow, narrow_drawn] = draw(
+      [&] { condition_lines(fonts, 1u, 2u, conditions->as_array(), trees, ImGui::GetCursorScreenPos().x + 60.0f); },
+      700.0f);
+  EXPECT_GT(narrow, wide);  // "at least 3 standards" wraps at the edge
 }
 
 TEST_F(HeadlessFrame, PainterDrawsEveryShapeAtItsOrigin) {

@@ -168,6 +168,22 @@ TEST(ReadQuestion, DocumentedAndFreeQuestions) {
   EXPECT_NE(text_at(negated, "message").find("the word 'not' changes the meaning"), std::string::npos);
 }
 
+// A sequence typed in capitals is a value once it is placed, not an unknown acronym of the asking;
+// an acronym that is not a value still counts.
+TEST(ReadQuestion, PlacedSequencesAreNotAskedAbout) {
+  const engine::ModelPack& pack = testing::shipped_pack();
+  for (const char* q : {"Basic melting temperature: seq = AGCGGATAACAATTTCACACAGGT",
+                        "Reverse complement: seq = ATGCGTACCTGT", "What is the reverse complement? seq = GGATCCAAGCTT"}) {
+    const ReaderReply r = read_question(pack, q);
+    EXPECT_EQ(text_at(r, "outcome"), "SOLVED") << q << ": " << text_at(r, "message");
+  }
+  const ReaderReply tm = read_question(pack, "Basic melting temperature: seq = AGCGGATAACAATTTCACACAGGT");
+  EXPECT_EQ(text_at(tm, "inputs"), R"({"seq":"AGCGGATAACAATTTCACACAGGT"})");
+  const ReaderReply acronym = read_question(pack, "Basic melting temperature of the ATP: seq = AGCGGATAACAATTTCACACAGGT");
+  EXPECT_NE(text_at(acronym, "message").find("the question asks about 'atp'"), std::string::npos)
+      << text_at(acronym, "message");
+}
+
 // Forms whose matches agree or disagree.
 const engine::ModelPack& forms_fixture() {
   static const engine::ModelPack pack = [] {

@@ -54,6 +54,9 @@ TEST(StrMethods, ReplaceSplitJoin) {
   run_cases({
       {"aaa", "replace", {s("aa"), s("b")}, "'ba'"},
       {"ab", "replace", {s(""), s("-")}, "'-a-b-'"},
+      {"\xC3\xA9UxU\xE2\x82\xAC", "replace", {s("U"), s("T")}, "'\xC3\xA9TxT\xE2\x82\xAC'"},
+      {"AUG", "replace", {s("T"), s("U")}, "'AUG'"},
+      {"\xC3\xA9" "a\xC3\xA9", "replace", {s("\xC3\xA9"), s("e")}, "'eae'"},
       {"aXbXc", "replace", {s("X"), s(""), i(1)}, "'abc'"},  // no count argument
       {"ab", "replace", {s("a")}, "Type: missing argument"},
       {"  a  b ", "split", {}, "['a', 'b']"},

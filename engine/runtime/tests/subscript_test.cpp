@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/methods.hpp"
 #include "engine/runtime/tests/test_values.hpp"
 
 namespace py::testing {
@@ -19,6 +25,9 @@ TEST(Subscript, GetItem) {
       {"{1: 'a'}[1.0]", get_item(d, F(1.0)), "str 'a'"},
       {"{1: 'a'}[2]", get_item(d, I(2)), "!Key: 2"},
       {"{1: 'a'}['k']", get_item(d, S("k")), "!Key: 'k'"},
+      {"{1: 'a'}['k'] by text", get_text_item(d, "k"), "!Key: 'k'"},
+      {"{1: 'a', 'k': 2}['k'] by text", get_text_item(D({{I(1), S("a")}, {S("k"), I(2)}}), "k"), "int 2"},
+      {"'abc'['k'] by text", get_text_item(S("abc"), "k"), "!Type: an integer is required"},
       {"5[0]", get_item(I(5), I(0)), "!Type: object is not subscriptable"},
   });
 }
@@ -102,6 +111,80 @@ TEST(Subscript, LoopsSeeAppendsToListsOnly) {
   EXPECT_EQ(iter_next(*sit)->str(), "b");
   EXPECT_FALSE(iter_next(*sit));
   EXPECT_EQ(iter_start(I(1)).error().message, "object is not iterable");
+}
+
+// Large dicts of text keys are searched through an index; after any sequence of changes a key
+// must be found exactly where a scan of the pairs in order finds it.
+TEST(Subscript, DictKeyIndexFollowsEveryChange) {
+  std::vector<PyValue> keys;
+  for (int i = 0; i < 40; ++i) keys.push_back(S(std::string(1 + i % 3, static_cast<char>('A' + i % 26)) + std::to_string(i / 26)));
+  keys.push_back(S(""));
+  keys.push_back(S("\xC3\xA9"));
+  const std::vector<PyValue> others = {I(1), F(1.0), B(true), I(7)};
+  PyValue d = D({});
+  std::mt19937 rng(19);
+  auto scanned = [&](const PyValue& key) -> std::optional<std::size_t> {
+    const auto& items = d.dict().items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (value_eq(items[i].first, key)) return i;
+    }
+    return std::nullopt;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const PyValue& key = keys[rng() % keys.size()];
+    switch (rng() % 16) {
+      case 0: ASSERT_TRUE(call_method(d, "pop", std::vector<PyValue>{key, N()})); break;
+      case 1:
+        if (rng() % 8 == 0) {
+          ASSERT_TRUE(call_method(d, "clear", {}));
+        }
+        break;
+      case 2: ASSERT_TRUE(call_method(d, "update", std::vector<PyValue>{D({{key, I(round)}, {keys[0], I(-1)}})})); break;
+      case 3:
+        // A key of another kind: while it is in, text keys are found by the scan.
+        if (rng() % 4 == 0) {
+          ASSERT_TRUE(set_item(d, others[rng() % others.size()], I(round)));
+        } else {
+          ASSERT_TRUE(call_method(d, "pop", std::vector<PyValue>{others[rng() % others.size()], N()}));
+        }
+        break;
+      default: ASSERT_TRUE(set_item(d, key, I(round))); break;
+    }
+    for (const PyValue& k : keys) {
+      ASSERT_EQ(dict_find(d.dict(), k), scanned(k)) << "round " << round << " key " << k.str();
+      auto got = get_item(d, k);
+      auto at = scanned(k);
+      ASSERT_EQ(got.has_value(), at.has_value());
+      ASSERT_EQ(show(get_text_item(d, k.str())), show(got));
+      if (at) {
+        EXPECT_TRUE(value_eq(*got, d.dict().items[*at].second));
+      }
+    }
+    for (const PyValue& k : others) ASSERT_EQ(dict_find(d.dict(), k), scanned(k));
+  }
+}
+
+// A released Dict is kept for reuse: the next one made must not find its keys through the index
+// of the keys the released one had (the same count of text keys, other texts).
+TEST(Subscript, ReusedDictHasNoIndexOfItsPastKeys) {
+  auto dict_of_keys = [](const char* prefix) {
+    std::vector<PyPair> pairs;
+    for (int i = 0; i < 12; ++i) pairs.emplace_back(S(prefix + std::to_string(i)), I(i));
+    return make_dict(std::move(pairs));
+  };
+  for (int round = 0; round < 2; ++round) {
+    {
+      PyValue before = dict_of_keys("old");
+      ASSERT_TRUE(get_item(before, S("old3")));  // makes the index
+    }
+    PyValue after = dict_of_keys("new");
+    for (int i = 0; i < 12; ++i) {
+      auto got = get_item(after, S("new" + std::to_string(i)));
+      ASSERT_TRUE(got) << "new" << i;
+      EXPECT_EQ(got->int_value(), i);
+      EXPECT_FALSE(get_item(after, S("old" + std::to_string(i))));
+    }
+  }
 }
 
 TEST(Subscript, LiveIteratorKeepsItsListAlive) {

@@ -4,14 +4,20 @@
 // A worked example whose body is transcribed also shows CPython's time on its inputs and the
 // ratio; the last benchmark gives the geometric mean of those ratios.
 //
+// The body runs alone, as CPython's side is measured: the body's arguments taken from the coerced
+// inputs and one run of the body, without the request around it (JSON, coercion, the self-check
+// re-run, the answer and the reply), beside the same CPython figure and with its own geometric mean.
+//
 // CPython's figures come from bench/cpython_bodies.py, run once per process; without python3
 // the comparison benchmarks say so and skip.
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,6 +27,7 @@
 
 #include "engine/base/json.hpp"
 #include "engine/core/compute.hpp"
+#include "model/core/dispatch.hpp"
 #include "model/core/model.hpp"
 
 namespace {
@@ -86,10 +93,25 @@ double thread_cpu_seconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// CPython's time over ours on each worked example measured so far in this run, by key.
+// CPython's time over ours on each worked example measured so far in this run, by key: the
+// whole request, and the body run alone.
 std::map<std::string, double>& example_ratios() {
   static std::map<std::string, double> ratios;
   return ratios;
+}
+std::map<std::string, double>& body_ratios() {
+  static std::map<std::string, double> ratios;
+  return ratios;
+}
+
+void set_cpython_counters(benchmark::State& state, const std::string& key, double ours,
+                          std::map<std::string, double>& ratios) {
+  const auto& table = cpython_seconds().example;
+  if (const auto it = table.find(key); it != table.end()) {
+    state.counters["cpython_us"] = it->second * 1e6;
+    state.counters["ratio"] = it->second / ours;
+    ratios[key] = it->second / ours;
+  }
 }
 
 void run_request(benchmark::State& state, const std::string& key, const std::string& request) {
@@ -104,18 +126,49 @@ void run_request(benchmark::State& state, const std::string& key, const std::str
     benchmark::DoNotOptimize(reply);
   }
   const double ours = (thread_cpu_seconds() - start) / static_cast<double>(state.iterations());
-  const auto& table = cpython_seconds().example;
-  if (const auto it = table.find(key); it != table.end()) {
-    state.counters["cpython_us"] = it->second * 1e6;
-    state.counters["ratio"] = it->second / ours;
-    example_ratios()[key] = it->second / ours;
-  }
+  set_cpython_counters(state, key, ours, example_ratios());
 }
 
-// The geometric mean of the ratios of the worked examples run before it, and their count.
-void run_geometric_mean(benchmark::State& state) {
+// The coerced inputs the engine hands the model for one request, caught on their way in.
+thread_local engine::InputMap t_caught_inputs;
+
+engine::NativeResult catch_inputs(std::string_view capability_id, const engine::InputMap& inputs) {
+  t_caught_inputs = inputs;
+  return cmb::native_dispatch(capability_id, inputs);
+}
+
+void run_body(benchmark::State& state, const std::string& key, const std::string& request) {
+  static const engine::ModelPack catching = [] {
+    engine::ModelPack pack = cmb::get_model();
+    pack.native = &catch_inputs;
+    return pack;
+  }();
+  const cmb::ProcRow* row = cmb::model_dispatcher().find(key);
+  t_caught_inputs = {};
+  if (row == nullptr || !solved(engine::compute_request_text(catching, request))) {
+    state.SkipWithError("the worked example is not solved by a body");
+    return;
+  }
+  const engine::InputMap inputs = std::move(t_caught_inputs);
+  std::array<py::PyValue, cmb::kMaxInputs> args;
+  std::size_t count = 0;
+  if (!cmb::row_arguments(*row, inputs, args, count) || !row->body(std::span(args.data(), count))) {
+    state.SkipWithError("the body fails on the worked example's inputs");
+    return;
+  }
+  const double start = thread_cpu_seconds();
+  for (auto _ : state) {
+    cmb::row_arguments(*row, inputs, args, count);
+    py::PyResult result = row->body(std::span(args.data(), count));
+    benchmark::DoNotOptimize(result);
+  }
+  const double ours = (thread_cpu_seconds() - start) / static_cast<double>(state.iterations());
+  set_cpython_counters(state, key, ours, body_ratios());
+}
+
+// The geometric mean of the ratios measured before it, and their count.
+void run_geometric_mean(benchmark::State& state, const std::map<std::string, double>& ratios) {
   for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
-  const auto& ratios = example_ratios();
   if (ratios.empty()) {
     state.SkipWithError("no worked example beside CPython ran before this one");
     return;
@@ -171,6 +224,11 @@ const bool registered = [] {
                                  [e](benchmark::State& st) { run_request(st, e.key, e.request); })
         ->Unit(benchmark::kMicrosecond);
   }
+  for (const Example& e : examples) {
+    benchmark::RegisterBenchmark(("BM_BodyRun/" + e.key).c_str(),
+                                 [e](benchmark::State& st) { run_body(st, e.key, e.request); })
+        ->Unit(benchmark::kMicrosecond);
+  }
   const std::string dna = long_dna();
   const std::vector<Example> beside = {
       {"cmb_michaelis_menten_nonlinear_fit",
@@ -188,8 +246,13 @@ const bool registered = [] {
                                  [e](benchmark::State& st) { run_beside_cpython(st, e); })
         ->Unit(benchmark::kMicrosecond);
   }
-  // Registered last, so that it runs after the worked examples it sums up.
-  benchmark::RegisterBenchmark("BM_WorkedExampleBesideCPython/geometric_mean", run_geometric_mean)->Iterations(1);
+  // Registered last, so that they run after the worked examples they sum up.
+  benchmark::RegisterBenchmark("BM_WorkedExampleBesideCPython/geometric_mean",
+                               [](benchmark::State& st) { run_geometric_mean(st, example_ratios()); })
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_BodyRunBesideCPython/geometric_mean",
+                               [](benchmark::State& st) { run_geometric_mean(st, body_ratios()); })
+      ->Iterations(1);
   return true;
 }();
 

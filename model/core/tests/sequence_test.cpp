@@ -49,6 +49,35 @@ TEST(CleanSequence, RefusalsInOrder) {
   }
 }
 
+// One step per letter kept (text += c) up to the first foreign character, and one for the
+// length test when there is none; characters beyond ASCII go through str.upper.
+TEST(CleanSequence, StepsOfTheLettersKept) {
+  struct Case {
+    const char* seq;
+    std::uint64_t steps;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"aC gT", 5, "('ACGT', False)"},
+      {"  ", 1, "empty"},
+      {"AC-GT", 2, "foreign"},
+      {"AC-G\xc3\xa9", 2, "foreign"},
+      {"ACG\xc3\x9f", 3, "foreign"},  // the sharp s upper-cases to SS
+      {"acgu\xc2\xa0", 4, "foreign"},
+  };
+  py::StepBudget& budget = py::step_budget();
+  const py::StepBudget saved = budget;
+  budget.step_limit = ~std::uint64_t{0};
+  for (const Case& c : cases) {
+    const std::uint64_t start = budget.steps;
+    const py::PyResult r = clean_sequence(S(c.seq), B(true), B(true));
+    EXPECT_EQ(budget.steps - start, c.steps) << c.seq;
+    const std::string got = r ? repr(r) : refusal(r) == "the sequence is empty" ? "empty" : "foreign";
+    EXPECT_EQ(got, c.result) << c.seq;
+  }
+  budget = saved;
+}
+
 TEST(ReverseComplement, ByPairing) {
   EXPECT_EQ(repr(reverse_complement_seq(S("ATGC"), B(false))), "'GCAT'");
   EXPECT_EQ(repr(reverse_complement_seq(S("AUGC"), B(true))), "'GCAU'");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 
 #include <cstdint>
 #include <utility>
@@ -181,6 +182,45 @@ TEST_F(Wrapper, ResidualRules) {
     } else {
       EXPECT_EQ(s.residual, c.residual) << c.what;
     }
+  }
+}
+
+// A body's keys are shared Strs, which lets the check tell equal outputs at once; it must count
+// the steps of the general comparison all the same, and run out of budget at the same point.
+TEST_F(Wrapper, CheckOfEqualOutputsCountsTheGeneralSteps) {
+  const PyValue v = S("v"), t = S("t"), n = S("n"), b = S("b"), l = S("l"), e = S("e");
+  const auto shared = [=] {
+    return PyResult(py::make_dict({{v, F(1.5)},
+                                   {t, S("iso")},
+                                   {n, I(3)},
+                                   {b, PyValue::boolean(true)},
+                                   {l, L({F(0.5), F(-2.0), F(0.0)})},
+                                   {e, L({})}}));
+  };
+  const auto fresh = dict({{"v", F(1.5)},
+                           {"t", S("iso")},
+                           {"n", I(3)},
+                           {"b", PyValue::boolean(true)},
+                           {"l", L({F(0.5), F(-2.0), F(0.0)})},
+                           {"e", L({})}});
+  py::StepBudget& budget = py::step_budget();
+  const std::uint64_t saved_limit = budget.step_limit;
+  // Steps and residual of one request, with the budget ending `room` steps on (none: no end).
+  const auto measure = [&](const std::function<PyResult()>& body, std::optional<std::uint64_t> room) {
+    budget.interrupted = false;
+    budget.step_limit = room ? budget.steps + *room : saved_limit;
+    const std::uint64_t start = budget.steps;
+    const double residual = solved(run({body})).residual;
+    const std::uint64_t taken = budget.steps - start;
+    const bool interrupted = budget.interrupted;
+    budget.step_limit = saved_limit;
+    budget.interrupted = false;
+    return std::tuple{taken, std::isnan(residual) ? -1.0 : residual, interrupted};
+  };
+  EXPECT_EQ(measure(fresh, std::nullopt), std::tuple(std::uint64_t{14}, 0.0, false));
+  EXPECT_EQ(measure(shared, std::nullopt), measure(fresh, std::nullopt));
+  for (std::uint64_t room = 0; room <= 14; ++room) {
+    EXPECT_EQ(measure(shared, room), measure(fresh, room)) << room;
   }
 }
 
