@@ -180,6 +180,38 @@ def validate_formula(node):
     return arity
 
 
+PRIMES = ("′", "″", "‴")
+
+
+def misplaced_prime(node, as_prime=False):
+    """None when every prime in the tree is laid out as one, else the offending node's JSON.
+    The typesetter draws a prime only as an r node that is, or begins, a superscript; anywhere
+    else it is set as a plain glyph at script size, which looks like no prime at all."""
+    if not isinstance(node, list) or not node:
+        return None
+    tag = node[0]
+    if tag in ("i", "n", "o", "p", "t", "k", "r") and len(node) > 1 and isinstance(node[1], str):
+        if any(c in node[1] for c in PRIMES) and not (as_prime and tag == "r" and node[1] in PRIMES):
+            return _dump(node)
+        return None
+    kids = []
+    if tag == "g" and len(node) > 1 and isinstance(node[1], list):
+        kids = [(x, as_prime and k == 0) for k, x in enumerate(node[1])]
+    elif tag == "^" and len(node) == 3:
+        kids = [(node[1], False), (node[2], True)]
+    elif tag == "^_" and len(node) == 4:
+        kids = [(node[1], False), (node[2], False), (node[3], True)]
+    elif tag == "m" and len(node) > 1 and isinstance(node[1], list):
+        kids = [(c, False) for row in node[1] if isinstance(row, list) for c in row]
+    else:
+        kids = [(x, False) for x in node[1:] if isinstance(x, list)]
+    for x, prime_here in kids:
+        e = misplaced_prime(x, prime_here)
+        if e:
+            return e
+    return None
+
+
 def tree(text):
     """A formula tree written as compact JSON text."""
     return json.loads(text)

@@ -333,7 +333,7 @@ class Capability:
                 fail(where, "bad equation run %r" % (run,))
         if not isinstance(rec["math"], list) or rec["math"][:1] != ["g"]:
             fail(where, "the equation tree must be a row")
-        err = formula.validate_formula(rec["math"])
+        err = formula.validate_formula(rec["math"]) or formula.misplaced_prime(rec["math"])
         if err:
             fail(where, "equation tree: " + err)
         if "cond_math" in rec:
@@ -341,7 +341,7 @@ class Capability:
                 fail(where, "one condition tree (or None) per condition")
             for tree in rec["cond_math"]:
                 if tree is not None:
-                    err = formula.validate_formula(tree)
+                    err = formula.validate_formula(tree) or formula.misplaced_prime(tree)
                     if err:
                         fail(where, "condition tree: " + err)
 
@@ -611,6 +611,15 @@ def self_test():
         fail("self-test", "formula arity message")
     if formula.validate_formula(["g", [["i", 1], ["x"]]]) != "i: text":
         fail("self-test", "formula first error")
+    prime = formula.r("′")
+    for bad in (["^_", ["i", "K"], ["g", [["i", "i"]]], ["g", [["o", "′"]]]], ["g", [["i", "K"], prime]],
+                ["^", ["i", "f"], ["g", [["n", "2"], prime]]]):
+        if not formula.misplaced_prime(bad):
+            fail("self-test", "a prime that is not laid out as one: %s" % bad)
+    for good in (["^", ["i", "f"], prime], ["^_", ["i", "K"], ["g", [["i", "i"]]], ["g", [prime]]],
+                 ["^", ["i", "f"], ["g", [prime, ["n", "2"]]]]):
+        if formula.misplaced_prime(good):
+            fail("self-test", "a prime refused: %s" % good)
     if _short(1e-05) != "1e-05" or _short(9000.0) != "9000":
         fail("self-test", "display numbers")
 

@@ -24,7 +24,7 @@ def factor(k):
 VMAX = sub(i("V"), r("max"))
 KM = sym("K", "m")
 KI = sym("K", "i")
-KII = subsup(i("K"), i("i"), o("′"))
+KII = subsup(i("K"), i("i"), r("′"))
 KCAT = sub(i("k"), r("cat"))
 RATE = (VMAX,) + conc("S")                     # Vmax [S], the numerator of every rate
 AT_LEAST_3 = g(i("n"), o("≥"), n(3))          # the number of points
