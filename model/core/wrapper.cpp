@@ -83,9 +83,9 @@ PyResult rerun(const ProcRow& row, const engine::InputMap& inputs,
 
 // The usual outcome of the check, told without the general comparison: two Dicts with the very
 // same keys in the same places (the Strs a body's keys share) and equal Floats, Ints, texts,
-// Bools or Lists of Floats. It counts the steps the comparison would have taken (for a number the subtraction and
-// max(), for a text or a Bool max(), for a List those of its Floats and of max() over them) when the budget has room for all of them; otherwise the
-// general path counts them.
+// Bools or Lists of Floats. It counts the steps the comparison would have taken (for a number the
+// subtraction and max(), for a text or a Bool max(), for a List those of its Floats and of max()
+// over them) when the budget has room for all of them; otherwise the general path counts them.
 bool same_outputs(const PyValue& first, const PyValue& second) {
   if (!first.is_dict() || !second.is_dict()) return false;
   const std::vector<py::PyPair>& a = first.dict().items;
