@@ -26,20 +26,17 @@ using py::PyValue;
 
 namespace {
 
-bool nucleotide(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'U'; }
-
 // What the cleaning makes of a byte of typed text: the code of its upper-case nucleotide
-// letter (an index into kNucleotides), a space, the start or rest of a character beyond ASCII
+// letter (its kNucleotideCode), a space, the start or rest of a character beyond ASCII
 // (whose upper case only str.upper knows), or any other character.
-constexpr std::string_view kNucleotides = "ACGTU";
 constexpr std::uint8_t kSpace = 0x20;
 constexpr std::uint8_t kMultiByte = 0x40;
 constexpr std::uint8_t kOther = 0x80;
 constexpr std::array<std::uint8_t, 256> kCleanClass = [] {
   std::array<std::uint8_t, 256> cls{};
   for (std::size_t b = 0; b < cls.size(); ++b) cls[b] = b < 0x80 ? kOther : kMultiByte;
-  for (std::uint8_t k = 0; k < kNucleotides.size(); ++k) {
-    const auto upper = static_cast<unsigned char>(kNucleotides[k]);
+  for (std::uint8_t k = 0; k < kNucleotideLetters.size(); ++k) {
+    const auto upper = static_cast<unsigned char>(kNucleotideLetters[k]);
     cls[upper] = k;
     cls[upper - 'A' + 'a'] = k;
   }
@@ -50,7 +47,7 @@ constexpr std::array<std::uint8_t, 256> kCleanClass = [] {
 // The letters a cleaning kept, in order, up to the end or the first foreign character.
 struct KeptLetters {
   std::string text;
-  std::array<std::int64_t, 5> counts{};  // of the letter kNucleotides[k], by k
+  std::array<std::int64_t, 5> counts{};  // how many of each letter, by kNucleotideCode
   bool foreign = false;
 };
 
@@ -61,8 +58,8 @@ py::Expected<CleanedSequence> accepted(KeptLetters kept, bool allow_rna, bool al
   if (kept.foreign) return py::value_error("the sequence may contain only A, C, G, T or U");
   if (!py::take_step()) return py::work_limit();
   if (kept.text.empty()) return py::value_error("the sequence is empty");
-  const bool has_t = kept.counts[3] != 0;
-  const bool has_u = kept.counts[4] != 0;
+  const bool has_t = kept.counts[kNucleotideCode['T']] != 0;
+  const bool has_u = kept.counts[kNucleotideCode['U']] != 0;
   if (has_t && has_u) return py::value_error("a sequence cannot contain both T and U");
   if (!(allow_rna || !has_u)) return py::value_error("give a DNA sequence (A, C, G, T)");
   if (!(allow_dna || !has_t)) return py::value_error("give an RNA sequence (A, C, G, U)");
@@ -78,11 +75,12 @@ py::Expected<KeptLetters> kept_beyond_ascii(const PyValue& seq) {
   KeptLetters kept;
   for (char c : upper->str()) {
     if (c == ' ') continue;
-    if (!nucleotide(c)) {
+    const std::uint8_t k = kNucleotideCode[static_cast<unsigned char>(c)];
+    if (k == kNoNucleotide) {
       kept.foreign = true;
       break;
     }
-    ++kept.counts[kNucleotides.find(c)];
+    ++kept.counts[k];
     kept.text += c;
   }
   return kept;
@@ -211,9 +209,9 @@ py::Expected<CleanedSequence> cleaned_sequence(const PyValue& seq, bool allow_rn
   std::size_t n = 0;
   for (char c : typed) {
     const std::uint8_t k = kCleanClass[static_cast<unsigned char>(c)];
-    if (k < kNucleotides.size()) [[likely]] {
+    if (k < kNucleotideLetters.size()) [[likely]] {
       ++kept.counts[k];
-      kept.text[n++] = kNucleotides[k];
+      kept.text[n++] = kNucleotideLetters[k];
     } else if (k != kSpace) {
       if (k == kMultiByte) {
         OV_LET(letters, kept_beyond_ascii(seq));

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "engine/runtime/arith.hpp"
@@ -14,6 +15,8 @@
 
 namespace cmb {
 
+// The nucleotide letters; a letter's code is its place here.
+inline constexpr std::string_view kNucleotideLetters = "ACGTU";
 // A code for each nucleotide letter A, C, G, T, U (0 to 4), kNoNucleotide for every other byte.
 // By table rather than by tests: the letters of a sequence follow no pattern that branch
 // prediction could learn.
@@ -21,11 +24,9 @@ inline constexpr std::uint8_t kNoNucleotide = 8;  // a bit that no letter's code
 inline constexpr std::array<std::uint8_t, 256> kNucleotideCode = [] {
   std::array<std::uint8_t, 256> code{};
   code.fill(kNoNucleotide);
-  code['A'] = 0;
-  code['C'] = 1;
-  code['G'] = 2;
-  code['T'] = 3;
-  code['U'] = 4;
+  for (std::uint8_t k = 0; k < kNucleotideLetters.size(); ++k) {
+    code[static_cast<unsigned char>(kNucleotideLetters[k])] = k;
+  }
   return code;
 }();
 
