@@ -47,6 +47,13 @@ TEST_F(WithPage, AppliesOnlyTheCurrentRequest) {
   EXPECT_EQ(page->result->outcome, "SOLVED");
   ASSERT_EQ(page->textures.size(), 1u);
   EXPECT_TRUE(page->textures_dark);
+
+  // Figures redrawn for an earlier request never replace the current ones.
+  state.results_tx->send(Refigured{.figures = {figure("b"), figure("c")}, .request_id = 4, .dark = false});
+  drain_results(state);
+  ASSERT_EQ(page->textures.size(), 1u);
+  EXPECT_EQ(page->textures[0].raster.slug, "a");
+  EXPECT_TRUE(page->textures_dark);
 }
 
 TEST_F(WithPage, LaterMessagesWinAndRefiguredKeepsTheResult) {
