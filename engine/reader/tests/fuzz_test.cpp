@@ -66,7 +66,7 @@ TEST(Hostile, TokensWordsListsUnitsAndMatching) {
     (void)normalised_words(text);
     (void)question_words(tokens);
     (void)parse_list_text(text);
-    (void)values_agree(json::Value(text), json::Value(text), false);
+    EXPECT_TRUE(values_agree(json::Value(text), json::Value(text), false)) << text.substr(0, 200);
     const Tokens trimmed = trimmed_tokens(tokens);
     for (const DocumentedQuestion& d : index->documented) (void)match_documented_question(d, trimmed);
     const std::string answer = search_json(*index, text, 60);
