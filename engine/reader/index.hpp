@@ -88,4 +88,9 @@ SharedIndex shared_question_index(const engine::ModelPack& pack);
 // build under way (for callers that must not block, such as a frame of a user interface).
 SharedIndex try_shared_question_index(const engine::ModelPack& pack);
 
+// Tests only: called by the one caller that builds an index, before it builds, so that a test
+// can hold the build open while other first callers arrive. Set it before those threads start.
+using IndexBuildHook = void (*)();
+void set_index_build_hook(IndexBuildHook hook);
+
 }  // namespace reader
