@@ -9,6 +9,7 @@
 #include "desktop/figures.hpp"
 #include "desktop/form_inputs.hpp"
 #include "desktop/result_view.hpp"
+#include "desktop/tests/wait_sent.hpp"
 #include "headless.hpp"
 
 namespace desktop {
@@ -121,7 +122,7 @@ TEST_F(PageFrames, AStaleResultIsDroppedAfterAPageChange) {
   gui.frame(state, ui);
   CapabilityPage& other = open("cmb_gc_content");
   EXPECT_FALSE(other.busy);
-  ASSERT_TRUE(state.results_tx->wait_until_sent(sent + 1, std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+  ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, sent + 1));
   gui.frame(state, ui);
   EXPECT_FALSE(state.results_rx->try_receive());
   EXPECT_FALSE(other.result);
