@@ -138,6 +138,9 @@ TEST(Search, QueryWordLimits) {
   // The query is read up to its 200th character.
   EXPECT_EQ(search(std::string(200, ' ') + "demo rate"), "[]");
   EXPECT_EQ(hit_keys(search(std::string(195, ' ') + "demo rate")), "demo_rate");
+  // Its 200th character is read: a final space ends the stop word, which then finds nothing.
+  EXPECT_EQ(search(std::string(196, ' ') + "the "), "[]");
+  EXPECT_EQ(hit_keys(search(std::string(197, ' ') + "the")), "a_alpha");
   // A stop word still being typed widens to the words it starts.
   EXPECT_EQ(hit_keys(search("the")), "a_alpha");
 }
