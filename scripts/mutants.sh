@@ -57,7 +57,7 @@ fi
 mkdir -p "$tree" "$logs"
 find "$tree" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
 git -C "$repo" ls-files -z --cached --others --exclude-standard |
-  (cd "$repo" && tar --null -T - -cf - 2>/dev/null) | tar -xf - -C "$tree"
+  (cd "$repo" && tar --null -T - -cf - 2>/dev/null) | tar -xmf - -C "$tree"  # fresh times: ninja sees every change
 
 # Paths under the scratch root hash as relative ones, so ccache reuses other builds of the tree.
 export CCACHE_BASEDIR="$tree"
