@@ -1,5 +1,5 @@
 // The runtime's hot paths through PyValue: small-integer add, float multiply, mixed int * float,
-// list append and dictionary lookup.
+// list append, dictionary lookup, and a short text repeated to 66 MB.
 #include <benchmark/benchmark.h>
 
 #include "engine/runtime/methods.hpp"
@@ -99,6 +99,17 @@ void BM_FloatRepr(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FloatRepr);
+
+// "ab" * 33219281, the largest count of this text within the repetition bound.
+void BM_TextRepetition(benchmark::State& state) {
+  PyValue text = make_str("ab");
+  PyValue count = PyValue::from_int(33219281);
+  for (auto _ : state) {
+    PyResult r = op_mul(text, count);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_TextRepetition)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace py

@@ -91,6 +91,31 @@ TEST(Arith, SequencesAndSets) {
   });
 }
 
+// Repetition copies doubling blocks of what it has built: every count gives the text repeated,
+// whether or not the count is a power of two, up to the largest count within the bound.
+TEST(Arith, TextRepetitionByDoubling) {
+  for (const std::string piece : {"ab", "x", "\xC3\xA9z", "abc"}) {
+    std::string expected;
+    for (std::int64_t n = 0; n <= 70; ++n) {
+      PyResult r = op_mul(S(piece.c_str()), I(n));
+      ASSERT_TRUE(r && r->is_str());
+      ASSERT_EQ(r->str(), expected) << piece << " * " << n;
+      expected += piece;
+    }
+  }
+  const std::int64_t largest = static_cast<std::int64_t>(kMaxRepeatBytes / 2);  // 33554432
+  for (std::int64_t n : {std::int64_t{33219281}, largest}) {
+    PyResult r = op_mul(I(n), S("ab"));
+    ASSERT_TRUE(r && r->is_str());
+    const std::string& text = r->str();
+    ASSERT_EQ(text.size(), static_cast<std::size_t>(2 * n));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) wrong += text[i] != (i % 2 ? 'b' : 'a');
+    EXPECT_EQ(wrong, 0u) << "ab * " << n;
+  }
+  EXPECT_EQ(show(op_mul(S("ab"), I(largest + 1))), "!Overflow");
+}
+
 TEST(Arith, StepBudget) {
   StepBudget& b = step_budget();
   b.step_limit = b.steps + 2;
