@@ -27,9 +27,6 @@ using Args = std::span<const PyValue>;
 constexpr std::uint64_t kMaxDiffOrder = 64;
 // Nodes a derivative may grow to before diff gives up with Overflow.
 constexpr std::size_t kMaxDiffNodes = 50000;
-// Term products one step of expansion may multiply out; past it the rest of a product, or the
-// whole power, stays unexpanded (so one call never multiplies out more than this at a time).
-constexpr std::size_t kMaxExpandProducts = 20000;
 
 py::Fail make_type_error(std::string message) { return py::type_error(std::move(message)); }
 
@@ -271,6 +268,19 @@ Expr diff_expr(const Expr& e, std::string_view v) {
   return Expr::integer(0);
 }
 
+std::uint64_t power_expansion_products(std::uint64_t terms, std::uint64_t n, std::uint64_t cap) {
+  if (n == 0) return 0;
+  if (terms == 0) return 0;
+  // C(terms - 1 + i, i) after step i; each step's division is exact.
+  std::uint64_t count = 1;
+  const std::uint64_t limit = cap / terms;
+  for (std::uint64_t i = 1; i < n; ++i) {
+    count = count * (terms - 1 + i) / i;
+    if (count > limit) return cap + 1;
+  }
+  return count * terms;
+}
+
 Expr expand_expr(const Expr& e) {
   switch (e.kind()) {
     case Kind::Add: {
@@ -292,8 +302,13 @@ Expr expand_expr(const Expr& e) {
       Expr b = expand_expr(e.base());
       const Expr& p = e.exponent();
       if (b.is(Kind::Add) && p.is_integer() && p.q() >= 1 && p.q() <= 64) {
+        const long n = p.q().get_num().get_si();
+        if (power_expansion_products(term_count(b), static_cast<std::uint64_t>(n), kMaxExpandProducts) >
+            kMaxExpandProducts) {
+          return make_power(std::move(b), p);
+        }
         Expr acc = Expr::integer(1);
-        for (long k = p.q().get_num().get_si(); k > 0; --k) {
+        for (long k = n; k > 0; --k) {
           if (term_count(acc) * term_count(b) > kMaxExpandProducts) return make_power(std::move(b), p);
           acc = expand_mul_pair(acc, b);
         }
@@ -338,10 +353,14 @@ PyResult sympy_poly(Args args) {
   }
   auto e = value_to_expr(args[0]);
   if (!e) return py::Fail(e.error());
+  auto c = expr_coefficients(*e, *g);
+  if (!c) {
+    if (c.error() == PolyFailure::TooLarge) return py::overflow_error();
+    return py::other_error("PolynomialError");
+  }
   auto p = expr_to_poly(*e, *g);
   if (p) return poly_value(std::move(*p));
-  if (p.error() == PolyFailure::NotPolynomial) return py::other_error("PolynomialError");
-  std::vector<Expr> coeffs = *expr_coefficients(*e, *g);
+  std::vector<Expr> coeffs = std::move(*c);
   while (!coeffs.empty() && coeffs.back().is_zero()) coeffs.pop_back();
   return poly_value(Poly{{}, *g, std::make_shared<const std::vector<Expr>>(std::move(coeffs))});
 }
