@@ -1,5 +1,6 @@
 // The sympy module's functions by name, derivative, expansion and substitution, and the methods
 // of Sym and Poly receivers.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -165,6 +166,49 @@ Expr expand_mul_pair(const Expr& a, const Expr& b) {
   return make_sum(std::move(products));
 }
 
+// A term whose products with the others are again single terms, whatever the order: a rational
+// coefficient times symbols, pi, e and functions, each perhaps to an integer power (no sum
+// inside a factor, no radical that could meet another).
+bool plain_monomial(const Expr& t) {
+  auto plain_factor = [](const Expr& f) {
+    if (f.is(Kind::Pow) && !f.exponent().is_integer()) return false;
+    const Expr& base = f.is(Kind::Pow) ? f.base() : f;
+    return base.is(Kind::Symbol) || base.is(Kind::Pi) || base.is(Kind::E) || base.is(Kind::Function);
+  };
+  if (!t.is(Kind::Mul)) return t.is_rational() || plain_factor(t);
+  for (const Expr& f : t.parts()) {
+    if (!f.is_rational() && !plain_factor(f)) return false;
+  }
+  return true;
+}
+
+// The n-th power of a sum of plain monomials written out at once: for each way to share n
+// among the terms, the multinomial coefficient times the terms each taken its share of times.
+// The same sum as n steps of expand_mul_pair, with one product per term of the result instead
+// of one per term of every step.
+Expr multinomial_power(const std::vector<Expr>& terms, unsigned long n) {
+  std::vector<Expr> out;
+  std::vector<Expr> factors;
+  auto share = [&](auto&& self, std::size_t i, unsigned long left, const mpz_class& coefficient) -> void {
+    if (i + 1 == terms.size()) {
+      std::vector<Expr> product = factors;
+      product.insert(product.end(), left, terms[i]);
+      product.push_back(Expr::rational(mpq_class(coefficient)));
+      out.push_back(make_product(std::move(product)));
+      return;
+    }
+    for (unsigned long k = 0; k <= left; ++k) {
+      mpz_class ways;
+      mpz_bin_uiui(ways.get_mpz_t(), left, k);
+      factors.insert(factors.end(), k, terms[i]);
+      self(self, i + 1, left - k, coefficient * ways);
+      factors.erase(factors.end() - static_cast<std::ptrdiff_t>(k), factors.end());
+    }
+  };
+  share(share, 0, n, mpz_class(1));
+  return make_sum(std::move(out));
+}
+
 py::Expected<SubstitutionList> collect_subs_pairs(const std::vector<py::PyPair>& items) {
   SubstitutionList pairs;
   for (const auto& [key, value] : items) {
@@ -306,6 +350,9 @@ Expr expand_expr(const Expr& e) {
         if (power_expansion_products(term_count(b), static_cast<std::uint64_t>(n), kMaxExpandProducts) >
             kMaxExpandProducts) {
           return make_power(std::move(b), p);
+        }
+        if (std::all_of(b.parts().begin(), b.parts().end(), plain_monomial)) {
+          return multinomial_power(b.parts(), static_cast<unsigned long>(n));
         }
         Expr acc = Expr::integer(1);
         for (long k = n; k > 0; --k) {

@@ -251,6 +251,24 @@ TEST(SymMethods, ExpansionOfAPowerIsBoundedBeforeItStarts) {
   }
 }
 
+// A power of a sum of plain monomials is written out at once by the multinomial rule; it is the
+// same expression as multiplying the sum out one factor at a time, also where products meet.
+TEST(SymMethods, PowerOfASumWrittenOutAtOnceIsTheStepwiseProduct) {
+  const char* sums[] = {"x+y+z+1", "2x - 3y/4 + 5", "x^2 + x + 1", "x + 1/x", "x^3 - x",
+                        "sin(x) + cos(x)^2 + pi", "x*y + y*z + e - 1/2", "-x - y", "x^2*y^-1 + y/x + 7"};
+  for (const char* text : sums) {
+    const Expr sum = *value_to_expr(X(text));
+    ASSERT_TRUE(sum.is(Kind::Add)) << text;
+    Expr stepwise = Expr::integer(1);
+    for (long n = 1; n <= 7; ++n) {
+      stepwise = expand_expr(Expr::raw_mul({stepwise, sum}));
+      const Expr at_once = expand_expr(make_power(sum, Expr::integer(n)));
+      EXPECT_TRUE(expr_eq(at_once, stepwise)) << "(" << text << ")**" << n << "\n  " << expr_to_text(at_once)
+                                              << "\n  " << expr_to_text(stepwise);
+    }
+  }
+}
+
 // Expression coefficients share their parts, so a power of a sum in another variable grows them
 // as a tree that doubles with each factor: past the size bound Poly fails with Overflow (printing
 // (x + y + z + t)**30's would never end), and the operators meet such a power as an expression.
