@@ -1,5 +1,5 @@
 // The runtime's hot paths through PyValue: small-integer add, float multiply, mixed int * float,
-// list append, dictionary lookup, and a short text repeated to 66 MB.
+// list append, dictionary lookup, and a short text and a one-element list repeated to the bound.
 #include <benchmark/benchmark.h>
 
 #include "engine/runtime/methods.hpp"
@@ -110,6 +110,17 @@ void BM_TextRepetition(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TextRepetition)->Unit(benchmark::kMillisecond);
+
+// [0.0] * 8388608, the largest count of a one-element list within the bound.
+void BM_ListRepetition(benchmark::State& state) {
+  PyValue list = make_list({PyValue::from_float(0.0)});
+  PyValue count = PyValue::from_int(8388608);
+  for (auto _ : state) {
+    PyResult r = op_mul(list, count);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_ListRepetition)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace py
