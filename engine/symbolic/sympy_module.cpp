@@ -405,8 +405,12 @@ PyResult sympy_poly(Args args) {
     if (c.error() == PolyFailure::TooLarge) return py::overflow_error();
     return py::other_error("PolynomialError");
   }
-  auto p = expr_to_poly(*e, *g);
-  if (p) return poly_value(std::move(*p));
+  if (std::all_of(c->begin(), c->end(), [](const Expr& x) { return x.is_rational(); })) {
+    Coefficients q;
+    q.reserve(c->size());
+    for (const Expr& x : *c) q.push_back(x.q());
+    return poly_value(make_poly(std::move(q), *g));
+  }
   std::vector<Expr> coeffs = std::move(*c);
   while (!coeffs.empty() && coeffs.back().is_zero()) coeffs.pop_back();
   return poly_value(Poly{{}, *g, std::make_shared<const std::vector<Expr>>(std::move(coeffs))});
