@@ -259,6 +259,9 @@ PyResult cmb_induction_dynamics_body(PyValue k_tx, PyValue delta_m, PyValue k_tl
                 : (math("exp", (-Val(delta_m)) * t) - math("exp", (-Val(delta_p)) * t)) / d;
   Val A = (Val(k_tl) * k_tx) / delta_m;
   Val p = A * ((1.0 - math("exp", (-Val(delta_p)) * t)) / delta_p - E);
+  // The protein made since induction is never below 0; just after it the two near-equal terms
+  // above can cancel to a little below (a plain test, not a runtime step).
+  if (p.ok() && p.value().is_float() && p.value().float_value() < 0.0) p = 0.0;
   Val p_ss = (Val(k_tl) * k_tx) / (Val(delta_m) * delta_p);
   Val fraction_of_steady_state = p / p_ss;
   return round_outputs(dict_of({

@@ -152,7 +152,10 @@ TEST(ComputeCapability, RepeatedInputKeepsItsFirstPlaceAndLastValue) {
 TEST(ComputeCapability, ResidualDecidesWhetherTheResultIsShown) {
   Answer edge = compute("demo_native", {{"c", T("1")}, {"x", F(1e-9)}});
   EXPECT_EQ(edge.outcome, "SOLVED");
-  for (const InputValue& bad : {F(2e-9), F(kNaN)}) {
+  // A NaN residual cannot be asked for: the input that would carry it is refused first.
+  EXPECT_EQ(outcome_line(compute("demo_native", {{"c", T("1")}, {"x", F(kNaN)}})),
+            "INVALID_INPUT Scaled concentration: every input must be a finite number.");
+  for (const InputValue& bad : {F(2e-9), F(1e300)}) {
     Answer a = compute("demo_native", {{"c", T("1")}, {"x", bad}});
     EXPECT_EQ(outcome_line(a),
               "INTERNAL_ERROR I computed a value but it did not pass the checks, so I am not showing it.");
