@@ -486,8 +486,9 @@ std::optional<Answer> settle_negative_outputs(const ProcedureSpec& spec, const M
     if (!fraction && (kind == nullptr || !never_negative_kind(kind->name))) continue;
     double scale = fraction ? 1.0 : 0.0;
     std::string names;
-    const auto add_name = [&names](std::string_view name) {
-      if (!names.empty()) names += ", ";
+    std::size_t name_count = 0;
+    const auto add_name = [&names, &name_count](std::string_view name) {
+      if (name_count++ > 0) names += ", ";
       names += name;
     };
     for (const auto& [name, x] : si) {
@@ -499,7 +500,9 @@ std::optional<Answer> settle_negative_outputs(const ProcedureSpec& spec, const M
       }
     }
     if (!fraction) {
-      for (const OutputRow& other : rows) {
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        const OutputRow& other = rows[k];
+        if (k == i) continue;
         const OutputSpec* o = find_output(spec, other.name);
         const QuantityKind* o_kind = o ? model.kind_of(*o) : nullptr;
         if (o_kind != nullptr && o_kind->dim == kind->dim && other.value.is_number()) {
@@ -518,8 +521,12 @@ std::optional<Answer> settle_negative_outputs(const ProcedureSpec& spec, const M
     std::string text = out->symbol + " (" + out->meaning + ") comes out negative (" + num::format_significant(v, 6) +
                        (unit.empty() ? "" : " " + unit) + "), which a " +
                        (fraction ? std::string("fraction") : kind_words(kind->name)) + " cannot be";
-    text += names.empty() ? ": these inputs lie outside what the method describes"
-                          : ": the inputs " + names + " lie outside what the method describes";
+    if (name_count == 0) {
+      text += ": these inputs lie outside what the method describes";
+    } else {
+      text += (name_count == 1 ? ": the input " + names + " lies" : ": the inputs " + names + " lie") +
+              " outside what the method describes";
+    }
     return refusal_answer(spec, si, text);
   }
   return std::nullopt;
