@@ -358,8 +358,8 @@ PyResult cmb_tm_nearest_neighbor_body(PyValue seq, PyValue Na, PyValue c1, PyVal
   OV_LET(Tm, (Val(1000.0) * dH) / (Val(dS_salt) + Val(1.987) * math("log", k)) - 273.15);
   OV_LET(dG37, Val(dH) - (Val(310.15) * dS_salt) / 1000.0);
   if (below_absolute_zero(Tm)) {
-    return py::value_error("the duplex is too short or the strand concentration too high for the nearest-neighbour "
-                           "rule (Tm would lie below absolute zero)");
+    return py::value_error("the duplex is too short, or the strand or sodium concentration too high, for the "
+                           "nearest-neighbour rule (Tm would lie below absolute zero)");
   }
   return round_outputs(dict_of({
       {"Tm", Tm},

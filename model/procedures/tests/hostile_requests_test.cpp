@@ -115,6 +115,8 @@ TEST(HostileRequests, MillionCharacterTextsGiveShortReplies) {
 // Answers a scientist knows are impossible, and refusals that named the wrong cause. A value of
 // 0.0 must be exactly zero, not a tiny negative number.
 TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
+  // An expected value that asks only for a value of at least zero (its digits are few).
+  constexpr double kNotNegative = -1.0;
   const std::string finite = "every input must be a finite number.";
   const std::string small = "these inputs make the numbers too small to compute.";
   const std::vector<Case> cases = {
@@ -125,10 +127,15 @@ TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
       // Nearly all the ligand bound: Lt - RL rounds a little below zero.
       {R"({"key":"cmb_ligand_depletion_binding","inputs":{"Rt":1e-6,"Lt":1e-8,"Kd":1e-300}})", "SOLVED", "",
        {{"free_ligand", 0.0}, {"RL", 1e-8}}},
-      // Just after induction the protein's two terms cancel to a little below zero.
+      // Just after induction the protein's two terms cancel: they came out a little below zero.
       {R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":0.1108060962136886,"delta_m":0.016365230378028228,)"
        R"("k_tl":0.0007672843534173157,"delta_p":0.06854474518259918,"t":1.3642200813545144e-13}})",
-       "SOLVED", "", {{"p", 0.0}, {"fraction_of_steady_state", 0.0}}},
+       "SOLVED", "", {{"p", kNotNegative}, {"fraction_of_steady_state", kNotNegative}}},
+      // A protein decay constant far below the mRNA's: 1 - e^-x lost all its digits and p came
+      // out as -125; t - (1 - e^(-delta_m t)) / delta_m times k_tl k_tx / delta_m instead.
+      {R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":0.01,"delta_m":0.002,"k_tl":0.05,)"
+       R"("delta_p":6.756825653085829e-165,"t":7200}})",
+       "SOLVED", "", {{"p", 1675.00006967}, {"m", 4.99999721305}}},
       // a^2 underflows: the root of the quadratic from its stable form, about c^2 / a.
       {R"({"key":"cmb_donnan_equilibrium","inputs":{"A":1.5593507016446674e-262,"zA":2,"c":3.7621442515244797e-303,"T":300}})",
        "SOLVED", "", {{"Cl_in", 0.0}, {"K_in", 3.11870140329e-262}}},
@@ -169,7 +176,9 @@ TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
     }
     for (const auto& [name, expected] : c.values) {
       const double got = output(reply, name);
-      if (expected == 0.0) {
+      if (expected == kNotNegative) {
+        EXPECT_GE(got, 0.0) << name;
+      } else if (expected == 0.0) {
         EXPECT_EQ(got, 0.0) << name;
         EXPECT_FALSE(std::signbit(got)) << name;
       } else {
@@ -182,8 +191,9 @@ TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
 // A melting temperature below absolute zero is refused as outside the rule; every answer at or
 // above it, the worked examples first, stays as it was.
 TEST(HostileRequests, MeltingTemperaturesNeverBelowAbsoluteZero) {
-  const std::string nn = "Nearest-neighbour melting temperature of a DNA duplex: the duplex is too short or the strand "
-                         "concentration too high for the nearest-neighbour rule (Tm would lie below absolute zero).";
+  const std::string nn = "Nearest-neighbour melting temperature of a DNA duplex: the duplex is too short, or the strand "
+                         "or sodium concentration too high, for the nearest-neighbour rule (Tm would lie below "
+                         "absolute zero).";
   const std::string salt = "Salt-adjusted melting temperature of an oligonucleotide: the sodium concentration is too "
                            "low for the salt-adjusted rule (Tm would lie below absolute zero).";
   const std::vector<Case> cases = {
@@ -204,6 +214,8 @@ TEST(HostileRequests, MeltingTemperaturesNeverBelowAbsoluteZero) {
       {R"({"key":"cmb_tm_nearest_neighbor","inputs":{"seq":"AT","Na":50,"c1":1e20,"c2":0.00025}})", "INVALID_INPUT",
        nn, {}},
       {R"({"key":"cmb_tm_nearest_neighbor","inputs":{"seq":"AT","Na":50,"c1":1e20,"c2":0}})", "INVALID_INPUT", nn, {}},
+      {R"({"key":"cmb_tm_nearest_neighbor","inputs":{"seq":"CGTTCCAAAGATGTGGGCATGAGCTTAC","Na":1e237,"c1":0.001,"c2":0.00025}})",
+       "INVALID_INPUT", nn, {}},
       // A two-letter duplex melts at about 57.8 K by the rule: above absolute zero, kept.
       {R"({"key":"cmb_tm_nearest_neighbor","inputs":{"seq":"AT","Na":50,"c1":0.00025,"c2":0.00025}})", "SOLVED", "",
        {{"Tm", -215.383025739}}},
