@@ -308,7 +308,8 @@ PyResult cmb_cell_cycle_age_corrected_body(PyValue Tc, PyValue fractions) {
   const Val& M = durations[3];
   if (M.ok() && M.value().is_float() && Tc.is_float() && M.value().float_value() < 0.0) {
     if (-M.value().float_value() > 1e-12 * Tc.float_value()) {
-      return py::value_error("the fractions add up to more than 1 by more than the M fraction, which leaves M a negative duration");
+      return py::value_error(
+          "the fractions add up to more than 1 by more than the M fraction, which leaves M a negative duration");
     }
     durations[3] = 0.0;
   }
