@@ -1,0 +1,134 @@
+// Every text of every figure stays on the 520 x 340 canvas and the tick labels of an axis never
+// touch, measured from the documents' geometry and the fonts' advance widths; and a figure that
+// already met both is the same document, byte for byte, as the one recorded in
+// data/figure_digests.txt.
+//
+// That record is written from a tree whose figures are taken as the reference:
+//   OV_FIGURE_DIGESTS_OUT=engine/figures/tests/data/figure_digests.txt
+//     build/engine/ov_figures_tests --gtest_filter='FigureDigests.*'
+// (one command line, run from the source tree).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/figures/entry.hpp"
+#include "engine/figures/tests/edge_inputs.hpp"
+#include "engine/figures/tests/text_geometry.hpp"
+#include "engine/figures/tests/worked_examples_support.hpp"
+#include "model/core/model.hpp"
+
+namespace figures {
+namespace {
+
+struct Drawn {
+  std::string label;  // worked example key, or "key/input/variant" for an edge input
+  std::vector<Figure> figures;
+};
+
+std::vector<Drawn> worked_figures() {
+  std::vector<Drawn> out;
+  for (const auto& example : test::worked_examples()) {
+    out.push_back({example.key, request_figures(cmb::get_model(), example.request, &test::frozen_clock())});
+  }
+  return out;
+}
+
+std::vector<Drawn> edge_figures() {
+  std::vector<Drawn> out;
+  for (const auto& edge : test::edge_requests()) {
+    out.push_back({edge.label, request_figures(cmb::get_model(), edge.request, &test::frozen_clock())});
+  }
+  return out;
+}
+
+std::size_t expect_fit(const std::vector<Drawn>& drawn) {
+  std::size_t count = 0;
+  for (const Drawn& d : drawn) {
+    for (const Figure& f : d.figures) {
+      ++count;
+      for (const std::string& problem : test::text_problems(f.svg)) ADD_FAILURE() << d.label << " " << f.slug << ": " << problem;
+    }
+  }
+  return count;
+}
+
+TEST(FigureTexts, TheFontFilesRead) {
+  ASSERT_TRUE(test::dejavu().ok());
+  // DejaVu Sans Mono: 1233 units of 2048 for every letter.
+  EXPECT_EQ(test::dejavu().mono.advance(U'W'), 1233);
+  EXPECT_EQ(test::dejavu().mono.advance(U'.'), 1233);
+  EXPECT_GT(*test::dejavu().bold.advance(U'm'), *test::dejavu().sans.advance(U'm'));
+}
+
+TEST(FigureTexts, WorkedExamplesKeepTheirTextsOnTheCanvas) {
+  ASSERT_TRUE(test::dejavu().ok());
+  EXPECT_EQ(expect_fit(worked_figures()), 191u);
+}
+
+TEST(FigureTexts, EdgeInputsKeepTheirTextsOnTheCanvas) {
+  ASSERT_TRUE(test::dejavu().ok());
+  EXPECT_GT(expect_fit(edge_figures()), 800u);
+}
+
+// FNV-1a, 64 bits: enough to tell two documents apart in a record of a thousand.
+std::string digest(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+TEST(FigureDigests, FiguresThatFitAreUnchanged) {
+  ASSERT_TRUE(test::dejavu().ok());
+  std::vector<Drawn> all = worked_figures();
+  for (Drawn& d : edge_figures()) all.push_back(std::move(d));
+  std::map<std::string, std::string> now;  // "label index" -> digest
+  for (const Drawn& d : all) {
+    for (std::size_t i = 0; i < d.figures.size(); ++i) now[d.label + " " + std::to_string(i + 1)] = digest(d.figures[i].svg);
+  }
+
+  if (const char* out_path = std::getenv("OV_FIGURE_DIGESTS_OUT")) {
+    std::ofstream out(out_path);
+    out << "# label figure digest: the figures whose texts fit, see figure_texts_test.cpp\n";
+    std::size_t written = 0;
+    for (const Drawn& d : all) {
+      for (std::size_t i = 0; i < d.figures.size(); ++i) {
+        if (!test::text_problems(d.figures[i].svg).empty()) continue;
+        out << d.label << ' ' << i + 1 << ' ' << digest(d.figures[i].svg) << '\n';
+        ++written;
+      }
+    }
+    std::printf("wrote %zu digests to %s\n", written, out_path);
+    return;
+  }
+
+  std::ifstream in(OV_SOURCE_DIR "/engine/figures/tests/data/figure_digests.txt");
+  ASSERT_TRUE(in) << "no digest record";
+  std::string line;
+  std::size_t checked = 0;
+  std::size_t differ = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.front() == '#') continue;
+    std::istringstream fields(line);
+    std::string label, index, expected;
+    fields >> label >> index >> expected;
+    ++checked;
+    const auto it = now.find(label + " " + index);
+    const std::string got = it == now.end() ? "(no figure)" : it->second;
+    if (got != expected && differ++ == 0) ADD_FAILURE() << "first difference: " << label << " figure " << index << " was " << expected << ", now " << got;
+  }
+  EXPECT_EQ(differ, 0u) << "of " << checked;
+  EXPECT_GT(checked, 600u);
+  std::printf("%zu recorded figures compared\n", checked);
+}
+
+}  // namespace
+}  // namespace figures
