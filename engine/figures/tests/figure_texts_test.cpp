@@ -6,7 +6,8 @@
 // That record is written from a tree whose figures are taken as the reference:
 //   OV_FIGURE_DIGESTS_OUT=engine/figures/tests/data/figure_digests.txt
 //     build/engine/ov_figures_tests --gtest_filter='FigureDigests.*'
-// (one command line, run from the source tree).
+// (one command line, run from the source tree). OV_FIGURE_SVG_DIR=DIR also writes every
+// document there.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -93,6 +94,17 @@ TEST(FigureDigests, FiguresThatFitAreUnchanged) {
   std::map<std::string, std::string> now;  // "label index" -> digest
   for (const Drawn& d : all) {
     for (std::size_t i = 0; i < d.figures.size(); ++i) now[d.label + " " + std::to_string(i + 1)] = digest(d.figures[i].svg);
+  }
+
+  // With OV_FIGURE_SVG_DIR set, the documents are written there too, to be looked at.
+  if (const char* dir = std::getenv("OV_FIGURE_SVG_DIR")) {
+    for (const Drawn& d : all) {
+      for (const Figure& f : d.figures) {
+        std::string name = d.label + "-" + f.slug.substr(f.slug.rfind('-') + 1) + ".svg";
+        for (char& c : name) c = c == '/' ? '_' : c;
+        std::ofstream(std::string(dir) + "/" + name) << f.svg;
+      }
+    }
   }
 
   if (const char* out_path = std::getenv("OV_FIGURE_DIGESTS_OUT")) {
