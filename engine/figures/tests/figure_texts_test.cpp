@@ -1,7 +1,10 @@
-// Every text of every figure stays on the 520 x 340 canvas and the tick labels of an axis never
-// touch, measured from the documents' geometry and the fonts' advance widths; and a figure that
-// already met both is the same document, byte for byte, as the one recorded in
-// data/figure_digests.txt.
+// Every text of every figure stays on the 520 x 340 canvas, the tick labels of an axis never
+// touch, no symbol is capitalised and no plotted line runs through a marker's label, measured
+// from the documents' geometry and the fonts' advance widths; and a figure that already met all
+// of these (and had no title cut at a parenthesis, nor a text beginning with a word in capitals
+// that might have been a symbol capitalised) is the same document, byte for byte,
+// as the one recorded in data/figure_digests.txt (but for the attribute that keeps a heading's
+// run of blanks).
 //
 // That record is written from a tree whose figures are taken as the reference:
 //   OV_FIGURE_DIGESTS_OUT=engine/figures/tests/data/figure_digests.txt
@@ -46,12 +49,16 @@ std::vector<Drawn> edge_figures() {
   return out;
 }
 
-std::size_t expect_fit(const std::vector<Drawn>& drawn) {
+// A marker's label is checked on the worked examples only: an edge input can draw a curve so
+// jagged that no place in the plot area is free of it.
+std::size_t expect_fit(const std::vector<Drawn>& drawn, bool markers) {
   std::size_t count = 0;
   for (const Drawn& d : drawn) {
     for (const Figure& f : d.figures) {
       ++count;
       for (const std::string& problem : test::text_problems(f.svg)) ADD_FAILURE() << d.label << " " << f.slug << ": " << problem;
+      if (!markers) continue;
+      for (const std::string& problem : test::marker_problems(f.svg)) ADD_FAILURE() << d.label << " " << f.slug << ": " << problem;
     }
   }
   return count;
@@ -67,16 +74,21 @@ TEST(FigureTexts, TheFontFilesRead) {
 
 TEST(FigureTexts, WorkedExamplesKeepTheirTextsOnTheCanvas) {
   ASSERT_TRUE(test::dejavu().ok());
-  EXPECT_EQ(expect_fit(worked_figures()), 191u);
+  EXPECT_EQ(expect_fit(worked_figures(), true), 191u);
 }
 
 TEST(FigureTexts, EdgeInputsKeepTheirTextsOnTheCanvas) {
   ASSERT_TRUE(test::dejavu().ok());
-  EXPECT_GT(expect_fit(edge_figures()), 800u);
+  EXPECT_GT(expect_fit(edge_figures(), false), 800u);
 }
 
-// FNV-1a, 64 bits: enough to tell two documents apart in a record of a thousand.
-std::string digest(std::string_view text) {
+// FNV-1a, 64 bits: enough to tell two documents apart in a record of a thousand. The one
+// attribute that keeps a heading's run of blanks (which renderers collapsed before) is left
+// out, so that the record stands for the documents written before it was added.
+std::string digest(std::string_view svg) {
+  std::string text(svg);
+  constexpr std::string_view preserve = " xml:space=\"preserve\"";
+  for (std::size_t at; (at = text.find(preserve)) != std::string::npos;) text.erase(at, preserve.size());
   std::uint64_t h = 14695981039346656037ull;
   for (char c : text) {
     h ^= static_cast<unsigned char>(c);
@@ -109,11 +121,15 @@ TEST(FigureDigests, FiguresThatFitAreUnchanged) {
 
   if (const char* out_path = std::getenv("OV_FIGURE_DIGESTS_OUT")) {
     std::ofstream out(out_path);
-    out << "# label figure digest: the figures whose texts fit, see figure_texts_test.cpp\n";
+    out << "# label figure digest: the figures without a fault of their texts, see figure_texts_test.cpp\n";
     std::size_t written = 0;
     for (const Drawn& d : all) {
       for (std::size_t i = 0; i < d.figures.size(); ++i) {
-        if (!test::text_problems(d.figures[i].svg).empty()) continue;
+        const std::string& svg = d.figures[i].svg;
+        if (!test::text_problems(svg).empty() || !test::marker_problems(svg).empty() || !test::cut_parentheses(svg).empty() ||
+            test::has_capitalised_word(svg)) {
+          continue;
+        }
         out << d.label << ' ' << i + 1 << ' ' << digest(d.figures[i].svg) << '\n';
         ++written;
       }
@@ -138,7 +154,7 @@ TEST(FigureDigests, FiguresThatFitAreUnchanged) {
     if (got != expected && differ++ == 0) ADD_FAILURE() << "first difference: " << label << " figure " << index << " was " << expected << ", now " << got;
   }
   EXPECT_EQ(differ, 0u) << "of " << checked;
-  EXPECT_GT(checked, 600u);
+  EXPECT_GT(checked, 90u);
   std::printf("%zu recorded figures compared\n", checked);
 }
 

@@ -4,6 +4,7 @@
 // glyph a face lacks is measured in DejaVu Sans, and one no face holds as a whole em).
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -40,6 +41,10 @@ class FontFile {
     ascender_ = static_cast<std::int16_t>(u16(tables["hhea"] + 4));
     descender_ = static_cast<std::int16_t>(u16(tables["hhea"] + 6));
     metrics_ = u16(tables["hhea"] + 34);
+    if (tables.contains("OS/2")) {
+      typo_ascender_ = static_cast<std::int16_t>(u16(tables["OS/2"] + 68));
+      typo_descender_ = static_cast<std::int16_t>(u16(tables["OS/2"] + 70));
+    }
     hmtx_ = tables["hmtx"];
     read_cmap(tables["cmap"]);
     ok_ = units_ > 0 && metrics_ > 0 && !glyphs_.empty();
@@ -49,6 +54,9 @@ class FontFile {
   double units() const { return units_; }
   double ascender() const { return ascender_; }
   double descender() const { return -descender_; }
+  // The reach of the letters (typographic ascender and descender).
+  double typo_ascender() const { return typo_ascender_; }
+  double typo_descender() const { return -typo_descender_; }
   // Advance in font units, absent when the face has no glyph for c.
   std::optional<double> advance(char32_t c) const {
     const auto it = glyphs_.find(c);
@@ -104,7 +112,7 @@ class FontFile {
   std::string data_;
   bool ok_ = false;
   std::uint32_t units_ = 0;
-  double ascender_ = 0, descender_ = 0;
+  double ascender_ = 0, descender_ = 0, typo_ascender_ = 0, typo_descender_ = 0;
   std::size_t metrics_ = 0, hmtx_ = 0;
   std::map<char32_t, std::uint32_t> glyphs_;
 };
@@ -292,10 +300,93 @@ inline std::vector<PlacedText> placed_texts(std::string_view svg) {
   return out;
 }
 
+// The segments of the plotted lines (paths of the ovp-c family), in canvas pixels.
+inline std::vector<std::array<double, 4>> line_segments(std::string_view svg) {
+  std::vector<std::array<double, 4>> out;
+  std::size_t pos = 0;
+  while ((pos = svg.find("<path class=\"ovp-c", pos)) != std::string_view::npos) {
+    const std::size_t d = svg.find(" d=\"", pos) + 4;
+    const std::size_t end = svg.find('"', d);
+    std::istringstream in(std::string(svg.substr(d, end - d)));
+    std::string step;
+    std::optional<std::pair<double, double>> last;
+    while (in >> step) {
+      const std::size_t comma = step.find(',');
+      const std::pair<double, double> here{std::stod(step.substr(1, comma - 1)), std::stod(step.substr(comma + 1))};
+      if (step[0] == 'L' && last) out.push_back({last->first, last->second, here.first, here.second});
+      last = here;
+    }
+    pos = end;
+  }
+  return out;
+}
+
+// Whether the segment passes through the box, tried at fine steps along it.
+inline bool segment_in_box(const std::array<double, 4>& s, double left, double top, double right, double bottom) {
+  constexpr int kSteps = 400;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double t = static_cast<double>(i) / kSteps;
+    const double x = s[0] + t * (s[2] - s[0]), y = s[1] + t * (s[3] - s[1]);
+    if (x >= left && x <= right && y >= top && y <= bottom) return true;
+  }
+  return false;
+}
+
+// A marker's label (the text right after a marker circle) that a plotted line runs through.
+inline std::vector<std::string> marker_problems(std::string_view svg) {
+  std::vector<std::string> problems;
+  const std::size_t circle = svg.find("<circle class=\"ovp-m\"");
+  if (circle == std::string_view::npos) return problems;
+  const std::size_t text = svg.find("/>", circle) + 2;
+  if (!svg.substr(text).starts_with("<text class=\"ovp-mt\"")) return problems;
+  const std::vector<PlacedText> placed = placed_texts(svg.substr(text, svg.find("</text>", text) + 7 - text));
+  if (placed.empty()) return problems;
+  const PlacedText& t = placed.front();
+  const FontFile& mono = dejavu().mono;
+  const double size = 15;
+  const double y = std::stod(t.y_attr);
+  const double top = y - mono.typo_ascender() / mono.units() * size;
+  const double bottom = y + mono.typo_descender() / mono.units() * size;
+  for (const auto& s : line_segments(svg)) {
+    if (segment_in_box(s, t.left, top, t.right, bottom)) {
+      problems.push_back("the plotted line runs through the marker's label '" + t.content + "'");
+      break;
+    }
+  }
+  return problems;
+}
+
+// Titles cut inside a parenthesis or right after one, which may have lost a unit.
+inline std::vector<std::string> cut_parentheses(std::string_view svg) {
+  std::vector<std::string> problems;
+  for (const PlacedText& t : placed_texts(svg)) {
+    const std::size_t paren = t.content.rfind(" (");
+    const bool inside = paren != std::string::npos && t.content.find(')', paren) == std::string::npos;
+    if (t.css_class == "ovp-l" && t.content.ends_with("...") && (inside || t.content.ends_with(")..."))) {
+      problems.push_back("title '" + t.content + "' is cut inside its parentheses");
+    }
+  }
+  return problems;
+}
+
+// Texts whose first word begins with a capital and holds another after it ("DNA", but also
+// "PH" made from "pH"): which of them a capitalisation made cannot be told from the text.
+inline bool has_capitalised_word(std::string_view svg) {
+  for (const PlacedText& t : placed_texts(svg)) {
+    const std::string_view c = t.content;
+    if (c.empty() || !(c[0] >= 'A' && c[0] <= 'Z')) continue;
+    for (std::size_t i = 1; i < c.size() && c[i] != ' '; ++i) {
+      if (c[i] >= 'A' && c[i] <= 'Z') return true;
+    }
+  }
+  return false;
+}
+
 // Two labels of one axis collide when their boxes come closer than this along the axis.
 inline constexpr double kTickGap = 2;
 
-// The problems of one document: texts that leave the canvas, tick labels of one axis that touch.
+// The problems of one document: texts that leave the canvas, a symbol capitalised, tick labels
+// of one axis that touch.
 inline std::vector<std::string> text_problems(std::string_view svg) {
   std::vector<std::string> problems;
   const std::vector<PlacedText> texts = placed_texts(svg);
@@ -306,6 +397,18 @@ inline std::vector<std::string> text_problems(std::string_view svg) {
       m << "text '" << t.content << "' (" << t.css_class << ") leaves the canvas: x " << t.left << " to " << t.right
         << ", y " << t.top << " to " << t.bottom;
       problems.push_back(m.str());
+    }
+  }
+  // A first word with a capital after its lower-case second letter was a symbol ("dsDNA")
+  // capitalised as if it began a sentence.
+  for (const PlacedText& t : texts) {
+    const std::string_view c = t.content;
+    if (c.size() < 3 || !(c[0] >= 'A' && c[0] <= 'Z') || !(c[1] >= 'a' && c[1] <= 'z')) continue;
+    for (std::size_t i = 2; i < c.size() && c[i] != ' '; ++i) {
+      if (c[i] >= 'A' && c[i] <= 'Z') {
+        problems.push_back("text '" + t.content + "' capitalises a symbol");
+        break;
+      }
     }
   }
   // Tick labels: those under the plot area (y 298, centred) and left of it (x 90, ending there).
