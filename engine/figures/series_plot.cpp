@@ -184,32 +184,39 @@ void draw_marker(std::string& body, const XyPlot& p, const Axis& x, const Axis& 
   double ly = py < 74 ? py + 22 : py - 10;
 
   // A label the curve runs through moves to a side of the marker away from it: beside the
-  // marker at its height, or above or below it, on either side of it or flush with a side of
-  // the plot area; failing those, at the top or the foot of the plot area, which a long label
-  // spanning the plot may need.
+  // marker at its height, above or below it, then further up or down, on either side of it;
+  // failing those, flush with a side of the plot area at those heights, or at the top or the
+  // foot of the plot area, which a long label spanning the plot may need.
   const double width = text_width(label, kMarkFont);
   const auto box_of = [&](std::string_view a, double at_x, double at_y) {
     const double left = a == "start" ? at_x : a == "end" ? at_x - width : at_x - width / 2;
     return Box{left, at_y - kMarkAscent, left + width, at_y + kMarkDescent};
   };
   if (crosses_a_line(p, x, y, box_of(anchor, lx, ly))) {
-    const std::pair<std::string_view, double> sides[] = {
-        {"start", px + 10}, {"end", px - 10}, {"middle", lx}, {"end", kPlotRight - 4}, {"start", kPlotLeft + 4}};
-    const double near[] = {py + 5, py - 10, py + 22};
-    const double far[] = {kPlotTop + 4 + kMarkAscent, kPlotBottom - 4 - kMarkDescent};
-    bool placed = false;
-    for (const std::span<const double> heights : {std::span<const double>(near), std::span<const double>(far)}) {
-      for (const auto& [a, at_x] : sides) {
-        for (double at_y : heights) {
-          const Box b = box_of(a, at_x, at_y);
-          if (placed || b.left < kPlotLeft || b.right > kPlotRight || b.top < kPlotTop || b.bottom > kPlotBottom) continue;
-          if (crosses_a_line(p, x, y, b)) continue;
-          anchor = a;
-          lx = at_x;
-          ly = at_y;
-          placed = true;
-        }
+    using Side = std::pair<std::string_view, double>;
+    const Side near_sides[] = {{"start", px + 10}, {"end", px - 10}, {"middle", lx}};
+    const Side plot_sides[] = {{"end", kPlotRight - 4}, {"start", kPlotLeft + 4}};
+    const double offsets[] = {5, -10, 22, -26, 38, -42, 54};
+    std::vector<std::pair<Side, double>> candidates;
+    for (const std::span<const Side> sides : {std::span<const Side>(near_sides), std::span<const Side>(plot_sides)}) {
+      for (double dy : offsets) {
+        for (const Side& side : sides) candidates.push_back({side, py + dy});
       }
+    }
+    for (const std::span<const Side> sides : {std::span<const Side>(near_sides), std::span<const Side>(plot_sides)}) {
+      for (const Side& side : sides) {
+        candidates.push_back({side, kPlotTop + 4 + kMarkAscent});
+        candidates.push_back({side, kPlotBottom - 4 - kMarkDescent});
+      }
+    }
+    for (const auto& [side, at_y] : candidates) {
+      const Box b = box_of(side.first, side.second, at_y);
+      if (b.left < kPlotLeft || b.right > kPlotRight || b.top < kPlotTop || b.bottom > kPlotBottom) continue;
+      if (crosses_a_line(p, x, y, b)) continue;
+      anchor = side.first;
+      lx = side.second;
+      ly = at_y;
+      break;
     }
   }
   Tag(body, "circle").attr("class", "ovp-m").one("cx", px).one("cy", py).attr("r", "6").end();
