@@ -62,10 +62,16 @@ class PlainRequestReader {
         if (name == "key" || name == "target") {
           const bool is_key = name == "key";
           bool& seen = is_key ? seen_key : seen_target;
-          std::string_view value;
-          if (seen || !plain_string(value)) return false;
+          if (seen) return false;
           seen = true;
-          if (!(is_key ? sink_.key(value) : sink_.target(value))) return false;
+          // A null target, as the desktop and the documented questions write it, is no target.
+          if (!is_key && text_.substr(pos_).starts_with("null")) {
+            pos_ += 4;
+          } else {
+            std::string_view value;
+            if (!plain_string(value)) return false;
+            if (!(is_key ? sink_.key(value) : sink_.target(value))) return false;
+          }
         } else if (name == "inputs") {
           if (seen_inputs || !read_inputs()) return false;
           seen_inputs = true;
