@@ -3,7 +3,6 @@
 // assay activity. Concentrations arrive in mol/m^3 (numerically mM), rates in mol/(m^3*s); the
 // fits take plain numbers in any one unit and answer in those units.
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -136,21 +135,6 @@ Num least_squares_km(const Seq& S, const Seq& v, std::int64_t n, const Num& lo, 
   return best_Km;
 }
 
-// The last search on plain doubles of this thread. The self-check runs the body again on the
-// same inputs; that one repeat of a search on the very same doubles is charged the steps it
-// took, as if it ran again, and gives the same Km. A repeat uses the search up, so each
-// request searches afresh once.
-struct LastSearch {
-  std::vector<double> doubles;  // S, v, lo and hi
-  double Km = 0.0;
-  bool found = false;
-  std::uint64_t steps = 0;
-};
-
-bool same_doubles(std::span<const double> a, std::span<const double> b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
-
 // The Km of least squares, on plain doubles when every number is a Float.
 Val least_squares_km(const PyValue& S, const PyValue& v, const Val& lo, const Val& hi, bool& found) {
   OV_LET(n, count_of(S));
@@ -160,21 +144,7 @@ Val least_squares_km(const PyValue& S, const PyValue& v, const Val& lo, const Va
     if (s && w && w->size() >= n) {
       const Real a = lo.value().float_value();
       const Real b = hi.value().float_value();
-      std::vector<double> doubles(s->values().begin(), s->values().end());
-      doubles.insert(doubles.end(), w->values().begin(), w->values().end());
-      doubles.push_back(a.value());
-      doubles.push_back(b.value());
-      thread_local LastSearch last;
-      if (last.steps > 0 && same_doubles(last.doubles, doubles)) {
-        found = last.found;
-        const std::uint64_t steps = std::exchange(last.steps, 0);
-        return charged_again(Val(last.Km), steps);
-      }
-      const std::uint64_t before = py::step_budget().steps;
-      if (auto r = run_real([&] { return least_squares_km(*s, *w, n, a, b, found); })) {
-        if (*r) last = {std::move(doubles), (*r)->float_value(), found, py::step_budget().steps - before};
-        return std::move(*r);
-      }
+      if (auto r = run_real([&] { return least_squares_km(*s, *w, n, a, b, found); })) return std::move(*r);
     }
   }
   return least_squares_km(ValSeq{S}, ValSeq{v}, n, lo, hi, found);
