@@ -215,6 +215,19 @@ std::vector<std::string> split_list_text(std::string_view text) {
   return pieces;
 }
 
+std::optional<std::vector<double>> coerce_detail::plain_list_numbers(std::string_view text) {
+  std::vector<double> numbers;
+  bool plain = true;
+  for_each_list_piece(text, [&](std::string_view piece) {
+    if (!plain) return;
+    const std::optional<double> x = parse_decimal_float(piece);
+    plain = x && std::isfinite(*x);
+    if (plain) numbers.push_back(*x);
+  });
+  if (!plain) return std::nullopt;
+  return numbers;
+}
+
 std::size_t coerce_detail::list_text_entries(std::string_view text) {
   std::size_t count = 0;
   for_each_list_piece(text, [&](std::string_view) { ++count; });
