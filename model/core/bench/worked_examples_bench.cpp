@@ -376,6 +376,54 @@ std::string long_dna() {
   return s;
 }
 
+// Whole requests over growing inputs, written as people type them: each family should grow
+// linearly (the counter per_item, the time over the input's size, stays about flat, and the
+// complexity fit says N). Sequences of 100 to 2000 letters; fits of 3 to 50 points, the most a
+// fit input allows.
+std::string series_request(const std::string& key, std::int64_t n) {
+  const auto list = [n](auto value_of) {
+    std::string out = "[";
+    for (std::int64_t i = 0; i < n; ++i) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%s%.6g", i ? ", " : "", value_of(static_cast<double>(i)));
+      out += number;
+    }
+    return out + "]";
+  };
+  const std::string dna = long_dna().substr(0, static_cast<std::size_t>(n));
+  if (key == "cmb_tm_nearest_neighbor") {
+    return R"({"key": "cmb_tm_nearest_neighbor", "inputs": {"seq": ")" + dna +
+           R"(", "Na": "50 mmol/L", "c1": "250 nmol/L", "c2": "250 nmol/L"}, "target": null})";
+  }
+  if (key == "cmb_orf_finder") {
+    return R"({"key": "cmb_orf_finder", "inputs": {"seq": ")" + dna + R"(", "min_aa": 10}, "target": null})";
+  }
+  // A Michaelis-Menten curve (Vmax 100, Km 5) with a small alternating deviation.
+  const auto S = [](double i) { return 0.5 * (i + 1); };
+  const auto v = [&S](double i) {
+    return 100.0 * S(i) / (5.0 + S(i)) * (static_cast<std::int64_t>(i) % 2 == 0 ? 1.01 : 0.99);
+  };
+  return R"({"key": ")" + key + R"(", "inputs": {"S": ")" + list(S) + R"(", "v": ")" + list(v) +
+         R"("}, "target": null})";
+}
+
+void run_series(benchmark::State& state, const std::string& key) {
+  const engine::ModelPack& model = cmb::get_model();
+  const std::string request = series_request(key, state.range(0));
+  if (!solved(engine::compute_request_text(model, request))) {
+    state.SkipWithError("the request is not solved");
+    return;
+  }
+  for (auto _ : state) {
+    std::string reply = engine::compute_request_text(model, request);
+    benchmark::DoNotOptimize(reply);
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["per_item"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
 const bool registered = [] {
   const std::vector<Example> examples = read_examples();
   if (examples.empty()) std::fprintf(stderr, "model_examples.json is missing or unreadable\n");
@@ -410,6 +458,16 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(("BM_BesideCPython/" + e.key).c_str(),
                                  [e](benchmark::State& st) { run_beside_cpython(st, e); })
         ->Unit(benchmark::kMicrosecond);
+  }
+  for (const char* key : {"cmb_tm_nearest_neighbor", "cmb_orf_finder"}) {
+    benchmark::RegisterBenchmark((std::string("BM_RequestSeries/") + key).c_str(),
+                                 [key](benchmark::State& st) { run_series(st, key); })
+        ->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity()->Unit(benchmark::kMicrosecond);
+  }
+  for (const char* key : {"cmb_michaelis_menten_nonlinear_fit", "cmb_lineweaver_burk_fit"}) {
+    benchmark::RegisterBenchmark((std::string("BM_RequestSeries/") + key).c_str(),
+                                 [key](benchmark::State& st) { run_series(st, key); })
+        ->Arg(3)->Arg(6)->Arg(12)->Arg(25)->Arg(50)->Complexity()->Unit(benchmark::kMicrosecond);
   }
   // Registered last, so that they run after the worked examples they sum up.
   benchmark::RegisterBenchmark("BM_WorkedExampleBesideCPython/geometric_mean",
