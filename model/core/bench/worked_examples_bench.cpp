@@ -424,6 +424,24 @@ void run_series(benchmark::State& state, const std::string& key) {
                                                       benchmark::Counter::kInvert);
 }
 
+// A request with two lists of a million numbers (about 17 MB of JSON), refused for its
+// length while the first list is read; the process-level figures (peak memory included) come
+// from scripts/measure_bounds.sh.
+void BM_OverlongListRequest(benchmark::State& state) {
+  std::string numbers;
+  for (int i = 0; i < 1000000; ++i) numbers += (i ? "," : "") + std::to_string(i) + ".5";
+  const std::string request = R"({"key": "cmb_michaelis_menten_nonlinear_fit", "inputs": {"S": [)" + numbers +
+                              R"(], "v": [)" + numbers + "]}, \"target\": null}";
+  const engine::ModelPack& model = cmb::get_model();
+  if (engine::compute_request_text(model, request).find("allows at most 50 entries, got 1000000") == std::string::npos) {
+    state.SkipWithError("the request is not refused for its length");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(engine::compute_request_text(model, request));
+  state.counters["MB"] = static_cast<double>(request.size()) / 1e6;
+}
+BENCHMARK(BM_OverlongListRequest)->Unit(benchmark::kMillisecond);
+
 const bool registered = [] {
   const std::vector<Example> examples = read_examples();
   if (examples.empty()) std::fprintf(stderr, "model_examples.json is missing or unreadable\n");
