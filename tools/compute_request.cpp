@@ -4,11 +4,13 @@
 //
 //   compute_request [PACK_JSON] < requests.jsonl
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "engine/core/compute.hpp"
 #include "engine/core/pack.hpp"
@@ -38,10 +40,19 @@ int main(int argc, char** argv) {
     file_pack.emplace(std::move(*pack));
   }
   const engine::ModelPack& model = file_pack ? *file_pack : cmb::get_model();
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << engine::compute_request_text(model, line) << '\n' << std::flush;
+  // The C library reads a long line in blocks into one growing buffer; a stream reads it a
+  // letter at a time. Each reply goes out before the next line is read, for callers that talk.
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  for (ssize_t length; (length = getline(&buffer, &capacity, stdin)) >= 0;) {
+    std::string_view line(buffer, static_cast<std::size_t>(length));
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    const std::string reply = engine::compute_request_text(model, line);
+    std::fwrite(reply.data(), 1, reply.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
   }
+  std::free(buffer);
   return 0;
 }

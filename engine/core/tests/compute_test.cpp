@@ -339,7 +339,8 @@ TEST(ComputeRequestText, PlainProcedureTextsGiveTheRepliesOfTheFullReading) {
       {R"({"key":"demo_native","inputs":{}})", true},
       {R"({"key":"demo_types","inputs":{"vec":[ 1 , 9007199254740993 , 1e-3 ],"count":2}})", true},
       {R"({"key":"demo_types","inputs":{"vec":[],"count":2}})", true},
-      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5]}})", false},             // too long
+      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5]}})", true},              // too long: refused as read
+      {R"({"key":"demo_types","inputs":{"vec":[1,"x",[3],null,1e400]}})", true},   // whatever the entries
       {R"({"key":"demo_types","inputs":{"vec":[1,1e400]}})", false},               // not finite
       {R"({"key":"demo_types","inputs":{"vec":["1",2]}})", true},                  // read as a request value
       {R"({"key":"demo_types","inputs":{"mat":[1,2]}})", false},                   // no vector input
