@@ -299,6 +299,9 @@ class Capability:
                 fail(where, "%s: only a number input can carry a kind with a unit" % sym)
             if not spec["meaning"]:
                 fail(where, "%s: no meaning" % sym)
+            # the form adds " (optional)" itself to an input that is not required
+            if spec["meaning"].rstrip().endswith("(optional)"):
+                fail(where, "%s: a meaning does not say (optional); the form adds it" % sym)
             if (spec["type"] == "choice") != bool(spec.get("choices")):
                 fail(where, "%s: choices belong to choice inputs" % sym)
             for b in ("min", "max"):

@@ -66,6 +66,24 @@ TEST(ModelDocuments, DisplayRecordsMatchThePack) {
   }
 }
 
+// The form adds " (optional)" to the meaning of an input that is not required: a meaning that
+// says it already would read "(optional) (optional)".
+TEST(ModelDocuments, NoMeaningSaysOptionalItself) {
+  auto says_optional = [](std::string_view meaning) { return meaning.ends_with("(optional)"); };
+  for (const engine::ProcedureSpec& spec : get_model().procedures) {
+    for (const engine::InputSpec& in : spec.inputs) {
+      EXPECT_FALSE(says_optional(in.meaning)) << spec.key << " " << in.symbol;
+    }
+  }
+  const auto doc = json::parse_json_text(model_display_text());
+  ASSERT_TRUE(doc.has_value());
+  for (const auto& [key, cap] : doc->get("caps")->as_object().members()) {
+    for (const json::Value& out : cap.get("outputs")->as_array()) {
+      EXPECT_FALSE(says_optional(out.get("meaning")->as_string())) << key;
+    }
+  }
+}
+
 TEST(ModelDocuments, DocumentedQuestionsNameKnownInputs) {
   const engine::ModelPack& pack = get_model();
   ASSERT_FALSE(pack.forms.empty());

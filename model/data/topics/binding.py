@@ -28,7 +28,7 @@ CAPABILITIES = [
         inputs=[
             inp('L', 'molar_concentration', 'number', 'free ligand concentration'),
             inp('Kd', 'molar_concentration', 'number', 'dissociation constant'),
-            inp('Rt', 'molar_concentration', 'number', 'total receptor concentration (optional)', required=False),
+            inp('Rt', 'molar_concentration', 'number', 'total receptor concentration', required=False),
         ],
         outputs=[
             out('theta', 'number', 'fraction bound'),

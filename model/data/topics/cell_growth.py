@@ -23,7 +23,7 @@ CAPABILITIES = [
         inputs=[
             inp('counts', 'number', 'vector', 'cells counted in each large square', min_length=1, max_length=25),
             inp('dilution', 'number', 'number', 'dilution factor of the counted sample (1 for undiluted, 2 for 1:1 trypan blue)'),
-            inp('V', 'volume', 'number', 'volume of the cell suspension (optional)', required=False),
+            inp('V', 'volume', 'number', 'volume of the cell suspension', required=False),
         ],
         outputs=[
             out('mean_count', 'number', 'mean count per large square'),
