@@ -300,7 +300,7 @@ class Capability:
             if not spec["meaning"]:
                 fail(where, "%s: no meaning" % sym)
             # the form adds " (optional)" itself to an input that is not required
-            if spec["meaning"].rstrip().endswith("(optional)"):
+            if "(optional" in spec["meaning"]:
                 fail(where, "%s: a meaning does not say (optional); the form adds it" % sym)
             if (spec["type"] == "choice") != bool(spec.get("choices")):
                 fail(where, "%s: choices belong to choice inputs" % sym)

@@ -67,9 +67,9 @@ TEST(ModelDocuments, DisplayRecordsMatchThePack) {
 }
 
 // The form adds " (optional)" to the meaning of an input that is not required: a meaning that
-// says it already would read "(optional) (optional)".
+// says it already would read "(optional) (optional)" or "(optional, ...) (optional)".
 TEST(ModelDocuments, NoMeaningSaysOptionalItself) {
-  auto says_optional = [](std::string_view meaning) { return meaning.ends_with("(optional)"); };
+  auto says_optional = [](std::string_view meaning) { return meaning.find("(optional") != std::string_view::npos; };
   for (const engine::ProcedureSpec& spec : get_model().procedures) {
     for (const engine::InputSpec& in : spec.inputs) {
       EXPECT_FALSE(says_optional(in.meaning)) << spec.key << " " << in.symbol;

@@ -405,7 +405,7 @@ CAPABILITIES = [
             inp("dilution", "number", "number", "dilution factor of the measured sample (default 1)",
                 required=False, default=1.0),
             inp("l", "length", "number", "path length (default 1 cm)", required=False, default=0.01),
-            inp("V", "volume", "number", "volume of the stock (optional, for the total mass)", required=False),
+            inp("V", "volume", "number", "volume of the stock, for the total mass", required=False),
         ],
         outputs=[
             out("c", "mass_concentration", "concentration of the stock"),
