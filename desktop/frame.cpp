@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "desktop/capability_page.hpp"
@@ -112,7 +113,8 @@ float top_panel(AppState& state, Ui& ui, const Palette& palette, ImVec2 origin, 
   push_panel_style(palette.panel, palette.border, ImVec2(14.0f, kMarginY));
   // The height is known before the row is drawn: a window that sizes itself to its content
   // stays hidden on its first frame and moves the panels below it on the next.
-  const float height = std::min(std::max(top_bar_row_height() + 2.0f * kMarginY, 20.0f), size.y);
+  // Whole points, as the toolkit measures content.
+  const float height = std::min(std::max(std::floor(top_bar_row_height()) + 2.0f * kMarginY, 20.0f), size.y);
   ImGui::SetNextWindowPos(origin);
   ImGui::SetNextWindowSize(ImVec2(size.x, height));
   ImGui::Begin("##top_panel", nullptr, kPanelFlags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar);

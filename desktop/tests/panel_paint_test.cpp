@@ -122,7 +122,7 @@ TEST(FirstFrame, HoldsTheWholeLayout) {
   EXPECT_FLOAT_EQ(top->Size.y, top_height);
   EXPECT_FLOAT_EQ(side->Pos.y, side_y);
   // The row as the toolkit measured it, with the panel's margins, fills the panel exactly.
-  EXPECT_NEAR(top->ContentSize.y + 2.0f * 9.0f, top_height, 0.5f);
+  EXPECT_FLOAT_EQ(top->ContentSize.y + 2.0f * 9.0f, top_height);
 }
 
 }  // namespace
