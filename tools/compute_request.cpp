@@ -16,24 +16,26 @@
 #include "engine/core/pack.hpp"
 #include "model/core/dispatch.hpp"
 #include "model/core/model.hpp"
+#include "tools/tool_options.hpp"
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: %s [PACK_JSON] < REQUESTS_JSONL\n", argv[0]);
-    return 2;
-  }
+  constexpr std::string_view kUsage = "usage: compute_request [PACK_JSON] < REQUESTS_JSONL\n";
+  const tools::ToolArgs args = tools::read_tool_args(argc, argv, kUsage);
+  if (args.exit_code) return *args.exit_code;
+  if (args.operands.size() > 1) return tools::usage_error(kUsage);
   std::optional<engine::ModelPack> file_pack;
-  if (argc == 2) {
-    std::ifstream file(argv[1], std::ios::binary);
+  if (args.operands.size() == 1) {
+    const std::string path(args.operands[0]);
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
-      std::fprintf(stderr, "cannot open %s\n", argv[1]);
+      std::fprintf(stderr, "cannot open %s\n", path.c_str());
       return 2;
     }
     std::ostringstream pack_text;
     pack_text << file.rdbuf();
     auto pack = engine::load_pack(pack_text.str());
     if (!pack) {
-      std::fprintf(stderr, "%s: %s\n", argv[1], pack.error().c_str());
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), pack.error().c_str());
       return 2;
     }
     pack->native = &cmb::native_dispatch;

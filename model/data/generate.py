@@ -299,6 +299,9 @@ class Capability:
                 fail(where, "%s: only a number input can carry a kind with a unit" % sym)
             if not spec["meaning"]:
                 fail(where, "%s: no meaning" % sym)
+            # the form adds " (optional)" itself to an input that is not required
+            if "(optional" in spec["meaning"]:
+                fail(where, "%s: a meaning does not say (optional); the form adds it" % sym)
             if (spec["type"] == "choice") != bool(spec.get("choices")):
                 fail(where, "%s: choices belong to choice inputs" % sym)
             for b in ("min", "max"):
@@ -498,21 +501,24 @@ class Capability:
         }
 
     def display_record(self, question):
+        """The display entry, its keys in the order the desktop's document lists them."""
         rec = self.rec
+        shown = self.display_example()
         d = {
-            "conditions": list(rec["assumptions"]),
-            "eq": [[t, s] for t, s in rec["eq"]],
-            "example": self.display_example(),
-            "kind": "procedure",
-            "math": rec["math"],
             "name": rec["name"],
-            "outputs": [{"meaning": o["meaning"], "symbol": o["symbol"], "unit": self.output_unit(o["kind"])}
-                        for o in rec["outputs"]],
+            "kind": "procedure",
             "purpose": rec["purpose"],
+            "eq": [[t, s] for t, s in rec["eq"]],
+            "conditions": list(rec["assumptions"]),
+            "outputs": [{"symbol": o["symbol"], "meaning": o["meaning"], "unit": self.output_unit(o["kind"])}
+                        for o in rec["outputs"]],
             "question": question,
+            "math": rec["math"],
         }
         if "cond_math" in rec:
             d["cond_math"] = rec["cond_math"]
+        # the worked example's inputs in the pack's input order
+        d["example"] = {spec["symbol"]: shown[spec["symbol"]] for spec in rec["inputs"] if spec["symbol"] in shown}
         return d
 
 
@@ -566,25 +572,28 @@ def build():
         "terms": model_wide.TERMS,
         "version": model_wide.VERSION,
     }
+    # in the order the desktop's document lists its keys: caps follow the topics
     display = {
-        "caps": caps,
-        "display": model_wide.DISPLAY,
-        "dist": model_wide.DISTRIBUTION,
-        "explain": {},
-        "field": model_wide.FIELD,
         "id": model_wide.MODEL_ID,
+        "dist": model_wide.DISTRIBUTION,
+        "display": model_wide.DISPLAY,
+        "field": model_wide.FIELD,
         "summary": model_wide.SUMMARY,
-        "topics": topics,
         "version": model_wide.VERSION,
+        "topics": [{"name": t["name"], "caps": t["caps"]} for t in sorted(topics, key=lambda t: t["name"])],
+        "caps": caps,
+        "explain": {},
     }
+    order = [k for t in display["topics"] for k in t["caps"]]
+    display["caps"] = {k: caps[k] for k in order}
     missing = [k for k in dispatch.DISPATCH if k not in caps]
     if missing:
         fail("model", "no record for %d capabilities of the dispatcher: %s" % (len(missing), ", ".join(missing)))
     return pack, display, examples, missing
 
 
-def dump(doc):
-    return json.dumps(doc, sort_keys=True, separators=(",", ":"), ensure_ascii=False, allow_nan=False)
+def dump(doc, sort_keys=True):
+    return json.dumps(doc, sort_keys=sort_keys, separators=(",", ":"), ensure_ascii=False, allow_nan=False)
 
 
 def self_test():
@@ -630,7 +639,7 @@ def main(argv):
             self_test()
             pack, display, _, missing = build()
             dump(pack)
-            dump(display)
+            dump(display, sort_keys=False)
             print("model data: %d capabilities, %d documented questions, %d checks"
                   % (len(pack["procedures"]), len(pack["forms"]),
                      sum(len(f.get("checks", [])) for f in pack["forms"])))
@@ -640,10 +649,10 @@ def main(argv):
             return 2
         pack, display, examples, _ = build()
         os.makedirs(argv[1], exist_ok=True)
-        for name, doc in (("model_pack.json", pack), ("model_display.json", display),
-                          ("model_examples.json", examples)):
+        for name, doc, sort_keys in (("model_pack.json", pack, True), ("model_display.json", display, False),
+                                     ("model_examples.json", examples, True)):
             path = os.path.join(argv[1], name)
-            text = dump(doc)
+            text = dump(doc, sort_keys)
             tmp = path + ".tmp"
             with open(tmp, "w", encoding="utf-8", newline="") as fh:
                 fh.write(text)
