@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop/ask.hpp"
@@ -51,14 +51,23 @@ struct SelftestRow {
   double elapsed_ms = 0.0;
 };
 
-struct SelftestShared {
-  std::atomic<std::size_t> next_model{0};
-  bool verbose = false;
-  std::mutex mutex;
-  std::vector<SelftestRow> rows;
+using Clock = std::chrono::steady_clock;
+
+// One capability of one model: the unit of work the self-test's threads share.
+struct SelftestItem {
+  std::size_t model_index = 0;
+  std::string key;
+  bool first_of_model = false;
+  SelftestRow row;  // this capability alone
+  Clock::time_point start;
+  Clock::time_point end;
 };
 
-using Clock = std::chrono::steady_clock;
+struct SelftestShared {
+  std::atomic<std::size_t> next_item{0};
+  bool verbose = false;
+  std::vector<SelftestItem> items;
+};
 
 double ms_since(Clock::time_point start) {
   return std::max(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), 0.0);
@@ -113,25 +122,78 @@ void one_capability(const cmb::ModelEntry& entry, std::string_view key, Selftest
   }
 }
 
-void selftest_model(SelftestShared& shared) {
+// Every capability of every model, in registry and catalogue order.
+std::vector<SelftestItem> selftest_items() {
+  std::vector<SelftestItem> items;
+  const auto registry = model_registry();
+  for (std::size_t index = 0; index < registry.size(); ++index) {
+    const IndexModel* model = find_entry(registry[index]->id);
+    if (!model) continue;
+    bool first = true;
+    for (const auto& topic : model->topics) {
+      for (const auto& cap : topic.caps) {
+        SelftestItem item;
+        item.model_index = index;
+        item.key = cap.key;
+        item.first_of_model = std::exchange(first, false);
+        items.push_back(std::move(item));
+      }
+    }
+  }
+  return items;
+}
+
+// A thread's share: the next capability not yet taken, until none is left. Each item is
+// written by the one thread that took it.
+void selftest_worker(SelftestShared& shared) {
   const auto registry = model_registry();
   while (true) {
-    const std::size_t index = shared.next_model.fetch_add(1);
-    if (index >= registry.size()) return;
-    const cmb::ModelEntry& entry = *registry[index];
-    if (shared.verbose) std::fprintf(stderr, "start %.*s\n", static_cast<int>(entry.id.size()), entry.id.data());
-    SelftestRow row;
-    row.model_index = index;
-    const auto start = Clock::now();
-    if (const IndexModel* model = find_entry(entry.id)) {
-      for (const auto& topic : model->topics) {
-        for (const auto& cap : topic.caps) one_capability(entry, cap.key, row);
-      }
-      row.elapsed_ms = ms_since(start);
+    const std::size_t index = shared.next_item.fetch_add(1);
+    if (index >= shared.items.size()) return;
+    SelftestItem& item = shared.items[index];
+    const cmb::ModelEntry& entry = *registry[item.model_index];
+    if (shared.verbose && item.first_of_model) {
+      std::fprintf(stderr, "start %.*s\n", static_cast<int>(entry.id.size()), entry.id.data());
     }
-    std::lock_guard lock(shared.mutex);
-    shared.rows.push_back(std::move(row));
+    item.start = Clock::now();
+    one_capability(entry, item.key, item.row);
+    item.end = Clock::now();
   }
+}
+
+// The model rows, in registry order: each model's capabilities in catalogue order, its time
+// from its first capability's start to its last one's end.
+std::vector<SelftestRow> model_rows(const std::vector<SelftestItem>& items) {
+  std::vector<SelftestRow> rows;
+  std::vector<std::pair<Clock::time_point, Clock::time_point>> spans;
+  for (const SelftestItem& item : items) {
+    if (rows.empty() || rows.back().model_index != item.model_index) {
+      SelftestRow row;
+      row.model_index = item.model_index;
+      rows.push_back(std::move(row));
+      spans.emplace_back(item.start, item.end);
+    }
+    SelftestRow& row = rows.back();
+    const SelftestRow& one = item.row;
+    row.capabilities += one.capabilities;
+    row.solved += one.solved;
+    row.figures += one.figures;
+    row.capabilities_with_figures += one.capabilities_with_figures;
+    row.explained += one.explained;
+    row.not_answered.insert(row.not_answered.end(), one.not_answered.begin(), one.not_answered.end());
+    row.crashed.insert(row.crashed.end(), one.crashed.begin(), one.crashed.end());
+    row.figures_not_drawn.insert(row.figures_not_drawn.end(), one.figures_not_drawn.begin(),
+                                 one.figures_not_drawn.end());
+    if (one.slowest_ms > row.slowest_ms) {
+      row.slowest_ms = one.slowest_ms;
+      row.slowest_label = one.slowest_label;
+    }
+    auto& [first, last] = spans.back();
+    first = std::min(first, item.start);
+    last = std::max(last, item.end);
+    row.elapsed_ms = std::max(std::chrono::duration<double, std::milli>(last - first).count(), 0.0);
+  }
+  return rows;
 }
 
 struct AskCounts {
@@ -229,19 +291,19 @@ int selftest() {
 
   SelftestShared shared;
   shared.verbose = std::getenv("TAVREL_SELFTEST_VERBOSE") != nullptr;
+  shared.items = selftest_items();
   const unsigned processors = std::thread::hardware_concurrency();
   const std::size_t threads = processors == 0 ? 2 : std::min<std::size_t>(processors, 8);
-  if (!run_joined(threads, [&shared] { selftest_model(shared); })) {
+  if (!run_joined(threads, [&shared] { selftest_worker(shared); })) {
     std::fputs("a self-test thread starts\n", stderr);
     std::abort();
   }
-  std::stable_sort(shared.rows.begin(), shared.rows.end(),
-                   [](const SelftestRow& a, const SelftestRow& b) { return a.model_index < b.model_index; });
+  const std::vector<SelftestRow> rows = model_rows(shared.items);
 
   out(cat(pad_right("model", 26), " ", pad_left("caps", 5), " ", pad_left("solved", 7), " ", pad_left("figures", 8), " ",
           pad_left("explain", 8), " ", pad_left("ms", 9), "\n"));
   SelftestRow total;
-  for (const SelftestRow& row : shared.rows) {
+  for (const SelftestRow& row : rows) {
     out(cat(pad_right(registry[row.model_index]->id, 26), " ", pad_left(cat(row.capabilities), 5), " ",
             pad_left(cat(row.solved), 7), " ", pad_left(cat(row.figures), 8), " ", pad_left(cat(row.explained), 8), " ",
             pad_left(fixed(row.elapsed_ms, 0), 9), "\n"));
