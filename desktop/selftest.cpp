@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -161,19 +162,14 @@ void selftest_worker(SelftestShared& shared) {
   }
 }
 
-// The model rows, in registry order: each model's capabilities in catalogue order, its time
-// from its first capability's start to its last one's end.
-std::vector<SelftestRow> model_rows(const std::vector<SelftestItem>& items) {
-  std::vector<SelftestRow> rows;
-  std::vector<std::pair<Clock::time_point, Clock::time_point>> spans;
+// The model rows, in registry order (a model without capabilities too): each model's
+// capabilities in catalogue order, its time from its first capability's start to its last one's end.
+std::vector<SelftestRow> model_rows(std::size_t models, const std::vector<SelftestItem>& items) {
+  std::vector<SelftestRow> rows(models);
+  for (std::size_t i = 0; i < models; ++i) rows[i].model_index = i;
+  std::vector<std::optional<std::pair<Clock::time_point, Clock::time_point>>> spans(models);
   for (const SelftestItem& item : items) {
-    if (rows.empty() || rows.back().model_index != item.model_index) {
-      SelftestRow row;
-      row.model_index = item.model_index;
-      rows.push_back(std::move(row));
-      spans.emplace_back(item.start, item.end);
-    }
-    SelftestRow& row = rows.back();
+    SelftestRow& row = rows[item.model_index];
     const SelftestRow& one = item.row;
     row.capabilities += one.capabilities;
     row.solved += one.solved;
@@ -188,10 +184,10 @@ std::vector<SelftestRow> model_rows(const std::vector<SelftestItem>& items) {
       row.slowest_ms = one.slowest_ms;
       row.slowest_label = one.slowest_label;
     }
-    auto& [first, last] = spans.back();
-    first = std::min(first, item.start);
-    last = std::max(last, item.end);
-    row.elapsed_ms = std::max(std::chrono::duration<double, std::milli>(last - first).count(), 0.0);
+    auto& span = spans[item.model_index];
+    span = span ? std::pair(std::min(span->first, item.start), std::max(span->second, item.end))
+                : std::pair(item.start, item.end);
+    row.elapsed_ms = std::max(std::chrono::duration<double, std::milli>(span->second - span->first).count(), 0.0);
   }
   return rows;
 }
@@ -298,7 +294,7 @@ int selftest() {
     std::fputs("a self-test thread starts\n", stderr);
     std::abort();
   }
-  const std::vector<SelftestRow> rows = model_rows(shared.items);
+  const std::vector<SelftestRow> rows = model_rows(registry.size(), shared.items);
 
   out(cat(pad_right("model", 26), " ", pad_left("caps", 5), " ", pad_left("solved", 7), " ", pad_left("figures", 8), " ",
           pad_left("explain", 8), " ", pad_left("ms", 9), "\n"));
