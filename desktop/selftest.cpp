@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -68,6 +69,10 @@ struct SelftestShared {
   std::atomic<std::size_t> next_item{0};
   bool verbose = false;
   std::vector<SelftestItem> items;
+  // The question and formula stages: run by the first thread that comes for them, beside the
+  // capabilities rather than after them.
+  std::atomic<bool> side_taken{false};
+  std::function<void()> side_stages;
 };
 
 double ms_since(Clock::time_point start) {
@@ -147,6 +152,7 @@ std::vector<SelftestItem> selftest_items() {
 // A thread's share: the next capability not yet taken, until none is left. Each item is
 // written by the one thread that took it.
 void selftest_worker(SelftestShared& shared) {
+  if (shared.side_stages && !shared.side_taken.exchange(true)) shared.side_stages();
   const auto registry = model_registry();
   while (true) {
     const std::size_t index = shared.next_item.fetch_add(1);
@@ -238,9 +244,8 @@ MathCounts math_stage() {
   io.LogFilename = nullptr;
   io.DisplaySize = ImVec2(1320.0f, 860.0f);
   install_fonts();
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  // Glyph metrics only: the atlas is built, no texture is made of it.
+  io.Fonts->Build();
   ImGui::NewFrame();
   const typeset::ImGuiMeasurer fonts = formula_measurer();
   for (const cmb::ModelEntry* entry : model_registry()) {
@@ -288,6 +293,12 @@ int selftest() {
   SelftestShared shared;
   shared.verbose = std::getenv("TAVREL_SELFTEST_VERBOSE") != nullptr;
   shared.items = selftest_items();
+  AskCounts ask;
+  MathCounts math;
+  shared.side_stages = [&ask, &math] {
+    ask = ask_stage();
+    math = math_stage();
+  };
   const unsigned processors = std::thread::hardware_concurrency();
   const std::size_t threads = processors == 0 ? 2 : std::min<std::size_t>(processors, 8);
   if (!run_joined(threads, [&shared] { selftest_worker(shared); })) {
@@ -325,11 +336,9 @@ int selftest() {
     out(cat("  figure not drawn: ", total.figures_not_drawn[i], "\n"));
   }
 
-  const AskCounts ask = ask_stage();
   out(cat("ASK example_questions=", ask.questions, " read_as_own_capability=", ask.own, " (",
           percent(ask.own, ask.questions, 1), "%) own_in_top6=", ask.top6, " (", percent(ask.top6, ask.questions, 1),
           "%)\n"));
-  const MathCounts math = math_stage();
   for (std::size_t i = 0; i < math.failures.size() && i < kFormulaLines; ++i) {
     out(cat("  formula not typeset: ", math.failures[i], "\n"));
   }
