@@ -18,6 +18,7 @@ struct IdleWorkers {
   std::condition_variable wake;
   std::deque<std::function<void()>> jobs;
   std::size_t idle = 0;
+  std::size_t live = 0;
 };
 
 // Never destroyed: idle workers still wait on it while the process ends.
@@ -42,7 +43,10 @@ void* detached_entry(void* arg) {
   while (true) {
     if (w.jobs.empty()) {
       // More idle workers than a burst of requests needs end instead of waiting.
-      if (w.idle >= kIdleWorkersKept) return nullptr;
+      if (w.idle >= kIdleWorkersKept) {
+        w.live -= 1;
+        return nullptr;
+      }
       w.idle += 1;
       w.wake.wait(lock, [&w] { return !w.jobs.empty(); });
       w.idle -= 1;
@@ -68,6 +72,7 @@ bool spawn_detached(std::function<void()> fn) {
       w.wake.notify_one();
       return true;
     }
+    w.live += 1;
   }
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
@@ -80,6 +85,10 @@ bool spawn_detached(std::function<void()> fn) {
     if (!ok) delete job;
   }
   pthread_attr_destroy(&attr);
+  if (!ok) {
+    std::lock_guard lock(w.mutex);
+    w.live -= 1;
+  }
   return ok;
 }
 
@@ -87,6 +96,12 @@ std::size_t idle_worker_count() {
   IdleWorkers& w = idle_workers();
   std::lock_guard lock(w.mutex);
   return w.idle;
+}
+
+std::size_t detached_worker_count() {
+  IdleWorkers& w = idle_workers();
+  std::lock_guard lock(w.mutex);
+  return w.live;
 }
 
 bool run_joined(std::size_t count, const std::function<void()>& fn) {

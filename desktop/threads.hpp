@@ -14,8 +14,9 @@ inline constexpr std::size_t kIdleWorkersKept = 4;
 // one. False when no thread can take it (then `fn` never runs).
 [[nodiscard]] bool spawn_detached(std::function<void()> fn);
 
-// Detached workers waiting for a job now.
+// Detached workers waiting for a job now, and all of them, waiting or working.
 std::size_t idle_worker_count();
+std::size_t detached_worker_count();
 
 // Runs `fn` on `count` threads with 64 MiB stacks and waits for all of them. False when a thread
 // cannot start (those that did are still waited for).

@@ -75,8 +75,9 @@ TEST(Workers, ABurstLeavesAtMostTheKeptNumberWaiting) {
   ASSERT_TRUE(burst.wait_for([jobs](const Gate& g) { return g.started == jobs; }));
   burst.release();
   ASSERT_TRUE(burst.wait_for([jobs](const Gate& g) { return g.done == jobs; }));
+  // The others end: none is left working, and the kept ones wait.
+  EXPECT_TRUE(eventually([] { return detached_worker_count() == kIdleWorkersKept; }));
   EXPECT_TRUE(eventually([] { return idle_worker_count() == kIdleWorkersKept; }));
-  EXPECT_LE(idle_worker_count(), kIdleWorkersKept);
 }
 
 }  // namespace
