@@ -37,6 +37,8 @@ void round_trip(benchmark::State& bench, const char* key) {
     bench.SkipWithError("no such capability");
     return;
   }
+  // Once untimed: the figure libraries and fonts are set up on the first figure of the process.
+  (void)one_round_trip(state, ui, *page);
   for (auto _ : bench) {
     if (!one_round_trip(state, ui, *page)) {
       bench.SkipWithError("the worked example did not solve");
