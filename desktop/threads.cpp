@@ -125,3 +125,10 @@ bool run_joined(std::size_t count, const std::function<void()>& fn) {
 }
 
 }  // namespace desktop
+
+#if defined(__SANITIZE_ADDRESS__)
+// Idle workers live until the process ends, and the runtime's thread-local pools keep boxes
+// poisoned while they wait for reuse: the pointers in them still hold their buffers, so the leak
+// checker is told to read them.
+extern "C" const char* __lsan_default_options() { return "use_poisoned=1"; }
+#endif

@@ -54,7 +54,11 @@ TEST(Workers, AFinishedWorkerTakesTheNextJob) {
   ASSERT_TRUE(spawn_detached([&first] { first.job(); }));
   first.release();
   ASSERT_TRUE(first.wait_for([](const Gate& g) { return g.done == 1; }));
-  ASSERT_TRUE(eventually([] { return idle_worker_count() >= 1; }));
+  // Every worker waits, this test's and any an earlier test left: none comes or goes unasked.
+  ASSERT_TRUE(eventually([] {
+    const std::size_t idle = idle_worker_count();
+    return idle >= 1 && idle == detached_worker_count();
+  }));
 
   const std::size_t idle = idle_worker_count();
   Gate second;
