@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -82,7 +83,12 @@ std::vector<FigureRaster> rasterize_all(std::vector<FigureRaster> figures, bool 
       }
       FigureRaster* figure = &figures[i];
       const bool started = spawn_detached([pending, figure, dark, scale] {
-        rasterize_one(*figure, dark, scale);
+        try {
+          rasterize_one(*figure, dark, scale);
+        } catch (const std::exception&) {
+          // Out of memory on a worker: that figure stays undrawn, the others are shown.
+          figure->image = nullptr;
+        }
         std::lock_guard lock(pending->mutex);
         pending->left -= 1;
         pending->done.notify_all();
