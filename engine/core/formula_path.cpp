@@ -22,7 +22,6 @@ namespace {
 // Relative uncertainty above which cancellation has eaten the answer's digits.
 constexpr double kCancellationLimit = 1e-5;
 constexpr std::string_view kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-constexpr std::string_view kInputsNotFinite = "every input must be a finite number";
 constexpr std::string_view kMoreDigits =
     "Give the inputs with more significant digits, or check that they are not almost equal by mistake.";
 

@@ -19,10 +19,7 @@ namespace engine {
 
 namespace {
 
-constexpr double kResidualLimit = 1e-9;
 constexpr std::string_view kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-constexpr std::string_view kNotFinite = "the result is not a finite number for these inputs";
-constexpr std::string_view kInputsNotFinite = "every input must be a finite number";
 
 const InputSpec* find_input(const ProcedureSpec& spec, std::string_view symbol) {
   for (const InputSpec& in : spec.inputs) {

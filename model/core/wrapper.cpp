@@ -249,7 +249,7 @@ engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& in
   } else {
     debug_line("check error: ", error_kind_debug(check.error()));
   }
-  if (!(residual <= 1e-9)) debug_line("check failed: residual ", residual_text(residual));
+  if (!(residual <= engine::kResidualLimit)) debug_line("check failed: residual ", residual_text(residual));
   solved.residual = residual;
   return solved;
 }

@@ -14,7 +14,7 @@
 namespace cmb {
 
 // Refusal texts for results that must not be shown as solved.
-inline constexpr std::string_view kNotFinite = "the result is not a finite number for these inputs";
+using engine::kNotFinite;
 inline constexpr std::string_view kDividesByZero = "these inputs make the calculation divide by zero";
 inline constexpr std::string_view kTooLarge = "these inputs make the numbers too large to compute";
 // A division by a zero that came from underflow (every input may be positive).

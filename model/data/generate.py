@@ -19,9 +19,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import dispatch          # noqa: E402
 import formula           # noqa: E402
 import model_wide        # noqa: E402
+import native_rows       # noqa: E402
 import units             # noqa: E402
 
 INPUT_TYPES = ("number", "integer", "vector", "text", "choice")
@@ -277,7 +277,7 @@ class Capability:
 
     def check_inputs(self):
         rec, where = self.rec, self.where
-        row = dispatch.DISPATCH.get(rec["key"])
+        row = native_rows.DISPATCH.get(rec["key"])
         if row is None:
             fail(where, "not a capability of the dispatcher")
         expected = [(x, True, None) if isinstance(x, str) else (x[0], False, x[1]) for x in row]
@@ -586,7 +586,7 @@ def build():
     }
     order = [k for t in display["topics"] for k in t["caps"]]
     display["caps"] = {k: caps[k] for k in order}
-    missing = [k for k in dispatch.DISPATCH if k not in caps]
+    missing = [k for k in native_rows.DISPATCH if k not in caps]
     if missing:
         fail("model", "no record for %d capabilities of the dispatcher: %s" % (len(missing), ", ".join(missing)))
     return pack, display, examples, missing
@@ -616,10 +616,15 @@ def self_test():
     u = units.parse_unit("m^(1/2)")
     if str(u.dims[1]) != "1/2":
         fail("self-test", "fractional powers")
-    if formula.validate_formula(["f", ["n", "1"]]) != "unknown node f with 1 arguments":
-        fail("self-test", "formula arity message")
-    if formula.validate_formula(["g", [["i", 1], ["x"]]]) != "i: text":
-        fail("self-test", "formula first error")
+    # The desktop's typesetting validates trees too: both are held to one table of cases.
+    with open(os.path.join(HERE, "..", "..", "desktop", "typeset", "tests", "validate_cases.txt"), encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            tree, expected = line.rstrip("\n").split("\t")
+            got = formula.validate_formula(json.loads(tree)) or "valid"
+            if got != expected:
+                fail("self-test", "formula %s: %r, the typesetting says %r" % (tree, got, expected))
     prime = formula.r("′")
     for bad in (["^_", ["i", "K"], ["g", [["i", "i"]]], ["g", [["o", "′"]]]], ["g", [["i", "K"], prime]],
                 ["^", ["i", "f"], ["g", [["n", "2"], prime]]]):
