@@ -77,7 +77,7 @@ IndexEntry procedure_entry(const engine::ProcedureSpec& p, WordMemo& memo) {
   e.snippets = std::move(examples);
   e.snippets.push_back(p.method);
   e.fallback = p.method;
-  e.kind = "procedure";
+  e.kind = CapabilityKind::Procedure;
   return e;
 }
 
@@ -97,7 +97,7 @@ IndexEntry relation_entry(const engine::RelationSpec& r, WordMemo& memo) {
   e.snippets = r.examples;
   e.snippets.push_back(r.equation);
   e.fallback = r.equation;
-  e.kind = "formula";
+  e.kind = CapabilityKind::Formula;
   return e;
 }
 

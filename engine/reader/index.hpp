@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -16,6 +17,18 @@
 #include "engine/reader/documented.hpp"
 
 namespace reader {
+
+// What runs a capability: a procedure body, or a formula solved for its asked symbol.
+enum class CapabilityKind { Unknown, Procedure, Formula };
+// Its name in replies and search results ("procedure", "formula"; empty when unknown).
+constexpr std::string_view kind_text(CapabilityKind kind) {
+  switch (kind) {
+    case CapabilityKind::Procedure: return "procedure";
+    case CapabilityKind::Formula: return "formula";
+    case CapabilityKind::Unknown: break;
+  }
+  return "";
+}
 
 struct WeightedField {
   float weight = 0.0f;
@@ -29,7 +42,7 @@ struct IndexEntry {
   std::vector<WeightedField> fields;
   std::vector<std::string> snippets;
   std::string fallback;
-  std::string kind;  // "procedure" or "formula"
+  CapabilityKind kind = CapabilityKind::Unknown;
 };
 
 struct NameWords {

@@ -277,7 +277,7 @@ std::string search_json(const QuestionIndex& index, std::string_view query, std:
     out += ",\"name\":";
     json::write_json_string(out, e.name);
     out += ",\"kind\":";
-    json::write_json_string(out, e.kind);
+    json::write_json_string(out, kind_text(e.kind));
     out += ",\"topic\":";
     json::write_json_string(out, e.topic);
     out += ",\"score\":";

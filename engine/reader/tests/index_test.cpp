@@ -42,7 +42,7 @@ TEST(QuestionIndex, ShippedPackEntriesAndWeights) {
   const SharedIndex index = shipped_index();
   ASSERT_EQ(index->entries.size(), 94u);
   for (const IndexEntry& e : index->entries) {
-    EXPECT_EQ(e.kind, "procedure");
+    EXPECT_EQ(e.kind, CapabilityKind::Procedure);
     EXPECT_EQ(e.fields.size(), 7u);
     EXPECT_TRUE(e.fields[2].words.empty()) << e.key;  // no keywords in this pack
   }
