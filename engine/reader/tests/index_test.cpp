@@ -120,7 +120,7 @@ TEST(QuestionIndex, FieldsOfAFormulaCapabilityAndTopics) {
   const QuestionIndex index = build_question_index(pack);
   ASSERT_EQ(index.entries.size(), 2u);
   const IndexEntry& f = index.entries[0];
-  EXPECT_EQ(f.kind, "formula");
+  EXPECT_EQ(f.kind, CapabilityKind::Formula);
   EXPECT_EQ(f.topic, "formulas");
   EXPECT_EQ(f.fields.size(), 6u);
   EXPECT_EQ(joined(sorted(f.fields[3].words)), "gas pressure");
