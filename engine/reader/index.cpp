@@ -15,7 +15,6 @@ namespace reader {
 namespace {
 
 constexpr std::size_t kCacheRows = 64;
-constexpr std::size_t kFuzzyChars = 40;
 
 // What a word weighs by the field it stands in: the texts that name a capability outweigh those
 // that describe it, and its example sentences and method (long, shared words) weigh least.

@@ -3,6 +3,7 @@
 // once per pack and shared, immutable, between threads through a small cache.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,6 +30,10 @@ constexpr std::string_view kind_text(CapabilityKind kind) {
   }
   return "";
 }
+
+// The code points of a word that the search's edit distance compares: the index keeps each
+// word's first ones, and the search sizes its rows on the stack by the same count.
+inline constexpr std::size_t kFuzzyChars = 40;
 
 struct WeightedField {
   float weight = 0.0f;
@@ -69,7 +74,7 @@ struct QuestionIndex {
   std::map<InputSignature, std::vector<std::string>> signatures;
 
   // Derived for the search: the vocabulary position of each word, the postings and the
-  // term weight by position, and the first 40 code points of each word for the edit distance.
+  // term weight by position, and the first kFuzzyChars code points of each word for the edit distance.
   std::unordered_map<std::string, std::uint32_t> word_ids;
   std::vector<std::vector<Posting>> postings;
   std::vector<float> id_weights;
