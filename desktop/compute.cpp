@@ -254,7 +254,7 @@ void compute_worker(ComputeRequest request) {
   try {
     auto [result, request_text] = compute(*request.model_entry, request.form);
     if (result.solved) {
-      message.figures = figures_for(request.model_entry->accessor(), request_text, request.dark, 2.0f);
+      message.figures = figures_for(request.model_entry->accessor(), request_text, request.dark, 2.0f, true);
     }
     message.result = std::move(result);
   } catch (const std::exception& e) {

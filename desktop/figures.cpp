@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+
 #include "desktop/app_state.hpp"
 #include "desktop/rasterize.hpp"
 #include "desktop/threads.hpp"
@@ -55,18 +60,60 @@ const Gl* gl() {
   return table.ready() ? &table : nullptr;
 }
 
-std::vector<FigureRaster> rasterize_all(std::vector<FigureRaster> figures, bool dark, float scale) {
-  for (FigureRaster& f : figures) {
-    auto image = rasterize_figure(f.svg, dark, scale);
-    f.image = image ? std::make_shared<const RasterImage>(std::move(*image)) : nullptr;
+void rasterize_one(FigureRaster& f, bool dark, float scale) {
+  auto image = rasterize_figure(f.svg, dark, scale);
+  f.image = image ? std::make_shared<const RasterImage>(std::move(*image)) : nullptr;
+}
+
+// With `spread`, every figure after the first is drawn on a worker of its own while this thread
+// draws the first: the answer waits for the slowest figure, not for their sum. A figure no
+// worker takes is drawn here.
+std::vector<FigureRaster> rasterize_all(std::vector<FigureRaster> figures, bool dark, float scale, bool spread) {
+  struct Pending {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::size_t left = 0;
+  };
+  auto pending = std::make_shared<Pending>();
+  if (spread) {
+    for (std::size_t i = 1; i < figures.size(); ++i) {
+      {
+        std::lock_guard lock(pending->mutex);
+        pending->left += 1;
+      }
+      FigureRaster* figure = &figures[i];
+      const bool started = spawn_detached([pending, figure, dark, scale] {
+        try {
+          rasterize_one(*figure, dark, scale);
+        } catch (const std::exception&) {
+          // Out of memory on a worker: that figure stays undrawn, the others are shown.
+          figure->image = nullptr;
+        }
+        std::lock_guard lock(pending->mutex);
+        pending->left -= 1;
+        pending->done.notify_all();
+      });
+      if (!started) {
+        {
+          std::lock_guard lock(pending->mutex);
+          pending->left -= 1;
+        }
+        rasterize_one(*figure, dark, scale);
+      }
+    }
   }
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    if (i == 0 || !spread) rasterize_one(figures[i], dark, scale);
+  }
+  std::unique_lock lock(pending->mutex);
+  pending->done.wait(lock, [&] { return pending->left == 0; });
   return figures;
 }
 
 }  // namespace
 
 std::vector<FigureRaster> figures_for(const engine::ModelPack& model, std::string_view request_text, bool dark,
-                                      float scale) {
+                                      float scale, bool spread) {
   std::vector<FigureRaster> out;
   for (figures::Figure& f : figures::request_figures(model, request_text)) {
     FigureRaster r;
@@ -76,11 +123,11 @@ std::vector<FigureRaster> figures_for(const engine::ModelPack& model, std::strin
     r.svg = std::move(f.svg);
     out.push_back(std::move(r));
   }
-  return rasterize_all(std::move(out), dark, scale);
+  return rasterize_all(std::move(out), dark, scale, spread);
 }
 
 void figure_worker(FigureJob job) {
-  job.figures = rasterize_all(std::move(job.figures), job.dark, kWindowScale);
+  job.figures = rasterize_all(std::move(job.figures), job.dark, kWindowScale, true);
   job.results_tx->send(Refigured{.figures = std::move(job.figures), .request_id = job.request_id, .dark = job.dark});
   request_repaint();
 }

@@ -15,9 +15,11 @@ namespace desktop {
 
 struct AppState;
 
-// The figures of a compute request just computed on this thread (its answer is reused).
+// The figures of a compute request just computed on this thread (its answer is reused). With
+// `spread`, they are drawn side by side on workers (for the window; the self-test's threads are
+// busy already).
 std::vector<FigureRaster> figures_for(const engine::ModelPack& model, std::string_view request_text, bool dark,
-                                      float scale);
+                                      float scale, bool spread = false);
 
 // The job of a figure worker: the page's figures drawn again for another theme.
 struct FigureJob {

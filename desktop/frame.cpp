@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "desktop/capability_page.hpp"
@@ -108,11 +109,15 @@ namespace {
 
 // Full width along the top, as high as its row.
 float top_panel(AppState& state, Ui& ui, const Palette& palette, ImVec2 origin, ImVec2 size) {
-  push_panel_style(palette.panel, palette.border, ImVec2(14.0f, 9.0f));
+  constexpr float kMarginY = 9.0f;
+  push_panel_style(palette.panel, palette.border, ImVec2(14.0f, kMarginY));
+  // The height is known before the row is drawn: a window that sizes itself to its content
+  // stays hidden on its first frame and moves the panels below it on the next.
+  // Whole points, as the toolkit measures content.
+  const float height = std::min(std::max(std::floor(top_bar_row_height()) + 2.0f * kMarginY, 20.0f), size.y);
   ImGui::SetNextWindowPos(origin);
-  ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 20.0f), ImVec2(size.x, size.y));
-  ImGui::Begin("##top_panel", nullptr, kPanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
-  const float height = ImGui::GetWindowHeight();
+  ImGui::SetNextWindowSize(ImVec2(size.x, height));
+  ImGui::Begin("##top_panel", nullptr, kPanelFlags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar);
   top_bar(palette.accent, state, ui);
   ImGui::End();
   pop_panel_style();

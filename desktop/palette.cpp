@@ -42,4 +42,14 @@ Rgba scaled(Rgba c, double f) {
   return Rgba{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
+Rgba straight_alpha(Rgba c) {
+  if (c.a == 255) return c;
+  if (c.a == 0) return Rgba{0, 0, 0, 0};
+  auto ch = [a = static_cast<double>(c.a)](std::uint8_t v) {
+    double x = std::floor(static_cast<double>(v) * 255.0 / a + 0.5);
+    return static_cast<std::uint8_t>(std::clamp(x, 0.0, 255.0));
+  };
+  return Rgba{ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
 }  // namespace desktop

@@ -28,4 +28,8 @@ Palette palette_for(bool dark);
 // Each channel, alpha included, times f, rounded to nearest and kept within 0..255.
 Rgba scaled(Rgba c, double f);
 
+// A colour given premultiplied by its alpha as the toolkit blends it: straight alpha, each
+// colour channel c becoming c * 255 / a rounded to nearest (a fully transparent one is 0, 0, 0, 0).
+Rgba straight_alpha(Rgba premultiplied);
+
 }  // namespace desktop

@@ -44,12 +44,11 @@ struct FigureLibraries {
   decltype(&rsvg_handle_render_document) handle_render = nullptr;
   decltype(&g_object_unref) object_unref = nullptr;
   decltype(&g_error_free) error_free = nullptr;
-  decltype(&cairo_image_surface_create) surface_create = nullptr;
+  decltype(&cairo_image_surface_create_for_data) surface_for_data = nullptr;
+  decltype(&cairo_format_stride_for_width) stride_for_width = nullptr;
   decltype(&cairo_surface_status) surface_status = nullptr;
   decltype(&cairo_surface_flush) surface_flush = nullptr;
   decltype(&cairo_surface_destroy) surface_destroy = nullptr;
-  decltype(&cairo_image_surface_get_data) surface_data = nullptr;
-  decltype(&cairo_image_surface_get_stride) surface_stride = nullptr;
   decltype(&cairo_create) create = nullptr;
   decltype(&cairo_destroy) destroy = nullptr;
   decltype(&cairo_scale) scale = nullptr;
@@ -80,12 +79,11 @@ const FigureLibraries& figure_libraries() {
                  bind(rsvg, "rsvg_handle_render_document", l.handle_render) &&
                  bind(gobject, "g_object_unref", l.object_unref) &&
                  bind(glib, "g_error_free", l.error_free) &&
-                 bind(cairo, "cairo_image_surface_create", l.surface_create) &&
+                 bind(cairo, "cairo_image_surface_create_for_data", l.surface_for_data) &&
+                 bind(cairo, "cairo_format_stride_for_width", l.stride_for_width) &&
                  bind(cairo, "cairo_surface_status", l.surface_status) &&
                  bind(cairo, "cairo_surface_flush", l.surface_flush) &&
                  bind(cairo, "cairo_surface_destroy", l.surface_destroy) &&
-                 bind(cairo, "cairo_image_surface_get_data", l.surface_data) &&
-                 bind(cairo, "cairo_image_surface_get_stride", l.surface_stride) &&
                  bind(cairo, "cairo_create", l.create) &&
                  bind(cairo, "cairo_destroy", l.destroy) &&
                  bind(cairo, "cairo_scale", l.scale) &&
@@ -176,22 +174,23 @@ std::string dark_figure_text(std::string_view svg) {
 void unpremultiply_argb32(const std::uint8_t* argb, std::size_t stride, std::uint32_t width, std::uint32_t height,
                           std::uint8_t* rgba) {
   for (std::uint32_t y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(argb + y * stride);
+    const std::uint8_t* row = argb + y * stride;
     std::uint8_t* out = rgba + static_cast<std::size_t>(y) * width * 4;
     for (std::uint32_t x = 0; x < width; ++x) {
-      const std::uint32_t p = row[x];
+      // Read whole before any byte is written: the two buffers may be one.
+      std::uint32_t p;
+      std::memcpy(&p, row + static_cast<std::size_t>(x) * 4, sizeof p);
       const std::uint32_t a = p >> 24;
-      const std::uint32_t c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
-      for (int i = 0; i < 3; ++i) {
-        if (a == 255) {
-          out[i] = static_cast<std::uint8_t>(c[i]);
-        } else if (a == 0) {
-          out[i] = 0;
-        } else {
-          const double v = static_cast<double>(c[i]) * 255.0 / static_cast<double>(a) + 0.5;
-          out[i] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
-        }
+      std::uint32_t c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+      if (a == 0) {
+        c[0] = c[1] = c[2] = 0;
+      } else if (a != 255) {
+        // c * 255 / a rounded half up, in integers: the same bytes as in real numbers.
+        for (std::uint32_t& v : c) v = std::min<std::uint32_t>((v * 510 + a) / (2 * a), 255);
       }
+      out[0] = static_cast<std::uint8_t>(c[0]);
+      out[1] = static_cast<std::uint8_t>(c[1]);
+      out[2] = static_cast<std::uint8_t>(c[2]);
       out[3] = static_cast<std::uint8_t>(a);
       out += 4;
     }
@@ -220,21 +219,27 @@ std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, flo
   image.width = side(w, scale);
   image.height = side(h, scale);
 
-  Surface surface;
-  surface.s =
-      lib.surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
-  if (lib.surface_status(surface.s) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-  surface.cr = lib.create(surface.s);
-  lib.scale(surface.cr, scale, scale);
-  const RsvgRectangle viewport{0.0, 0.0, w, h};
-  if (!lib.handle_render(handle.h, surface.cr, &viewport, &error)) {
-    if (error) lib.error_free(error);
-    return std::nullopt;
+  // Drawn straight into the image's own bytes (kept buffers, zeroed: a clear canvas), then turned
+  // into straight RGBA in place.
+  const int stride = lib.stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width));
+  if (stride != static_cast<int>(image.width) * 4) return std::nullopt;
+  image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
+  {
+    Surface surface;
+    surface.s = lib.surface_for_data(image.rgba.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(image.width),
+                                     static_cast<int>(image.height), stride);
+    if (lib.surface_status(surface.s) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    surface.cr = lib.create(surface.s);
+    lib.scale(surface.cr, scale, scale);
+    const RsvgRectangle viewport{0.0, 0.0, w, h};
+    if (!lib.handle_render(handle.h, surface.cr, &viewport, &error)) {
+      if (error) lib.error_free(error);
+      return std::nullopt;
+    }
+    lib.surface_flush(surface.s);
   }
-  lib.surface_flush(surface.s);
-  image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-  unpremultiply_argb32(lib.surface_data(surface.s), static_cast<std::size_t>(lib.surface_stride(surface.s)),
-                       image.width, image.height, image.rgba.data());
+  unpremultiply_argb32(image.rgba.data(), static_cast<std::size_t>(stride), image.width, image.height,
+                       image.rgba.data());
   return image;
 }
 

@@ -21,7 +21,8 @@ std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, flo
 // The dark theme's colours in place of the light ones.
 std::string dark_figure_text(std::string_view svg);
 
-// Premultiplied cairo pixels (native-endian ARGB32) to straight RGBA bytes.
+// Premultiplied cairo pixels (native-endian ARGB32) to straight RGBA bytes; `rgba` may be `argb`
+// itself when the rows are packed (stride = width * 4).
 void unpremultiply_argb32(const std::uint8_t* argb, std::size_t stride, std::uint32_t width, std::uint32_t height,
                           std::uint8_t* rgba);
 

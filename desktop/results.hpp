@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "desktop/pixels.hpp"
+
 namespace desktop {
 
 // One answer value as the result card shows it.
@@ -40,7 +42,7 @@ struct ComputeResult {
 struct RasterImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
+  PixelBytes rgba;
 };
 
 // A drawn figure: its texts and, when rasterising worked, its image.

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <mutex>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop/ask.hpp"
@@ -51,14 +53,27 @@ struct SelftestRow {
   double elapsed_ms = 0.0;
 };
 
-struct SelftestShared {
-  std::atomic<std::size_t> next_model{0};
-  bool verbose = false;
-  std::mutex mutex;
-  std::vector<SelftestRow> rows;
+using Clock = std::chrono::steady_clock;
+
+// One capability of one model: the unit of work the self-test's threads share.
+struct SelftestItem {
+  std::size_t model_index = 0;
+  std::string key;
+  bool first_of_model = false;
+  SelftestRow row;  // this capability alone
+  Clock::time_point start;
+  Clock::time_point end;
 };
 
-using Clock = std::chrono::steady_clock;
+struct SelftestShared {
+  std::atomic<std::size_t> next_item{0};
+  bool verbose = false;
+  std::vector<SelftestItem> items;
+  // The question and formula stages: run by the first thread that comes for them, beside the
+  // capabilities rather than after them.
+  std::atomic<bool> side_taken{false};
+  std::function<void()> side_stages;
+};
 
 double ms_since(Clock::time_point start) {
   return std::max(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), 0.0);
@@ -113,25 +128,74 @@ void one_capability(const cmb::ModelEntry& entry, std::string_view key, Selftest
   }
 }
 
-void selftest_model(SelftestShared& shared) {
+// Every capability of every model, in registry and catalogue order.
+std::vector<SelftestItem> selftest_items() {
+  std::vector<SelftestItem> items;
+  const auto registry = model_registry();
+  for (std::size_t index = 0; index < registry.size(); ++index) {
+    const IndexModel* model = find_entry(registry[index]->id);
+    if (!model) continue;
+    bool first = true;
+    for (const auto& topic : model->topics) {
+      for (const auto& cap : topic.caps) {
+        SelftestItem item;
+        item.model_index = index;
+        item.key = cap.key;
+        item.first_of_model = std::exchange(first, false);
+        items.push_back(std::move(item));
+      }
+    }
+  }
+  return items;
+}
+
+// A thread's share: the next capability not yet taken, until none is left. Each item is
+// written by the one thread that took it.
+void selftest_worker(SelftestShared& shared) {
+  if (shared.side_stages && !shared.side_taken.exchange(true)) shared.side_stages();
   const auto registry = model_registry();
   while (true) {
-    const std::size_t index = shared.next_model.fetch_add(1);
-    if (index >= registry.size()) return;
-    const cmb::ModelEntry& entry = *registry[index];
-    if (shared.verbose) std::fprintf(stderr, "start %.*s\n", static_cast<int>(entry.id.size()), entry.id.data());
-    SelftestRow row;
-    row.model_index = index;
-    const auto start = Clock::now();
-    if (const IndexModel* model = find_entry(entry.id)) {
-      for (const auto& topic : model->topics) {
-        for (const auto& cap : topic.caps) one_capability(entry, cap.key, row);
-      }
-      row.elapsed_ms = ms_since(start);
+    const std::size_t index = shared.next_item.fetch_add(1);
+    if (index >= shared.items.size()) return;
+    SelftestItem& item = shared.items[index];
+    const cmb::ModelEntry& entry = *registry[item.model_index];
+    if (shared.verbose && item.first_of_model) {
+      std::fprintf(stderr, "start %.*s\n", static_cast<int>(entry.id.size()), entry.id.data());
     }
-    std::lock_guard lock(shared.mutex);
-    shared.rows.push_back(std::move(row));
+    item.start = Clock::now();
+    one_capability(entry, item.key, item.row);
+    item.end = Clock::now();
   }
+}
+
+// The model rows, in registry order (a model without capabilities too): each model's
+// capabilities in catalogue order, its time from its first capability's start to its last one's end.
+std::vector<SelftestRow> model_rows(std::size_t models, const std::vector<SelftestItem>& items) {
+  std::vector<SelftestRow> rows(models);
+  for (std::size_t i = 0; i < models; ++i) rows[i].model_index = i;
+  std::vector<std::optional<std::pair<Clock::time_point, Clock::time_point>>> spans(models);
+  for (const SelftestItem& item : items) {
+    SelftestRow& row = rows[item.model_index];
+    const SelftestRow& one = item.row;
+    row.capabilities += one.capabilities;
+    row.solved += one.solved;
+    row.figures += one.figures;
+    row.capabilities_with_figures += one.capabilities_with_figures;
+    row.explained += one.explained;
+    row.not_answered.insert(row.not_answered.end(), one.not_answered.begin(), one.not_answered.end());
+    row.crashed.insert(row.crashed.end(), one.crashed.begin(), one.crashed.end());
+    row.figures_not_drawn.insert(row.figures_not_drawn.end(), one.figures_not_drawn.begin(),
+                                 one.figures_not_drawn.end());
+    if (one.slowest_ms > row.slowest_ms) {
+      row.slowest_ms = one.slowest_ms;
+      row.slowest_label = one.slowest_label;
+    }
+    auto& span = spans[item.model_index];
+    span = span ? std::pair(std::min(span->first, item.start), std::max(span->second, item.end))
+                : std::pair(item.start, item.end);
+    row.elapsed_ms = std::max(std::chrono::duration<double, std::milli>(span->second - span->first).count(), 0.0);
+  }
+  return rows;
 }
 
 struct AskCounts {
@@ -180,9 +244,8 @@ MathCounts math_stage() {
   io.LogFilename = nullptr;
   io.DisplaySize = ImVec2(1320.0f, 860.0f);
   install_fonts();
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  // Glyph metrics only: the atlas is built, no texture is made of it.
+  io.Fonts->Build();
   ImGui::NewFrame();
   const typeset::ImGuiMeasurer fonts = formula_measurer();
   for (const cmb::ModelEntry* entry : model_registry()) {
@@ -229,19 +292,25 @@ int selftest() {
 
   SelftestShared shared;
   shared.verbose = std::getenv("TAVREL_SELFTEST_VERBOSE") != nullptr;
+  shared.items = selftest_items();
+  AskCounts ask;
+  MathCounts math;
+  shared.side_stages = [&ask, &math] {
+    ask = ask_stage();
+    math = math_stage();
+  };
   const unsigned processors = std::thread::hardware_concurrency();
   const std::size_t threads = processors == 0 ? 2 : std::min<std::size_t>(processors, 8);
-  if (!run_joined(threads, [&shared] { selftest_model(shared); })) {
+  if (!run_joined(threads, [&shared] { selftest_worker(shared); })) {
     std::fputs("a self-test thread starts\n", stderr);
     std::abort();
   }
-  std::stable_sort(shared.rows.begin(), shared.rows.end(),
-                   [](const SelftestRow& a, const SelftestRow& b) { return a.model_index < b.model_index; });
+  const std::vector<SelftestRow> rows = model_rows(registry.size(), shared.items);
 
   out(cat(pad_right("model", 26), " ", pad_left("caps", 5), " ", pad_left("solved", 7), " ", pad_left("figures", 8), " ",
           pad_left("explain", 8), " ", pad_left("ms", 9), "\n"));
   SelftestRow total;
-  for (const SelftestRow& row : shared.rows) {
+  for (const SelftestRow& row : rows) {
     out(cat(pad_right(registry[row.model_index]->id, 26), " ", pad_left(cat(row.capabilities), 5), " ",
             pad_left(cat(row.solved), 7), " ", pad_left(cat(row.figures), 8), " ", pad_left(cat(row.explained), 8), " ",
             pad_left(fixed(row.elapsed_ms, 0), 9), "\n"));
@@ -267,11 +336,9 @@ int selftest() {
     out(cat("  figure not drawn: ", total.figures_not_drawn[i], "\n"));
   }
 
-  const AskCounts ask = ask_stage();
   out(cat("ASK example_questions=", ask.questions, " read_as_own_capability=", ask.own, " (",
           percent(ask.own, ask.questions, 1), "%) own_in_top6=", ask.top6, " (", percent(ask.top6, ask.questions, 1),
           "%)\n"));
-  const MathCounts math = math_stage();
   for (std::size_t i = 0; i < math.failures.size() && i < kFormulaLines; ++i) {
     out(cat("  formula not typeset: ", math.failures[i], "\n"));
   }

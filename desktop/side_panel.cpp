@@ -81,7 +81,8 @@ void hit_list(AppState& state, Ui& ui, const Palette& palette, const std::vector
     styled_text("Nothing matches. Try fewer or shorter words.", TextStyle::Body, palette.muted);
     return;
   }
-  const Rgba highlight = scaled(palette.accent, state.dark ? 0.22 : 0.10);
+  // The scaled accent is a premultiplied colour; the toolkit blends straight alpha.
+  const Rgba highlight = straight_alpha(scaled(palette.accent, state.dark ? 0.22 : 0.10));
   std::optional<std::size_t> clicked;
   for (std::size_t i = 0; i < hits.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));

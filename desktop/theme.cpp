@@ -96,8 +96,7 @@ void apply_theme(bool dark) {
   ImVec4* c = style.Colors;
   const ImVec4 accent = to_imvec4(k.accent);
   // The selection fill is given premultiplied; the toolkit blends straight alpha.
-  ImVec4 selection = accent;
-  selection.w = dark ? 0.45f : 0.25f;
+  const ImVec4 selection = to_imvec4(straight_alpha(selection_fill(dark)));
 
   c[ImGuiCol_Text] = k.noninteractive.text;
   c[ImGuiCol_TextDisabled] = dark ? rgb(140, 138, 150) : rgb(140, 138, 150);

@@ -7,10 +7,16 @@
 namespace desktop {
 
 inline constexpr std::size_t kWorkerStackBytes = 64u * 1024u * 1024u;
+// Finished detached workers that wait for the next job; the others end.
+inline constexpr std::size_t kIdleWorkersKept = 4;
 
-// Starts `fn` on a detached thread with a 64 MiB stack. False when the thread cannot start
-// (then `fn` never runs).
+// Runs `fn` on a detached thread with a 64 MiB stack: one whose earlier job is done, or a new
+// one. False when no thread can take it (then `fn` never runs).
 [[nodiscard]] bool spawn_detached(std::function<void()> fn);
+
+// Detached workers waiting for a job now, and all of them, waiting or working.
+std::size_t idle_worker_count();
+std::size_t detached_worker_count();
 
 // Runs `fn` on `count` threads with 64 MiB stacks and waits for all of them. False when a thread
 // cannot start (those that did are still waited for).

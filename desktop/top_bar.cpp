@@ -36,6 +36,14 @@ std::string catalogue_line(const std::vector<IndexModel>& models) {
   return cat(models.size(), " models, ", thousands_text(caps), " capabilities.");
 }
 
+float top_bar_row_height() {
+  // The row's items: the brand word, the ask box in the window's font and the buttons.
+  const float brand = font(Family::Bold, 19.0f)->FontSize;
+  const float box = ImGui::GetFont()->FontSize;
+  const float button = font(TextStyle::Button)->FontSize;
+  return std::max({brand, box, button}) + 2.0f * ImGui::GetStyle().FramePadding.y;
+}
+
 void top_bar(Rgba accent, AppState& state, Ui& ui) {
   ImGui::AlignTextToFramePadding();
   // The brand word: a frameless button that leads home.

@@ -22,6 +22,10 @@ float ask_box_width(float available);
 // The About window's catalogue line for a catalogue list.
 std::string catalogue_line(const std::vector<IndexModel>& models);
 
+// The height of the bar's one row, from its fonts and the style's frame padding: the top panel
+// takes it before the row is drawn, so that the first frame already has its whole layout.
+float top_bar_row_height();
+
 // The brand word (home), the ask box with its button, and at the right the About button and
 // the theme switch.
 void top_bar(Rgba accent, AppState& state, Ui& ui);

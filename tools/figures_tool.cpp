@@ -12,22 +12,15 @@
 
 #include "engine/figures/entry.hpp"
 #include "model/core/model.hpp"
+#include "tools/tool_options.hpp"
 
 int main(int argc, char** argv) {
-  bool frozen = false;
-  std::string folder;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--frozen-clock") {
-      frozen = true;
-    } else if (folder.empty()) {
-      folder = arg;
-    }
-  }
-  if (folder.empty()) {
-    std::fputs("usage: figures_tool [--frozen-clock] <folder> < request.json\n", stderr);
-    return 2;
-  }
+  constexpr std::string_view kUsage = "usage: figures_tool [--frozen-clock] <folder> < request.json\n";
+  const tools::ToolArgs args = tools::read_tool_args(argc, argv, kUsage, {"--frozen-clock"});
+  if (args.exit_code) return *args.exit_code;
+  if (args.operands.size() != 1) return tools::usage_error(kUsage);
+  const bool frozen = !args.options.empty();
+  const std::string folder(args.operands[0]);
   const std::string request((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   figures::FigureServices services;
   if (frozen) {

@@ -8,13 +8,14 @@
 #include "engine/reader/index.hpp"
 #include "engine/reader/question.hpp"
 #include "model/core/model.hpp"
+#include "tools/tool_options.hpp"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s QUESTION\n", argv[0]);
-    return 2;
-  }
+  constexpr std::string_view kUsage = "usage: read_question_tool QUESTION\n";
+  const tools::ToolArgs args = tools::read_tool_args(argc, argv, kUsage);
+  if (args.exit_code) return *args.exit_code;
+  if (args.operands.size() != 1) return tools::usage_error(kUsage);
   reader::set_pack_source(&cmb::get_model);
-  std::cout << json::to_json(reader::read_question(argv[1])) << '\n';
+  std::cout << json::to_json(reader::read_question(args.operands[0])) << '\n';
   return 0;
 }

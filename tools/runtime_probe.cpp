@@ -10,6 +10,7 @@
 
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/runtime.hpp"
+#include "tools/tool_options.hpp"
 
 namespace probe {
 namespace {
@@ -456,7 +457,11 @@ std::string float_hex(double x) {
 
 }  // namespace probe
 
-int main() {
+int main(int argc, char** argv) {
+  constexpr std::string_view kUsage = "usage: runtime_probe < CASES_JSONL\n";
+  const tools::ToolArgs args = tools::read_tool_args(argc, argv, kUsage);
+  if (args.exit_code) return *args.exit_code;
+  if (!args.operands.empty()) return tools::usage_error(kUsage);
   std::ios::sync_with_stdio(false);
   std::string line;
   std::string out;

@@ -3,15 +3,30 @@
 // on the page.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "desktop/capability_page.hpp"
+#include "desktop/catalogue.hpp"
 #include "desktop/compute.hpp"
 #include "desktop/form.hpp"
 #include "desktop/frame.hpp"
 
 namespace desktop {
 namespace {
+
+// One request's round trip on an open page; false when it did not solve.
+bool one_round_trip(AppState& state, Ui& ui, CapabilityPage& page) {
+  const std::uint64_t sent = state.results_tx->sent();
+  start_compute(state, ui);
+  state.results_tx->wait_until_sent(sent + 1, std::chrono::steady_clock::now() + std::chrono::minutes(1));
+  drain_results(state);
+  return !page.busy && page.result && page.result->solved;
+}
 
 void round_trip(benchmark::State& bench, const char* key) {
   AppState state;
@@ -22,12 +37,10 @@ void round_trip(benchmark::State& bench, const char* key) {
     bench.SkipWithError("no such capability");
     return;
   }
+  // Once untimed: the figure libraries and fonts are set up on the first figure of the process.
+  (void)one_round_trip(state, ui, *page);
   for (auto _ : bench) {
-    const std::uint64_t sent = state.results_tx->sent();
-    start_compute(state, ui);
-    state.results_tx->wait_until_sent(sent + 1, std::chrono::steady_clock::now() + std::chrono::minutes(1));
-    drain_results(state);
-    if (page->busy || !page->result || !page->result->solved) {
+    if (!one_round_trip(state, ui, *page)) {
       bench.SkipWithError("the worked example did not solve");
       return;
     }
@@ -52,6 +65,48 @@ void BM_ComputeRoundTrip_MichaelisMentenFit(benchmark::State& s) {
 }
 BENCHMARK(BM_ComputeRoundTrip_GcContent)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ComputeRoundTrip_MichaelisMentenFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every worked example's round trip; an iteration is one of each. The median of each over the
+// iterations ranks them; the worst five are printed.
+void BM_ComputeRoundTrip_AllWorkedExamples(benchmark::State& bench) {
+  std::vector<std::string> keys;
+  if (const IndexModel* model = find_entry(kModelId)) {
+    for (const IndexTopic& topic : model->topics) {
+      for (const CapTriple& cap : topic.caps) keys.push_back(cap.key);
+    }
+  }
+  std::map<std::string, std::vector<double>> times;
+  AppState state;
+  Ui ui;
+  for (auto _ : bench) {
+    for (const std::string& key : keys) {
+      bench.PauseTiming();
+      open_capability(state, ui, kModelId, key, false);
+      CapabilityPage* page = capability_page(state);
+      bench.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      if (!page || !one_round_trip(state, ui, *page)) {
+        bench.SkipWithError(("the worked example did not solve: " + key).c_str());
+        return;
+      }
+      times[key].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  std::vector<std::pair<double, std::string>> medians;
+  for (auto& [key, ms] : times) {
+    std::sort(ms.begin(), ms.end());
+    medians.emplace_back(ms[ms.size() / 2], key);
+  }
+  std::sort(medians.rbegin(), medians.rend());
+  std::printf("round trips of %zu worked examples, median of %zu each; the worst five:\n", medians.size(),
+              times.empty() ? std::size_t{0} : times.begin()->second.size());
+  for (std::size_t i = 0; i < medians.size() && i < 5; ++i) {
+    std::printf("  %8.2f ms  %s\n", medians[i].first, medians[i].second.c_str());
+  }
+  if (!medians.empty()) bench.counters["worst_ms"] = medians.front().first;
+  bench.counters["examples"] = static_cast<double>(medians.size());
+}
+BENCHMARK(BM_ComputeRoundTrip_AllWorkedExamples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace desktop

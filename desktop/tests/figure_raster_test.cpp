@@ -1,9 +1,14 @@
 // The coordinate pass over figure SVG, and rasterising figures (hostile documents included).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "desktop/figures.hpp"
+#include "desktop/icon.hpp"
+#include "desktop/pixels.hpp"
 #include "desktop/rasterize.hpp"
 #include "desktop/svg_coords.hpp"
 
@@ -91,6 +96,107 @@ TEST(Rasterize, SizesScaleAndUnpremultipliedPixels) {
   std::uint8_t rgba[8];
   unpremultiply_argb32(reinterpret_cast<const std::uint8_t*>(premultiplied), 8, 2, 1, rgba);
   EXPECT_EQ(std::vector<int>(rgba, rgba + 8), (std::vector<int>{128, 0, 0, 128, 0, 0, 0, 0}));
+}
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(OV_SOURCE_DIR) + "/desktop/tests/figure_rasters/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Figures drawn now against the pixels a plain cairo canvas gave for them, saved as PNG: every
+// channel of every pixel within one step of rounding.
+TEST(Rasterize, SamePixelsAsTheReferenceRasters) {
+  struct Case {
+    const char* svg;
+    bool dark;
+    float scale;
+    const char* png;
+  };
+  const Case cases[] = {
+      {"curve_with_marker.svg", false, 1.0f, "curve_with_marker.png"},
+      {"shaded_bands.svg", true, 1.0f, "shaded_bands_dark.png"},
+      {"bars.svg", false, 2.0f, "bars_x2.png"},
+  };
+  for (const Case& c : cases) {
+    const std::string svg = fixture(c.svg);
+    ASSERT_FALSE(svg.empty()) << c.svg;
+    const auto reference = decode_png(fixture(c.png));
+    ASSERT_TRUE(reference) << c.png;
+    // Twice: the second figure is drawn into a buffer the first one used.
+    for (int round = 0; round < 2; ++round) {
+      const auto image = rasterize_figure(svg, c.dark, c.scale);
+      ASSERT_TRUE(image) << c.svg;
+      ASSERT_EQ(image->width, reference->width) << c.svg;
+      ASSERT_EQ(image->height, reference->height) << c.svg;
+      ASSERT_EQ(image->rgba.size(), reference->rgba.size()) << c.svg;
+      std::size_t off = 0;
+      std::size_t first = image->rgba.size();
+      for (std::size_t i = 0; i < image->rgba.size(); ++i) {
+        if (std::abs(int{image->rgba[i]} - int{reference->rgba[i]}) > 1) {
+          off += 1;
+          first = std::min(first, i);
+        }
+      }
+      EXPECT_EQ(off, 0u) << c.svg << ": first at pixel " << first / 4 << " channel " << first % 4;
+    }
+  }
+}
+
+// The integer conversion gives the bytes of c * 255 / a + 0.5 in real numbers, for every pair,
+// in place as well.
+TEST(Rasterize, UnpremultipliesEveryAlphaAndChannelExactly) {
+  std::vector<std::uint32_t> argb;
+  for (std::uint32_t a = 0; a < 256; ++a) {
+    for (std::uint32_t c = 0; c < 256; ++c) argb.push_back(a << 24 | c << 16 | (255 - c) << 8 | (c * 7 % 256));
+  }
+  std::vector<std::uint8_t> rgba(argb.size() * 4);
+  unpremultiply_argb32(reinterpret_cast<const std::uint8_t*>(argb.data()), 256 * 4, 256, 256, rgba.data());
+  std::vector<std::uint32_t> same = argb;
+  auto* in_place = reinterpret_cast<std::uint8_t*>(same.data());
+  unpremultiply_argb32(in_place, 256 * 4, 256, 256, in_place);
+  const auto expected = [](std::uint32_t c, std::uint32_t a) {
+    if (a == 0) return 0;
+    const double v = static_cast<double>(c) * 255.0 / static_cast<double>(a) + 0.5;
+    return static_cast<int>(std::clamp(v, 0.0, 255.0));
+  };
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    const std::uint32_t p = argb[i];
+    const std::uint32_t a = p >> 24;
+    const int want[4] = {expected((p >> 16) & 0xFF, a), expected((p >> 8) & 0xFF, a), expected(p & 0xFF, a),
+                         static_cast<int>(a)};
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_EQ(rgba[i * 4 + k], want[k]) << "alpha " << a << " pixel " << i << " channel " << k;
+      ASSERT_EQ(in_place[i * 4 + k], want[k]) << "in place, alpha " << a << " pixel " << i;
+    }
+  }
+}
+
+// Figure-sized buffers go back to the store when freed and come out again for the next figure;
+// small ones, and more than the store holds, go back to the heap.
+TEST(PixelStore, KeepsFreedFigureBuffersUpToItsLimit) {
+  const std::size_t size = 3 * kKeptPixelBlockMin + 64;
+  const std::size_t before = kept_pixel_bytes();
+  void* first = acquire_pixel_block(size);
+  release_pixel_block(first, size);
+  EXPECT_EQ(kept_pixel_bytes(), before + size);
+  void* again = acquire_pixel_block(size);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(kept_pixel_bytes(), before);
+  release_pixel_block(again, size);
+
+  void* small = acquire_pixel_block(1000);
+  release_pixel_block(small, 1000);
+  EXPECT_EQ(kept_pixel_bytes(), before + size);
+
+  std::vector<void*> many;
+  for (std::size_t i = 0; i < kKeptPixelBytesMax / size + 2; ++i) many.push_back(acquire_pixel_block(size));
+  for (void* block : many) release_pixel_block(block, size);
+  EXPECT_LE(kept_pixel_bytes(), kKeptPixelBytesMax);
+  EXPECT_GT(kept_pixel_bytes(), kKeptPixelBytesMax / 2);
+  {
+    PixelBytes bytes(size, 7);
+    EXPECT_EQ(bytes[size - 1], 7);
+  }
 }
 
 TEST(Rasterize, DarkColours) {

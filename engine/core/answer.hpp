@@ -29,6 +29,14 @@ inline constexpr std::string_view kAmbiguous = "AMBIGUOUS";
 inline constexpr std::string_view kInternalError = "INTERNAL_ERROR";
 }  // namespace status
 
+// A solved answer's check passes when the relative residual of a second computation is at most
+// this: the results agree to about nine significant digits.
+inline constexpr double kResidualLimit = 1e-9;
+// The refusal of a result that holds an infinite or NaN number.
+inline constexpr std::string_view kNotFinite = "the result is not a finite number for these inputs";
+// The refusal of a request with an infinite or NaN input, before anything is computed.
+inline constexpr std::string_view kInputsNotFinite = "every input must be a finite number";
+
 // One request input as the engine receives it. Json holds only null, booleans, arrays and
 // objects; strings are Text and numbers are Int or Float.
 class InputValue {

@@ -154,6 +154,16 @@ CoerceResult read_vector(const InputSpec& spec, const InputValue& value) {
   }
   Row items;
   if (value.kind() == InputValue::Kind::Text) {
+    // Counted before any piece is made: a pasted list of a million entries is refused at once.
+    if (spec.max_length) {
+      const std::size_t count = coerce_detail::list_text_entries(value.as_text());
+      if (count > *spec.max_length) return refuse(*length_refusal(spec, count));
+    }
+    // Plain numbers, as people mostly type them, are read where they stand.
+    if (auto numbers = coerce_detail::plain_list_numbers(value.as_text())) {
+      if (auto m = length_refusal(spec, numbers->size())) return refuse(std::move(*m));
+      return TypedInput(std::move(*numbers));
+    }
     items = text_items(split_list_text(value.as_text()));
   } else if (auto from_json = json_input_items(value)) {
     items = std::move(*from_json);

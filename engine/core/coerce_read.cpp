@@ -184,21 +184,54 @@ std::optional<std::vector<InputValue>> json_input_items(const InputValue& value)
   return std::nullopt;
 }
 
-std::vector<std::string> split_list_text(std::string_view text) {
+namespace {
+
+// Each piece of a typed list to piece(text), in order: one pair of outer brackets dropped, then
+// split at white space, "," and ";".
+template <class Piece>
+void for_each_list_piece(std::string_view text, Piece piece) {
   std::string_view s = uni::trim_white_space(text);
   if (s.size() >= 2 && s.front() == '[' && s.back() == ']') s = s.substr(1, s.size() - 2);
-  std::vector<std::string> pieces;
   std::size_t pos = 0;
   std::size_t start = 0;
   while (pos < s.size()) {
     const std::size_t here = pos;
-    if (is_list_separator(uni::next_code_point(s, pos))) {
-      if (here > start) pieces.emplace_back(s.substr(start, here - start));
+    const unsigned char byte = static_cast<unsigned char>(s[pos]);
+    // ASCII letters need no decoding; the long lists people paste are all ASCII.
+    const char32_t c = byte < 0x80 ? (++pos, char32_t{byte}) : uni::next_code_point(s, pos);
+    if (is_list_separator(c)) {
+      if (here > start) piece(s.substr(start, here - start));
       start = pos;
     }
   }
-  if (s.size() > start) pieces.emplace_back(s.substr(start));
+  if (s.size() > start) piece(s.substr(start));
+}
+
+}  // namespace
+
+std::vector<std::string> split_list_text(std::string_view text) {
+  std::vector<std::string> pieces;
+  for_each_list_piece(text, [&](std::string_view piece) { pieces.emplace_back(piece); });
   return pieces;
+}
+
+std::optional<std::vector<double>> coerce_detail::plain_list_numbers(std::string_view text) {
+  std::vector<double> numbers;
+  bool plain = true;
+  for_each_list_piece(text, [&](std::string_view piece) {
+    if (!plain) return;
+    const std::optional<double> x = parse_decimal_float(piece);
+    plain = x && std::isfinite(*x);
+    if (plain) numbers.push_back(*x);
+  });
+  if (!plain) return std::nullopt;
+  return numbers;
+}
+
+std::size_t coerce_detail::list_text_entries(std::string_view text) {
+  std::size_t count = 0;
+  for_each_list_piece(text, [&](std::string_view) { ++count; });
+  return count;
 }
 
 std::string input_display_text(const InputValue& value) {

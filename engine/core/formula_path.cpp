@@ -22,7 +22,6 @@ namespace {
 // Relative uncertainty above which cancellation has eaten the answer's digits.
 constexpr double kCancellationLimit = 1e-5;
 constexpr std::string_view kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-constexpr std::string_view kInputsNotFinite = "every input must be a finite number";
 constexpr std::string_view kMoreDigits =
     "Give the inputs with more significant digits, or check that they are not almost equal by mistake.";
 
@@ -141,14 +140,17 @@ std::optional<Answer> read_formula_inputs(const ModelPack& model, const Relation
   return std::nullopt;
 }
 
-void bind_defaults(const RelationSpec& relation, const std::optional<std::string>& target, FormulaInputs& in,
-                   std::vector<std::string>& assumptions) {
+void bind_defaults(const ModelPack& model, const RelationSpec& relation, const std::optional<std::string>& target,
+                   FormulaInputs& in, std::vector<std::string>& assumptions) {
   for (const RelationSymbol& s : relation.symbols) {
     if (in.env.contains(s.name) || (target && *target == s.name) || !s.default_value) continue;
     const SymbolDefault& d = *s.default_value;
     auto unit = parse_unit(d.unit);
     if (!unit) continue;
-    bind_input(in, s.name, d.value * unit->factor + unit->offset);
+    // A difference of temperatures has no offset: a default warming of 5 degC is 5 K.
+    const QuantityKind* kind = model.find_kind(s.kind);
+    const double offset = kind != nullptr && kind->difference ? 0.0 : unit->offset;
+    bind_input(in, s.name, d.value * unit->factor + offset);
     record_given_text(in.texts, s.name, "default: " + d.assumption.value_or(""));
     assumptions.push_back(d.assumption ? *d.assumption : "default " + s.name);
   }
@@ -200,7 +202,7 @@ Answer solve_relation_request(const ModelPack& model, const RelationSpec& relati
   }
 
   std::vector<std::string> assumptions = relation.assumptions;
-  bind_defaults(relation, target, in, assumptions);
+  bind_defaults(model, relation, target, in, assumptions);
 
   std::vector<std::string> unknowns;
   for (const RelationSymbol& s : relation.symbols) {
@@ -231,6 +233,14 @@ Answer solve_relation_request(const ModelPack& model, const RelationSpec& relati
   const SiList si = named_values(in.given_names, in.env);
   const RelationSymbol* symbol = find_relation_symbol(relation.symbols, *target);
   if (symbol == nullptr) return internal_error_answer();
+  // An infinite input ("1e999 mL") would reach the solver and be told as a value the relation
+  // has no real solution for.
+  for (const auto& entry : si) {
+    if (!std::isfinite(entry.second)) {
+      return failure_answer(status::kInvalidInput, relation.name + ": " + std::string(kInputsNotFinite) + ".", si,
+                            *target);
+    }
+  }
   SolveResult solved = solve_formula(relation, *target, in.env);
   if (!solved) {
     return failure_answer(code_of(solved.error().kind),

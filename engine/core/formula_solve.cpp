@@ -13,7 +13,6 @@ namespace engine {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kResidualLimit = 1e-9;
 constexpr int kPolishSteps = 6;
 
 double modulus(Cplx z) { return std::hypot(z.re, z.im); }

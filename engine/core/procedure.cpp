@@ -19,10 +19,7 @@ namespace engine {
 
 namespace {
 
-constexpr double kResidualLimit = 1e-9;
 constexpr std::string_view kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-constexpr std::string_view kNotFinite = "the result is not a finite number for these inputs";
-constexpr std::string_view kInputsNotFinite = "every input must be a finite number";
 
 const InputSpec* find_input(const ProcedureSpec& spec, std::string_view symbol) {
   for (const InputSpec& in : spec.inputs) {
@@ -455,6 +452,83 @@ void set_output_units(const ProcedureSpec& spec, const ModelPack& model, std::ve
 
 namespace {
 
+// Kinds whose quantities cannot be below zero.
+bool never_negative_kind(std::string_view kind) {
+  return kind == "volume" || kind == "molar_concentration" || kind == "mass_concentration" || kind == "amount" ||
+         kind == "time" || kind == "temperature";
+}
+
+// A plain number that is a fraction of a whole by its name or meaning.
+bool is_fraction(const OutputSpec& out) {
+  return out.symbol.find("fraction") != std::string::npos || out.meaning.find("fraction") != std::string::npos;
+}
+
+// An output below zero that cannot be: within rounding noise of zero (at most 1e-12 of the
+// largest input or output of the same dimension, or below the normal range, where the digits
+// are gone anyway) it becomes 0.0; beyond that the answer is refused, naming the inputs that
+// set its scale. A quantity whose meaning says when it is negative is left alone.
+std::optional<Answer> settle_negative_outputs(const ProcedureSpec& spec, const ModelPack& model,
+                                              std::vector<OutputRow>& rows, const SiList& si) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    OutputRow& row = rows[i];
+    if (!row.value.is_number()) continue;
+    const double v = row.value.as_double();
+    if (!(v < 0.0)) continue;
+    const OutputSpec* out = i < spec.outputs.size() && spec.outputs[i].symbol == row.name
+                                ? &spec.outputs[i]
+                                : find_output(spec, row.name);
+    if (out == nullptr || out->meaning.find("negative if") != std::string::npos) continue;
+    const QuantityKind* kind = model.kind_of(*out);
+    const bool fraction = kind == nullptr && is_fraction(*out);
+    if (!fraction && (kind == nullptr || !never_negative_kind(kind->name))) continue;
+    double scale = fraction ? 1.0 : 0.0;
+    std::string names;
+    std::size_t name_count = 0;
+    const auto add_name = [&names, &name_count](std::string_view name) {
+      if (name_count++ > 0) names += ", ";
+      names += name;
+    };
+    for (const auto& [name, x] : si) {
+      const InputSpec* in = find_input(spec, name);
+      const QuantityKind* in_kind = in ? model.kind_of(*in) : nullptr;
+      if (fraction || (in_kind != nullptr && in_kind->dim == kind->dim)) {
+        scale = std::max(scale, std::fabs(x));
+        add_name(name);
+      }
+    }
+    if (!fraction) {
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        const OutputRow& other = rows[k];
+        if (k == i) continue;
+        const OutputSpec* o = find_output(spec, other.name);
+        const QuantityKind* o_kind = o ? model.kind_of(*o) : nullptr;
+        if (o_kind != nullptr && o_kind->dim == kind->dim && other.value.is_number()) {
+          scale = std::max(scale, std::fabs(other.value.as_double()));
+        }
+      }
+    }
+    if (-v <= 1e-12 * scale || -v < std::numeric_limits<double>::min()) {
+      row.value = json::Value::from_double(0.0);
+      continue;
+    }
+    if (names.empty()) {
+      for (const auto& entry : si) add_name(entry.first);
+    }
+    const std::string unit = kind ? kind->unit : std::string();
+    std::string text = out->symbol + " (" + out->meaning + ") comes out negative (" + num::format_significant(v, 6) +
+                       (unit.empty() ? "" : " " + unit) + "), which a " +
+                       (fraction ? std::string("fraction") : kind_words(kind->name)) + " cannot be";
+    if (name_count == 0) {
+      text += ": these inputs lie outside what the method describes";
+    } else {
+      text += (name_count == 1 ? ": the input " + names + " lies" : ": the inputs " + names + " lie") +
+              " outside what the method describes";
+    }
+    return refusal_answer(spec, si, text);
+  }
+  return std::nullopt;
+}
+
 // The answer of outputs that passed the finiteness checks; one object, returned in place.
 Answer checked_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, double residual, ReadInputs& read,
                       const ModelPack& model) {
@@ -503,6 +577,7 @@ Answer solved_answer(const ProcedureSpec& spec, std::vector<OutputRow> rows, dou
   for (const OutputRow& row : rows) {
     if (holds_non_finite_number(row.value)) return refusal_answer(spec, read.si, kNotFinite);
   }
+  if (auto refused = settle_negative_outputs(spec, model, rows, read.si)) return std::move(*refused);
   // Inputs too: a model that ignores an infinite or NaN input must not make it a solved answer.
   for (const auto& entry : read.si) {
     if (residual <= kResidualLimit && !std::isfinite(entry.second)) {
@@ -529,6 +604,10 @@ Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, const Re
 Answer run_procedure(const ModelPack& model, const ProcedureSpec& spec, InputReading& reading) {
   if (auto missing = missing_inputs_answer(spec, reading.map)) return std::move(*missing);
   if (auto refused = check_inputs(spec, reading.read)) return std::move(*refused);
+  // An infinite or NaN input would reach the model as a number it refuses for the wrong reason.
+  for (const auto& entry : reading.read.si) {
+    if (!std::isfinite(entry.second)) return refusal_answer(spec, reading.read.si, kInputsNotFinite);
+  }
   return spec.native ? run_native(model, spec, reading.map, reading.read)
                      : run_expressions(model, spec, reading.read);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/json_number.hpp"
 #include "engine/base/num_text.hpp"
+#include "engine/core/coerce_detail.hpp"
 #include "engine/core/number_read.hpp"
 #include "engine/core/procedure.hpp"
 
@@ -62,10 +63,16 @@ class PlainRequestReader {
         if (name == "key" || name == "target") {
           const bool is_key = name == "key";
           bool& seen = is_key ? seen_key : seen_target;
-          std::string_view value;
-          if (seen || !plain_string(value)) return false;
+          if (seen) return false;
           seen = true;
-          if (!(is_key ? sink_.key(value) : sink_.target(value))) return false;
+          // A null target, as the desktop and the documented questions write it, is no target.
+          if (!is_key && text_.substr(pos_).starts_with("null")) {
+            pos_ += 4;
+          } else {
+            std::string_view value;
+            if (!plain_string(value)) return false;
+            if (!(is_key ? sink_.key(value) : sink_.target(value))) return false;
+          }
         } else if (name == "inputs") {
           if (seen_inputs || !read_inputs()) return false;
           seen_inputs = true;
@@ -105,7 +112,12 @@ class PlainRequestReader {
   bool read_input(std::string_view name) {
     if constexpr (requires(std::vector<double>& numbers) { sink_.numbers(name, numbers); }) {
       if (pos_ < text_.size() && text_[pos_] == '[') {
-        if (std::vector<double> numbers; number_list(numbers)) return sink_.numbers(name, numbers);
+        std::vector<double> numbers;
+        switch (number_list(numbers, sink_.most_entries(name))) {
+          case ListRead::Numbers: return sink_.numbers(name, numbers);
+          case ListRead::TooLong: return sink_.too_long(name, entries_);
+          case ListRead::Other: break;
+        }
       }
     }
     if (pos_ < text_.size() && text_[pos_] == '"') {
@@ -125,30 +137,53 @@ class PlainRequestReader {
     return sink_.input(name, kept_as_json ? InputValue::json(std::move(value)) : json_to_input(value));
   }
 
+  enum class ListRead { Numbers, TooLong, Other };
+
   // "[" plain numbers "]", each read as read_compute_request and then coerce_input read it,
-  // all finite: their values. False, at the place it started, for any other value.
-  bool number_list(std::vector<double>& numbers) {
+  // all finite: Numbers, their values. A list of more than most entries of any kind: TooLong,
+  // with their count in entries_ and the reader past the list; past the most, entries are only
+  // counted, never kept, so that an overlong list costs no memory. Other, at the place it
+  // started, for any other value and for a list that does not parse.
+  ListRead number_list(std::vector<double>& numbers, std::size_t most) {
     const std::size_t start = pos_;
     ++pos_;
     skip_space();
-    if (take(']')) return true;
+    if (take(']')) return ListRead::Numbers;
     numbers.reserve(8);
+    bool plain = true;
+    std::size_t count = 0;
     for (;;) {
+      ++count;
       const json::NumberScan scan = json::scan_json_number(text_.substr(pos_));
-      if (!scan.ok) break;
-      const InputValue item = number_input(text_.substr(pos_, scan.length), scan.whole);
-      pos_ += scan.length;
-      const double x = item.kind() == InputValue::Kind::Int ? static_cast<double>(item.as_int()) : item.as_float();
-      if (!std::isfinite(x)) break;
-      numbers.push_back(x);
+      if (scan.ok && plain && count <= most) {
+        const InputValue item = number_input(text_.substr(pos_, scan.length), scan.whole);
+        const double x = item.kind() == InputValue::Kind::Int ? static_cast<double>(item.as_int()) : item.as_float();
+        plain = std::isfinite(x);
+        if (plain) numbers.push_back(x);
+        pos_ += scan.length;
+      } else if (scan.ok) {
+        pos_ += scan.length;
+      } else {
+        plain = false;
+        json::Value skipped;
+        if (!json::parse_json_value_at(text_, pos_, 3, skipped)) break;
+      }
+      if (count > most && !numbers.empty()) std::vector<double>().swap(numbers);
       skip_space();
-      if (take(']')) return true;
+      if (take(']')) {
+        if (count > most) {
+          entries_ = count;
+          return ListRead::TooLong;
+        }
+        if (plain) return ListRead::Numbers;
+        break;
+      }
       if (!take(',')) break;
       skip_space();
     }
     pos_ = start;
     numbers.clear();
-    return false;
+    return ListRead::Other;
   }
 
   // Int when the number is whole and in range, else Float (NaN for one that reads as infinite).
@@ -197,6 +232,7 @@ class PlainRequestReader {
   std::string_view text_;
   Sink& sink_;
   std::size_t pos_ = 0;
+  std::size_t entries_ = 0;  // the count of the last overlong list
 };
 
 // Builds the request as read_compute_request builds it; a repeated name declines.
@@ -242,6 +278,23 @@ struct ProcedureSink {
     const std::size_t before = reading.map.size();
     return spec != nullptr && read_request_numbers(*spec, name, numbers, reading) && reading.map.size() > before;
   }
+  // The most entries a list under name may have before coercion refuses it for its length,
+  // whatever its entries are: a vector input of a native procedure with a longest length.
+  std::size_t most_entries(std::string_view name) const {
+    if (spec == nullptr || !spec->native) return SIZE_MAX;
+    for (const InputSpec& in : spec->inputs) {
+      if (in.symbol == name) return in.type == "vector" && in.max_length ? *in.max_length : SIZE_MAX;
+    }
+    return SIZE_MAX;
+  }
+  // A list past that length is refused at once, as coercion refuses it, and the reading stops.
+  bool too_long(std::string_view name, std::size_t entries) {
+    for (const InputSpec& in : spec->inputs) {
+      if (in.symbol == name) refusal = error_answer(status::kInvalidInput, *coerce_detail::length_refusal(in, entries) + ".");
+    }
+    return false;
+  }
+  std::optional<Answer> refusal = std::nullopt;
 };
 
 // The primary value is mostly one of the rows, already written as text: that text, else none.
@@ -374,7 +427,9 @@ std::optional<ComputeRequest> read_plain_compute_request(std::string_view text) 
 
 std::optional<std::string> compute_plain_procedure_request(const ModelPack& model, std::string_view text) {
   ProcedureSink sink{model};
-  if (!PlainRequestReader(text, sink).read() || sink.spec == nullptr) return std::nullopt;
+  const bool read = PlainRequestReader(text, sink).read();
+  if (sink.refusal) return write_compute_reply(*sink.refusal);
+  if (!read || sink.spec == nullptr) return std::nullopt;
   return write_compute_reply(run_procedure(model, *sink.spec, sink.reading));
 }
 

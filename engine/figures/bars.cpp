@@ -60,6 +60,11 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
   const std::size_t label_cut = c < 9 ? 12 : 6;
   const bool value_labels = series.size() * c <= 16;
   const bool highlight = !highlighted.empty() && series.size() < 2;
+  std::vector<std::pair<double, std::string>> category_labels;
+  for (std::size_t k = 0; k < c; k += every) {
+    category_labels.emplace_back(kPlotLeft + (static_cast<double>(k) + 0.5) * slot, ellipsize(categories[k], label_cut));
+  }
+  const std::vector<AxisLabelPlace> label_places = place_x_labels(category_labels);
 
   for (std::size_t k = 0; k < c; ++k) {
     const double cx = kPlotLeft + (static_cast<double>(k) + 0.5) * slot;
@@ -89,9 +94,10 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
             .text(num::format_significant(v, 4));
       }
     }
-    if (k % every == 0) {
-      Tag(body, "text").attr("class", "ovp-t").one("x", cx).attr("y", "298").attr("text-anchor", "middle").text(
-          ellipsize(categories[k], label_cut));
+    if (k % every == 0 && label_places[k / every].shown) {
+      const AxisLabelPlace& place = label_places[k / every];
+      Tag(body, "text").attr("class", "ovp-t").one("x", place.x).attr("y", "298").attr("text-anchor", place.anchor).text(
+          category_labels[k / every].second);
     }
   }
   if (series.size() >= 2) {

@@ -8,6 +8,7 @@
 #include "engine/base/unicode.hpp"
 #include "engine/figures/svg.hpp"
 #include "engine/figures/text_rules.hpp"
+#include "engine/figures/text_width.hpp"
 
 namespace figures {
 namespace {
@@ -22,6 +23,26 @@ int saturating_int(double x) {
 }
 
 std::string tick_label(double v) { return num::format_significant(v, 4); }
+
+// A run of blanks is drawn as it is written only with xml:space="preserve"; a text without one
+// keeps its element as it always was.
+bool has_blank_run(std::string_view text) {
+  return text.find("  ") != std::string_view::npos || text.starts_with(' ') || text.ends_with(' ');
+}
+
+// The text as a renderer draws it without xml:space="preserve".
+std::string collapsed_blanks(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// Room for the axis titles: the x title is centred at x 300, the y title turned about y 161.
+constexpr double kXTitleWidth = 2 * std::min(300.0, kCanvasWidth - 300.0);
+constexpr double kYTitleWidth = 2 * std::min(161.0, kCanvasHeight - 161.0);
 
 }  // namespace
 
@@ -65,12 +86,18 @@ std::vector<double> axis_ticks(const Axis& a) {
 void plot_frame(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y,
                 std::string_view x_title, std::string_view y_title, std::string_view heading) {
   if (x) {
+    std::vector<std::pair<double, std::string>> labels;
     for (double v : axis_ticks(*x)) {
       const double p = axis_position(*x, v);
-      if (!std::isfinite(p)) continue;
+      if (std::isfinite(p)) labels.emplace_back(p, tick_label(v));
+    }
+    const std::vector<AxisLabelPlace> places = place_x_labels(labels);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const double p = labels[i].first;
       Tag(body, "line").attr("class", "ovp-g").one("x1", p).attr("y1", "44").one("x2", p).attr("y2", "278").end();
-      Tag(body, "text").attr("class", "ovp-t").one("x", p).attr("y", "298").attr("text-anchor", "middle").text(
-          tick_label(v));
+      if (!places[i].shown) continue;
+      Tag(body, "text").attr("class", "ovp-t").one("x", places[i].x).attr("y", "298").attr("text-anchor", places[i].anchor).text(
+          labels[i].second);
     }
   }
   if (y) {
@@ -85,21 +112,64 @@ void plot_frame(std::string& body, const std::optional<Axis>& x, const std::opti
   Tag(body, "rect").attr("class", "ovp-f").attr("x", "96").attr("y", "44").attr("width", "408").attr("height", "234").end();
   if (!x_title.empty()) {
     Tag(body, "text").attr("class", "ovp-l").attr("x", "300.0").attr("y", "326").attr("text-anchor", "middle").text(
-        ellipsize(x_title, 62));
+        fit_text(x_title, 62, kAxisTitleFont, kXTitleWidth));
   }
   if (!y_title.empty()) {
     Tag(body, "text")
         .attr("class", "ovp-l")
         .attr("transform", "translate(16,161.0) rotate(-90)")
         .attr("text-anchor", "middle")
-        .text(ellipsize(y_title, 34));
+        .text(fit_text(y_title, 34, kAxisTitleFont, kYTitleWidth));
   }
   figure_heading(body, heading);
 }
 
+std::vector<AxisLabelPlace> place_x_labels(const std::vector<std::pair<double, std::string>>& labels) {
+  std::vector<AxisLabelPlace> places(labels.size());
+  std::vector<double> left(labels.size()), right(labels.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const double p = labels[i].first;
+    const double w = text_width(labels[i].second, kTickFont);
+    places[i].x = p;
+    if (p + w / 2 > kCanvasWidth) {
+      places[i] = {true, kCanvasWidth - kLabelGap, "end"};
+    } else if (p - w / 2 < 0) {
+      places[i] = {true, kLabelGap, "start"};
+    }
+    const double x = places[i].x;
+    left[i] = places[i].anchor == "end" ? x - w : places[i].anchor == "start" ? x : x - w / 2;
+    right[i] = left[i] + w;
+  }
+  for (std::size_t step = 1; step < labels.size(); step *= 2) {
+    bool touch = false;
+    for (std::size_t i = step; i < labels.size() && !touch; i += step) touch = left[i] - right[i - step] < kLabelGap;
+    if (!touch) break;
+    for (std::size_t i = 0; i < labels.size(); ++i) places[i].shown = i % (2 * step) == 0;
+  }
+  return places;
+}
+
 void figure_heading(std::string& body, std::string_view heading) {
   if (heading.empty()) return;
-  Tag(body, "text").attr("class", "ovp-mt").attr("x", "96").attr("y", "20").text(heading);
+  constexpr double room = kCanvasWidth - kPlotLeft;
+  std::string text;
+  bool preserve = false;
+  if (!has_blank_run(heading)) {
+    text = fit_text(heading, heading.size(), kHeadingFont, room);
+  } else if (text_width(heading, kHeadingFont) <= room) {
+    text = heading;
+    preserve = true;
+  } else if (text_width(collapsed_blanks(heading), kHeadingFont) <= room) {
+    // Only without its run of blanks does it fit: drawn as it always was.
+    text = heading;
+  } else {
+    text = fit_text(heading, heading.size(), kHeadingFont, room);
+    preserve = has_blank_run(text);
+  }
+  Tag tag(body, "text");
+  tag.attr("class", "ovp-mt").attr("x", "96").attr("y", "20");
+  if (preserve) tag.attr("xml:space", "preserve");
+  tag.text(text);
 }
 
 void legend(std::string& body, const std::vector<LegendEntry>& entries) {

@@ -17,6 +17,10 @@ inline constexpr double kPlotTop = 44;
 inline constexpr double kPlotBottom = 278;
 inline constexpr double kPlotWidth = 408;
 inline constexpr double kPlotHeight = 234;
+inline constexpr double kCanvasWidth = 520;
+inline constexpr double kCanvasHeight = 340;
+// The least room between two neighbouring labels of one axis.
+inline constexpr double kLabelGap = 2;
 
 struct Axis {
   double min = 0;
@@ -42,6 +46,17 @@ using DataPoint = std::optional<std::pair<double, double>>;
 
 double axis_position(const Axis& axis, double value);
 std::vector<double> axis_ticks(const Axis& axis);
+
+// Where a label under the x axis goes: centred under its position x, or, where that would run
+// past an edge of the canvas, ending (or starting) just inside it; or not drawn.
+struct AxisLabelPlace {
+  bool shown = true;
+  double x = 0;
+  std::string_view anchor = "middle";
+};
+// The places of labels in the font of the tick labels, given in order along the axis: when two
+// of the shown ones would touch, every other one is dropped, as often as it takes.
+std::vector<AxisLabelPlace> place_x_labels(const std::vector<std::pair<double, std::string>>& labels);
 
 // Grid and tick labels of the given axes, the frame, the titles and the heading.
 void plot_frame(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y,

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <tuple>
 
 #include "engine/base/unicode.hpp"
 #include "engine/figures/svg.hpp"
 #include "engine/figures/text_rules.hpp"
+#include "engine/figures/text_width.hpp"
 
 namespace figures {
 namespace {
@@ -107,6 +109,58 @@ void draw_shading(std::string& body, const std::vector<ShadePoint>& shading, con
   }
 }
 
+// The reach of the mark font's letters above and below the baseline: DejaVu Sans Mono's
+// typographic ascender and descender, 1556 and 492 of 2048.
+constexpr double kMarkAscent = 1556.0 / 2048 * kMarkFont.size;
+constexpr double kMarkDescent = 492.0 / 2048 * kMarkFont.size;
+
+struct Box {
+  double left, top, right, bottom;
+};
+
+// Whether the segment from a to b passes through the box (Liang-Barsky clipping).
+bool segment_meets(std::pair<double, double> a, std::pair<double, double> b, const Box& box) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.first - a.first, dy = b.second - a.second;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.first - box.left, box.right - a.first, a.second - box.top, box.bottom - a.second};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Whether any drawn line of the plot passes through the box.
+bool crosses_a_line(const XyPlot& p, const Axis& x, const Axis& y, const Box& box) {
+  for (const PlotSeries& s : p.series) {
+    std::optional<std::pair<double, double>> last;
+    for (const DataPoint& pt : s.points) {
+      if (!pt || (x.log && pt->first <= 0) || (y.log && pt->second <= 0)) {
+        last.reset();
+        continue;
+      }
+      const std::pair<double, double> here{axis_position(x, pt->first), axis_position(y, pt->second)};
+      if (!std::isfinite(here.first) || !std::isfinite(here.second)) {
+        last.reset();
+        continue;
+      }
+      if (last && segment_meets(*last, here, box)) return true;
+      last = here;
+    }
+  }
+  return false;
+}
+
 void draw_marker(std::string& body, const XyPlot& p, const Axis& x, const Axis& y) {
   const auto [mx, my] = *p.marker;
   if (y.log && my <= 0) return;
@@ -127,7 +181,44 @@ void draw_marker(std::string& body, const XyPlot& p, const Axis& x, const Axis& 
     anchor = "middle";
     lx = std::min(std::max(300.0, kPlotLeft + w / 2), kPlotRight - w / 2);
   }
-  const double ly = py < 74 ? py + 22 : py - 10;
+  double ly = py < 74 ? py + 22 : py - 10;
+
+  // A label the curve runs through moves to a side of the marker away from it: beside the
+  // marker at its height, above or below it, then further up or down, on either side of it;
+  // failing those, flush with a side of the plot area at those heights, or at the top or the
+  // foot of the plot area, which a long label spanning the plot may need.
+  const double width = text_width(label, kMarkFont);
+  const auto box_of = [&](std::string_view a, double at_x, double at_y) {
+    const double left = a == "start" ? at_x : a == "end" ? at_x - width : at_x - width / 2;
+    return Box{left, at_y - kMarkAscent, left + width, at_y + kMarkDescent};
+  };
+  if (crosses_a_line(p, x, y, box_of(anchor, lx, ly))) {
+    using Side = std::pair<std::string_view, double>;
+    const Side near_sides[] = {{"start", px + 10}, {"end", px - 10}, {"middle", lx}};
+    const Side plot_sides[] = {{"end", kPlotRight - 4}, {"start", kPlotLeft + 4}};
+    const double offsets[] = {5, -10, 22, -26, 38, -42, 54};
+    std::vector<std::pair<Side, double>> candidates;
+    for (const std::span<const Side> sides : {std::span<const Side>(near_sides), std::span<const Side>(plot_sides)}) {
+      for (double dy : offsets) {
+        for (const Side& side : sides) candidates.push_back({side, py + dy});
+      }
+    }
+    for (const std::span<const Side> sides : {std::span<const Side>(near_sides), std::span<const Side>(plot_sides)}) {
+      for (const Side& side : sides) {
+        candidates.push_back({side, kPlotTop + 4 + kMarkAscent});
+        candidates.push_back({side, kPlotBottom - 4 - kMarkDescent});
+      }
+    }
+    for (const auto& [side, at_y] : candidates) {
+      const Box b = box_of(side.first, side.second, at_y);
+      if (b.left < kPlotLeft || b.right > kPlotRight || b.top < kPlotTop || b.bottom > kPlotBottom) continue;
+      if (crosses_a_line(p, x, y, b)) continue;
+      anchor = side.first;
+      lx = side.second;
+      ly = at_y;
+      break;
+    }
+  }
   Tag(body, "circle").attr("class", "ovp-m").one("cx", px).one("cy", py).attr("r", "6").end();
   Tag(body, "text").attr("class", "ovp-mt").one("x", lx).one("y", ly).attr("text-anchor", anchor).text(label);
 }

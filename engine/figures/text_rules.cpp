@@ -246,6 +246,13 @@ std::string ellipsize_front(std::string_view text, std::size_t n) {
 std::string capitalize_first(std::string_view text) {
   if (text.empty()) return {};
   const std::size_t first = first_code_point_bytes(text);
+  // A first word holding a capital after its first letter is a symbol (dsDNA, mRNA, pH),
+  // written as it must be read.
+  for (std::size_t pos = first; pos < text.size();) {
+    const char32_t c = uni::next_code_point(text, pos);
+    if (uni::is_white_space(c)) break;
+    if (uni::is_uppercase(c)) return std::string(text);
+  }
   return uni::to_upper(text.substr(0, first)) + std::string(text.substr(first));
 }
 

@@ -56,6 +56,7 @@ std::optional<std::string> output_value_text(const OutputEntry& e);
 std::string ellipsize(std::string_view text, std::size_t n);
 // Cut to at most n characters (n >= 2) from the front, starting with "..".
 std::string ellipsize_front(std::string_view text, std::size_t n);
+// The first letter in upper case, unless the first word holds a capital after it ("pH").
 std::string capitalize_first(std::string_view text);
 // Lower-cases the first letter of an ordinary capitalised word; names and abbreviations
 // ("DNA", "pH", "Michaelis-Menten") stay as they are.

@@ -15,7 +15,17 @@ namespace reader {
 namespace {
 
 constexpr std::size_t kCacheRows = 64;
-constexpr std::size_t kFuzzyChars = 40;
+
+// What a word weighs by the field it stands in: the texts that name a capability outweigh those
+// that describe it, and its example sentences and method (long, shared words) weigh least.
+// A search ranks by these sums, so they are fixed to the value the ranking was tuned with.
+constexpr float kNameWeight = 4.0f;
+constexpr float kKeyWeight = 3.5f;
+constexpr float kKeywordWeight = 3.0f;
+constexpr float kTopicWeight = 2.0f;
+constexpr float kMeaningWeight = 1.5f;
+constexpr float kExampleWeight = 1.0f;
+constexpr float kMethodWeight = 0.7f;  // the float nearest 0.7
 
 // The index words of the texts met while one index is built: a capability's questions repeat
 // its templates, and the snippets repeat the example and method fields.
@@ -51,22 +61,22 @@ IndexEntry procedure_entry(const engine::ProcedureSpec& p, WordMemo& memo) {
   e.key = p.key;
   e.name = p.name;
   e.topic = p.topic.empty() ? "other" : spaced(p.topic);
-  add_field(e.fields, {p.name}, 4.0f, memo);
-  add_field(e.fields, {spaced(p.key)}, 3.5f, memo);
-  add_field(e.fields, p.keywords, 3.0f, memo);
-  add_field(e.fields, {spaced(p.topic)}, 2.0f, memo);
+  add_field(e.fields, {p.name}, kNameWeight, memo);
+  add_field(e.fields, {spaced(p.key)}, kKeyWeight, memo);
+  add_field(e.fields, p.keywords, kKeywordWeight, memo);
+  add_field(e.fields, {spaced(p.topic)}, kTopicWeight, memo);
   std::vector<std::string> meanings;
   for (const engine::InputSpec& in : p.inputs) meanings.push_back(in.meaning);
   for (const engine::OutputSpec& out : p.outputs) meanings.push_back(out.meaning);
-  add_field(e.fields, meanings, 1.5f, memo);
+  add_field(e.fields, meanings, kMeaningWeight, memo);
   std::vector<std::string> examples = p.templates;
   examples.insert(examples.end(), p.questions.begin(), p.questions.end());
-  add_field(e.fields, examples, 1.0f, memo);
-  add_field(e.fields, {p.method}, 0.7f, memo);
+  add_field(e.fields, examples, kExampleWeight, memo);
+  add_field(e.fields, {p.method}, kMethodWeight, memo);
   e.snippets = std::move(examples);
   e.snippets.push_back(p.method);
   e.fallback = p.method;
-  e.kind = "procedure";
+  e.kind = CapabilityKind::Procedure;
   return e;
 }
 
@@ -75,18 +85,18 @@ IndexEntry relation_entry(const engine::RelationSpec& r, WordMemo& memo) {
   e.key = r.key;
   e.name = r.name;
   e.topic = r.family.empty() ? "formulas" : spaced(r.family);
-  add_field(e.fields, {r.name}, 4.0f, memo);
-  add_field(e.fields, {spaced(r.key)}, 3.5f, memo);
-  add_field(e.fields, {spaced(r.family)}, 2.0f, memo);
+  add_field(e.fields, {r.name}, kNameWeight, memo);
+  add_field(e.fields, {spaced(r.key)}, kKeyWeight, memo);
+  add_field(e.fields, {spaced(r.family)}, kTopicWeight, memo);
   std::vector<std::string> symbols;
   for (const engine::RelationSymbol& s : r.symbols) symbols.push_back(s.desc + " " + spaced(s.kind));
-  add_field(e.fields, symbols, 1.5f, memo);
-  add_field(e.fields, r.examples, 1.0f, memo);
-  add_field(e.fields, r.assumptions, 0.7f, memo);
+  add_field(e.fields, symbols, kMeaningWeight, memo);
+  add_field(e.fields, r.examples, kExampleWeight, memo);
+  add_field(e.fields, r.assumptions, kMethodWeight, memo);
   e.snippets = r.examples;
   e.snippets.push_back(r.equation);
   e.fallback = r.equation;
-  e.kind = "formula";
+  e.kind = CapabilityKind::Formula;
   return e;
 }
 

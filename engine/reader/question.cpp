@@ -23,8 +23,17 @@ struct FormMatch {
   NamedValues values;
 };
 
-std::string match_key(const FormMatch& m) {
-  return m.documented->key.empty() ? "!" + m.documented->outcome : m.documented->key;
+// Forms agree when they name one capability; a form that names none is told apart by its
+// recorded outcome.
+struct MatchKey {
+  std::string key;
+  std::string outcome;  // set only when key is empty
+  auto operator<=>(const MatchKey&) const = default;
+};
+
+MatchKey match_key(const FormMatch& m) {
+  if (m.documented->key.empty()) return {"", m.documented->outcome};
+  return {m.documented->key, ""};
 }
 
 bool same_values(const NamedValues& a, const NamedValues& b) {
@@ -37,7 +46,7 @@ bool same_values(const NamedValues& a, const NamedValues& b) {
 }
 
 ReaderReply answer_from_forms(const engine::ModelPack& pack, const std::vector<FormMatch>& matches, const Tokens& tokens) {
-  std::vector<std::string> keys;
+  std::vector<MatchKey> keys;
   for (const FormMatch& m : matches) keys.push_back(match_key(m));
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -50,8 +59,11 @@ ReaderReply answer_from_forms(const engine::ModelPack& pack, const std::vector<F
     ReaderReply reply = make_reply(engine::status::kAmbiguous,
                                    "This question matches documented questions of different capabilities, or reads its "
                                    "values differently: choose one.");
-    std::erase_if(keys, [](const std::string& k) { return k.starts_with('!'); });
-    set_reply_key(reply, "alternatives", alternatives_json(pack, keys));
+    std::vector<std::string> capabilities;
+    for (const MatchKey& k : keys) {
+      if (!k.key.empty()) capabilities.push_back(k.key);
+    }
+    set_reply_key(reply, "alternatives", alternatives_json(pack, capabilities));
     set_reply_key(reply, "reading", json::Value("form"));
     return reply;
   }
@@ -123,7 +135,7 @@ ReaderReply read_question(const engine::ModelPack& pack, std::string_view questi
                       "documented examples.");
   }
   std::vector<Reading> readings;
-  std::vector<std::string> relation_issues;
+  std::vector<RelationIssue> relation_issues;
   if (!pack.relations.empty()) {
     RelationReadings relation = read_relation_candidates(pack, *index, tokens, hits);
     readings = std::move(relation.readings);
@@ -136,8 +148,8 @@ ReaderReply read_question(const engine::ModelPack& pack, std::string_view questi
     if (p == nullptr) continue;
     Reading reading = read_with_capability(*index, pack, *p, tokens);
     reading.score = hits[k].score + reading.reader_score;
-    for (const std::string& issue : relation_issues) {
-      if (issue.starts_with("the wording")) reading.doubt.push_back(issue);
+    for (const RelationIssue& issue : relation_issues) {
+      if (issue.about_wording) reading.doubt.push_back(issue.text);
     }
     readings.push_back(std::move(reading));
   }

@@ -9,6 +9,7 @@
 
 #include "engine/core/pack.hpp"
 #include "engine/reader/reading.hpp"
+#include "engine/reader/relations.hpp"
 #include "engine/reader/reply.hpp"
 #include "engine/reader/search.hpp"
 
@@ -23,7 +24,7 @@ NamedValues clone_named_values(const NamedValues& values);
 // The last step of a question: order, negation, preference for formula readings, the debug
 // lines (OV_ASK_DEBUG=1) and the decision.
 ReaderReply rank_and_decide(const engine::ModelPack& pack, const QuestionIndex& index, std::vector<Reading> readings,
-                            const std::vector<EntryScore>& hits, const std::vector<std::string>& relation_issues,
+                            const std::vector<EntryScore>& hits, const std::vector<RelationIssue>& relation_issues,
                             const Tokens& tokens);
 std::optional<std::vector<std::string>> target_meaning_words(const engine::ModelPack& pack, const Reading& reading);
 void keep_relation_readings(std::vector<Reading>& readings, const engine::ModelPack& pack);

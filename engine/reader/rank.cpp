@@ -100,7 +100,7 @@ void keep_relation_readings(std::vector<Reading>& readings, const engine::ModelP
 }
 
 ReaderReply rank_and_decide(const engine::ModelPack& pack, const QuestionIndex& index, std::vector<Reading> readings,
-                            const std::vector<EntryScore>& hits, const std::vector<std::string>& relation_issues,
+                            const std::vector<EntryScore>& hits, const std::vector<RelationIssue>& relation_issues,
                             const Tokens& tokens) {
   std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
     if (a.score != b.score) return a.score > b.score;
@@ -129,7 +129,7 @@ ReaderReply rank_and_decide(const engine::ModelPack& pack, const QuestionIndex& 
     std::string suffix;
     if (!relation_issues.empty()) {
       suffix = " (";
-      for (std::size_t i = 0; i < relation_issues.size(); ++i) suffix += (i > 0 ? "; " : "") + relation_issues[i];
+      for (std::size_t i = 0; i < relation_issues.size(); ++i) suffix += (i > 0 ? "; " : "") + relation_issues[i].text;
       suffix += ")";
     }
     ReaderReply reply = make_reply(engine::status::kOutOfScope, "No capability of this model reads this question" + suffix +
@@ -166,8 +166,8 @@ ReaderReply rank_and_decide(const engine::ModelPack& pack, const QuestionIndex& 
     return reply_from_reading(pack, f, "reader", json::Value(json::Array{}));
   }
   return ambiguous(reply_from_reading(pack, best, "reader", alternatives_json(pack, {f.key})),
-                   "This could be " + capability_name_kind(pack, best.key).first + " or " +
-                       capability_name_kind(pack, f.key).first + ": choose one.");
+                   "This could be " + capability_name_kind(pack, best.key).name + " or " +
+                       capability_name_kind(pack, f.key).name + ": choose one.");
 }
 
 }  // namespace reader

@@ -37,9 +37,16 @@ namespace {
 
 using detail::ReadState;
 
+// A word is rare enough to stand for a capability when its weight reaches ln(N / 15 + 1) for an
+// index of N entries: the threshold grows slowly with the model, so small models keep words.
+constexpr float kRarityEntries = 15.0f;
+// The primary output is the likely target when the question names none: it wins over an output
+// matched by one asked word (1.5 > 1) but not over one matched by two.
+constexpr float kPrimaryBonus = 1.5f;
+
 void assemble(ReadState& s) {
   for (const std::string& w : question_words(s.tokens)) s.question_words.insert(normalise_word(w));
-  s.rarity = std::log(static_cast<float>(s.index.entries.size()) / 15.0f + 1.0f);
+  s.rarity = std::log(static_cast<float>(s.index.entries.size()) / kRarityEntries + 1.0f);
   for (const engine::InputSpec& in : s.capability.inputs) {
     if (const auto it = s.values.find(in.symbol); it != s.values.end()) {
       s.reading.values.emplace_back(in.symbol, it->second);
@@ -79,7 +86,7 @@ void asked_phrase_and_score(ReadState& s) {
     target_words.insert(normalise_word(uni::to_lower(out.symbol)));
   }
   const std::size_t c = count_shared_words(asked, target_words);
-  s.reading.reader_score = static_cast<float>(c) + (target == s.capability.primary ? 1.5f : 0.0f);
+  s.reading.reader_score = static_cast<float>(c) + (target == s.capability.primary ? kPrimaryBonus : 0.0f);
   for (const engine::InputSpec& in : s.capability.inputs) {
     if (count_shared_words(asked, input_words(in)) > c) {
       s.issue("the asked quantity is the input " + in.symbol);

@@ -107,7 +107,7 @@ RelationReadings read_relation_candidates(const engine::ModelPack& pack, const Q
   if (const json::Array* items = terms.array("unsupported")) {
     for (const json::Value& item : *items) {
       if (phrase_found(text_phrase_words(Terms::text(item)), words)) {
-        out.issues.push_back("the wording '" + Terms::text(item) + "' is not read by this reader");
+        out.issues.push_back({"the wording '" + Terms::text(item) + "' is not read by this reader", true});
       }
     }
   }
@@ -115,7 +115,7 @@ RelationReadings read_relation_candidates(const engine::ModelPack& pack, const Q
     if (const json::Array* items = terms.array(key)) {
       for (const json::Value& item : *items) {
         if (phrase_found_or_prefix(text_phrase_words(Terms::text(item)), words)) {
-          out.issues.push_back("the wording '" + Terms::text(item) + "' is not read by this reader");
+          out.issues.push_back({"the wording '" + Terms::text(item) + "' is not read by this reader", true});
         }
       }
     }
@@ -131,7 +131,7 @@ RelationReadings read_relation_candidates(const engine::ModelPack& pack, const Q
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if (t.kind == TokenKind::Group) {
-      out.issues.push_back("a list of values");
+      out.issues.push_back({"a list of values"});
       continue;
     }
     if (t.kind != TokenKind::Number || (i > 0 && tokens[i - 1].text == "^")) continue;
@@ -158,7 +158,7 @@ RelationReadings read_relation_candidates(const engine::ModelPack& pack, const Q
   }
   if (const json::Array* items = terms.array("role_default_tags")) {
     for (const json::Value& item : *items) {
-      if (tags.count(Terms::text(item)) > 0) out.issues.push_back("the wording sets which state a stated quantity belongs to");
+      if (tags.count(Terms::text(item)) > 0) out.issues.push_back({"the wording sets which state a stated quantity belongs to", true});
     }
   }
 
@@ -186,7 +186,8 @@ RelationReadings read_relation_candidates(const engine::ModelPack& pack, const Q
     }
     std::sort(unexplained.begin(), unexplained.end());
   }
-  const std::vector<std::string> shared_issues = out.issues;
+  std::vector<std::string> shared_issues;
+  for (const RelationIssue& issue : out.issues) shared_issues.push_back(issue.text);
 
   for (std::size_t h = 0; h < hits.size() && h < kMaxRelationHits; ++h) {
     const engine::RelationSpec* r = engine::find_procedure(pack.relations, index.entries[hits[h].entry].key);
@@ -283,7 +284,7 @@ RelationReadings read_relation_candidates(const engine::ModelPack& pack, const Q
     }
     out.readings.push_back(std::move(reading));
   }
-  if (!label) out.issues.push_back("the asked quantity is not named");
+  if (!label) out.issues.push_back({"the asked quantity is not named"});
   return out;
 }
 

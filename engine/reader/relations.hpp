@@ -14,9 +14,16 @@
 
 namespace reader {
 
+// An issue about the question as a whole. One about its wording also doubts every procedure
+// reading; the out-of-scope reply quotes them all.
+struct RelationIssue {
+  std::string text;
+  bool about_wording = false;
+};
+
 struct RelationReadings {
   std::vector<Reading> readings;  // in hit order
-  std::vector<std::string> issues;
+  std::vector<RelationIssue> issues;
 };
 
 RelationReadings read_relation_candidates(const engine::ModelPack& pack, const QuestionIndex& index, const Tokens& tokens,

@@ -92,9 +92,14 @@ PyResult concat(const PyValue& a, const PyValue& b) {
 PyResult repeat_text(const std::string& s, std::int64_t n) {
   if (n <= 0 || s.empty()) return make_str(std::string());
   if (static_cast<std::uint64_t>(n) > kMaxRepeatBytes / s.size()) return size_limit();
+  const std::size_t total = s.size() * static_cast<std::size_t>(n);
   std::string out;
-  out.reserve(s.size() * static_cast<std::size_t>(n));
-  for (std::int64_t i = 0; i < n; ++i) out += s;
+  out.reserve(total);
+  out = s;
+  // Doubling: each copy takes a block of what is there already, so a short text repeated many
+  // times costs a few dozen large copies instead of one small append per repetition.
+  while (out.size() <= total - out.size()) out.append(out.data(), out.size());
+  out.append(out.data(), total - out.size());
   return make_str(std::move(out));
 }
 

@@ -176,8 +176,9 @@ Expected<Parts> complex_power(Parts a, Parts b) {
     r = {len * std::cos(phase), len * std::sin(phase)};
   }
   bool finite_in = std::isfinite(ar) && std::isfinite(ai) && std::isfinite(br) && std::isfinite(bi);
-  // Only an infinite part is an overflow; a NaN part (0 / 0 of underflowed parts) is the value.
-  if (finite_in && (std::isinf(r.first) || std::isinf(r.second))) return overflow_error();
+  // A NaN part from finite operands is an overflow too: inf - inf inside a product of huge
+  // parts, or 0 / 0 of underflowed ones. CPython answers (nan+nanj) there; a refusal is sounder.
+  if (finite_in && (!std::isfinite(r.first) || !std::isfinite(r.second))) return overflow_error();
   return r;
 }
 

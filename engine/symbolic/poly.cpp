@@ -13,10 +13,26 @@ void trim(Coefficients& c) {
 // Element products expr_coefficients may spend on one expression; past it the expression is not
 // read as a polynomial ((x + 1)**512 needs about 263,000).
 constexpr std::size_t kCoefficientWork = 300000;
+// Nodes the expression coefficients of one product may hold, shared parts counted each time they
+// occur. They are kept unexpanded and share their parts, so a power of a sum grows them as a tree
+// that doubles with each factor ((x + y + z + t)**30 in x) while the memory stays small; printing,
+// comparing or evaluating them walks every occurrence.
+constexpr std::size_t kMaxCoefficientNodes = 50000;
 
 struct CoefficientReader {
   const std::string& g;
   std::size_t work = 0;
+  bool too_large = false;
+
+  bool within_node_bound(const std::vector<Expr>& c) {
+    std::size_t nodes = 0;
+    for (const Expr& x : c) {
+      if (x.is_rational()) continue;
+      nodes += expr_size(x, kMaxCoefficientNodes - nodes);
+      if (nodes > kMaxCoefficientNodes) return false;
+    }
+    return true;
+  }
 
   std::optional<std::vector<Expr>> product(const std::vector<Expr>& a, const std::vector<Expr>& b) {
     work += a.size() * b.size();
@@ -26,6 +42,10 @@ struct CoefficientReader {
       for (std::size_t j = 0; j < b.size(); ++j) {
         out[i + j] = make_sum({out[i + j], make_product({a[i], b[j]})});
       }
+    }
+    if (!within_node_bound(out)) {
+      too_large = true;
+      return std::nullopt;
     }
     return out;
   }
@@ -156,13 +176,16 @@ Expr symbolic_poly_to_expr(const Poly& p) {
   return make_sum(std::move(terms));
 }
 
-std::optional<std::vector<Expr>> expr_coefficients(const Expr& e, const std::string& g) {
-  return CoefficientReader{g}.read(e);
+std::expected<std::vector<Expr>, PolyFailure> expr_coefficients(const Expr& e, const std::string& g) {
+  CoefficientReader reader{g};
+  auto c = reader.read(e);
+  if (!c) return std::unexpected(reader.too_large ? PolyFailure::TooLarge : PolyFailure::NotPolynomial);
+  return std::move(*c);
 }
 
 std::expected<Poly, PolyFailure> expr_to_poly(const Expr& e, const std::string& g) {
   auto c = expr_coefficients(e, g);
-  if (!c) return std::unexpected(PolyFailure::NotPolynomial);
+  if (!c) return std::unexpected(c.error());
   Coefficients out;
   out.reserve(c->size());
   for (const Expr& x : *c) {

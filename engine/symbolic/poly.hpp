@@ -42,11 +42,13 @@ Expr poly_to_expr(const Poly& p);
 // The expression of a polynomial held with expression coefficients.
 Expr symbolic_poly_to_expr(const Poly& p);
 
-// e's coefficients in g (lowest degree first), or nothing when e is not a polynomial in g
-// (or its expansion would pass the work bound).
-std::optional<std::vector<Expr>> expr_coefficients(const Expr& e, const std::string& g);
+// NotPolynomial also when reading e would pass the work bound; TooLarge when its expression
+// coefficients would pass their size bound.
+enum class PolyFailure { NotPolynomial, NotRational, TooLarge };
 
-enum class PolyFailure { NotPolynomial, NotRational };
+// e's coefficients in g (lowest degree first), or why e is not read as a polynomial in g.
+std::expected<std::vector<Expr>, PolyFailure> expr_coefficients(const Expr& e, const std::string& g);
+
 std::expected<Poly, PolyFailure> expr_to_poly(const Expr& e, const std::string& g);
 
 }  // namespace sym

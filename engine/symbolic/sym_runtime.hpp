@@ -3,6 +3,7 @@
 // methods of Sym and Poly receivers.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +69,13 @@ py::PyResult sympy_poly(std::span<const py::PyValue> args);
 // Derivative, expansion and simultaneous substitution.
 Expr diff_expr(const Expr& e, std::string_view variable);
 Expr expand_expr(const Expr& e);
+// Term products one step of expansion may multiply out; a power of a sum whose last step would
+// pass it stays unexpanded, decided before any multiplication.
+inline constexpr std::uint64_t kMaxExpandProducts = 20000;
+// The products the last step of expanding a sum of `terms` terms to the n-th multiplies out
+// when no two products meet: the multisets of n - 1 terms, C(n + terms - 2, terms - 1), times
+// `terms`; any value above `cap` once the count passes it.
+std::uint64_t power_expansion_products(std::uint64_t terms, std::uint64_t n, std::uint64_t cap);
 using SubstitutionList = std::vector<std::pair<std::string, Expr>>;
 Expr expr_subs(const Expr& e, const SubstitutionList& pairs);
 

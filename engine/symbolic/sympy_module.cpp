@@ -1,5 +1,6 @@
 // The sympy module's functions by name, derivative, expansion and substitution, and the methods
 // of Sym and Poly receivers.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -27,9 +28,6 @@ using Args = std::span<const PyValue>;
 constexpr std::uint64_t kMaxDiffOrder = 64;
 // Nodes a derivative may grow to before diff gives up with Overflow.
 constexpr std::size_t kMaxDiffNodes = 50000;
-// Term products one step of expansion may multiply out; past it the rest of a product, or the
-// whole power, stays unexpanded (so one call never multiplies out more than this at a time).
-constexpr std::size_t kMaxExpandProducts = 20000;
 
 py::Fail make_type_error(std::string message) { return py::type_error(std::move(message)); }
 
@@ -168,6 +166,49 @@ Expr expand_mul_pair(const Expr& a, const Expr& b) {
   return make_sum(std::move(products));
 }
 
+// A term whose products with the others are again single terms, whatever the order: a rational
+// coefficient times symbols, pi, e and functions, each perhaps to an integer power (no sum
+// inside a factor, no radical that could meet another).
+bool plain_monomial(const Expr& t) {
+  auto plain_factor = [](const Expr& f) {
+    if (f.is(Kind::Pow) && !f.exponent().is_integer()) return false;
+    const Expr& base = f.is(Kind::Pow) ? f.base() : f;
+    return base.is(Kind::Symbol) || base.is(Kind::Pi) || base.is(Kind::E) || base.is(Kind::Function);
+  };
+  if (!t.is(Kind::Mul)) return t.is_rational() || plain_factor(t);
+  for (const Expr& f : t.parts()) {
+    if (!f.is_rational() && !plain_factor(f)) return false;
+  }
+  return true;
+}
+
+// The n-th power of a sum of plain monomials written out at once: for each way to share n
+// among the terms, the multinomial coefficient times the terms each taken its share of times.
+// The same sum as n steps of expand_mul_pair, with one product per term of the result instead
+// of one per term of every step.
+Expr multinomial_power(const std::vector<Expr>& terms, unsigned long n) {
+  std::vector<Expr> out;
+  std::vector<Expr> factors;
+  auto share = [&](auto&& self, std::size_t i, unsigned long left, const mpz_class& coefficient) -> void {
+    if (i + 1 == terms.size()) {
+      std::vector<Expr> product = factors;
+      product.insert(product.end(), left, terms[i]);
+      product.push_back(Expr::rational(mpq_class(coefficient)));
+      out.push_back(make_product(std::move(product)));
+      return;
+    }
+    for (unsigned long k = 0; k <= left; ++k) {
+      mpz_class ways;
+      mpz_bin_uiui(ways.get_mpz_t(), left, k);
+      factors.insert(factors.end(), k, terms[i]);
+      self(self, i + 1, left - k, coefficient * ways);
+      factors.erase(factors.end() - static_cast<std::ptrdiff_t>(k), factors.end());
+    }
+  };
+  share(share, 0, n, mpz_class(1));
+  return make_sum(std::move(out));
+}
+
 py::Expected<SubstitutionList> collect_subs_pairs(const std::vector<py::PyPair>& items) {
   SubstitutionList pairs;
   for (const auto& [key, value] : items) {
@@ -271,6 +312,19 @@ Expr diff_expr(const Expr& e, std::string_view v) {
   return Expr::integer(0);
 }
 
+std::uint64_t power_expansion_products(std::uint64_t terms, std::uint64_t n, std::uint64_t cap) {
+  if (n == 0) return 0;
+  if (terms == 0) return 0;
+  // C(terms - 1 + i, i) after step i; each step's division is exact.
+  std::uint64_t count = 1;
+  const std::uint64_t limit = cap / terms;
+  for (std::uint64_t i = 1; i < n; ++i) {
+    count = count * (terms - 1 + i) / i;
+    if (count > limit) return cap + 1;
+  }
+  return count * terms;
+}
+
 Expr expand_expr(const Expr& e) {
   switch (e.kind()) {
     case Kind::Add: {
@@ -292,8 +346,16 @@ Expr expand_expr(const Expr& e) {
       Expr b = expand_expr(e.base());
       const Expr& p = e.exponent();
       if (b.is(Kind::Add) && p.is_integer() && p.q() >= 1 && p.q() <= 64) {
+        const long n = p.q().get_num().get_si();
+        if (power_expansion_products(term_count(b), static_cast<std::uint64_t>(n), kMaxExpandProducts) >
+            kMaxExpandProducts) {
+          return make_power(std::move(b), p);
+        }
+        if (std::all_of(b.parts().begin(), b.parts().end(), plain_monomial)) {
+          return multinomial_power(b.parts(), static_cast<unsigned long>(n));
+        }
         Expr acc = Expr::integer(1);
-        for (long k = p.q().get_num().get_si(); k > 0; --k) {
+        for (long k = n; k > 0; --k) {
           if (term_count(acc) * term_count(b) > kMaxExpandProducts) return make_power(std::move(b), p);
           acc = expand_mul_pair(acc, b);
         }
@@ -338,10 +400,18 @@ PyResult sympy_poly(Args args) {
   }
   auto e = value_to_expr(args[0]);
   if (!e) return py::Fail(e.error());
-  auto p = expr_to_poly(*e, *g);
-  if (p) return poly_value(std::move(*p));
-  if (p.error() == PolyFailure::NotPolynomial) return py::other_error("PolynomialError");
-  std::vector<Expr> coeffs = *expr_coefficients(*e, *g);
+  auto c = expr_coefficients(*e, *g);
+  if (!c) {
+    if (c.error() == PolyFailure::TooLarge) return py::overflow_error();
+    return py::other_error("PolynomialError");
+  }
+  if (std::all_of(c->begin(), c->end(), [](const Expr& x) { return x.is_rational(); })) {
+    Coefficients q;
+    q.reserve(c->size());
+    for (const Expr& x : *c) q.push_back(x.q());
+    return poly_value(make_poly(std::move(q), *g));
+  }
+  std::vector<Expr> coeffs = std::move(*c);
   while (!coeffs.empty() && coeffs.back().is_zero()) coeffs.pop_back();
   return poly_value(Poly{{}, *g, std::make_shared<const std::vector<Expr>>(std::move(coeffs))});
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/num_text.hpp"
+#include "engine/core/answer.hpp"
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/builtins.hpp"
 #include "engine/runtime/compare.hpp"
@@ -134,7 +135,7 @@ namespace {
 PyResult require_finite_input(const PyValue& v) {
   PyResult fin = is_finite_number(v);
   if (!fin) return fin;
-  if (!py::truthy(*fin)) return py::value_error("every input must be a finite number");
+  if (!py::truthy(*fin)) return py::value_error(std::string(engine::kInputsNotFinite));
   return PyValue::none();
 }
 }  // namespace

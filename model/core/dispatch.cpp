@@ -97,14 +97,15 @@ engine::NativeResult run_row(const ProcRow& row, const engine::InputMap& inputs)
   if (all_plain) plain = args;
   // The floating-point underflow flag tells a zero divisor that underflow made from one that
   // the inputs gave.
-  std::feclearexcept(FE_UNDERFLOW);
+  std::feclearexcept(FE_UNDERFLOW | FE_OVERFLOW);
   py::PyResult first = row.body(std::span<py::PyValue>(args.data(), i));
   const bool underflowed = std::fetestexcept(FE_UNDERFLOW) != 0;
+  const bool overflowed = std::fetestexcept(FE_OVERFLOW) != 0;
   if (plain) {
     return finish_procedure(std::move(first), inputs, row, underflowed,
-                            std::span<const py::PyValue>(plain->data(), i));
+                            std::span<const py::PyValue>(plain->data(), i), overflowed);
   }
-  return finish_procedure(std::move(first), inputs, row, underflowed);
+  return finish_procedure(std::move(first), inputs, row, underflowed, std::nullopt, overflowed);
 }
 
 const Dispatcher& model_dispatcher() {

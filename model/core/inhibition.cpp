@@ -36,7 +36,10 @@ PyResult inhibited_rate(const PyValue& Vmax, const PyValue& Km, const PyValue& S
   // (A plain test, not a runtime step: the step count of ordinary inputs stays as it was.)
   const bool tiny = uninhibited.is_float() && uninhibited.float_value() < std::numeric_limits<double>::min();
   if (active && tiny) {
-    percent = 100.0 * (1.0 - (Vmax_app / Vmax) * ((Val(Km) + S) / (Km_app + S)));
+    // Vmax_app / Vmax as 1 / factor itself: a Vmax below the normal range leaves Vmax_app no
+    // digits to divide.
+    const Val vmax_ratio = equals_text(mode, "competitive") ? Val(1.0) : Val(1.0) / factor;
+    percent = 100.0 * (1.0 - vmax_ratio * ((Val(Km) + S) / (Km_app + S)));
   } else if (active) {
     percent = 100.0 * (1.0 - Val(v) / uninhibited);
   }

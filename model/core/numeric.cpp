@@ -94,6 +94,32 @@ bool all_items_equal(const PyValue& values) {
   return true;
 }
 
+// The sums of squares and products about the means of a line fit; a failure stands in xx.
+template <class Num>
+struct LineSums {
+  Num xx = 0.0;
+  Num xy = 0.0;
+  Num yy = 0.0;
+};
+
+template <class Num, class Seq>
+LineSums<Num> line_sums(const Seq& x, const Seq& y, std::int64_t n, const Num& mx, const Num& my) {
+  LineSums<Num> s;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const Num dx = x[i] - mx;
+    if (failed(dx)) return {dx};
+    const Num dy = y[i] - my;
+    if (failed(dy)) return {dy};
+    s.xx = s.xx + dx * dx;
+    s.xy = s.xy + dx * dy;
+    s.yy = s.yy + dy * dy;
+    for (const Num* sum : {&s.xx, &s.xy, &s.yy}) {
+      if (failed(*sum)) return {*sum};
+    }
+  }
+  return s;
+}
+
 }  // namespace
 
 PyResult fit_line(const PyValue& x_in, const PyValue& y_in) {
@@ -107,17 +133,28 @@ PyResult fit_line(const PyValue& x_in, const PyValue& y_in) {
   Val sxx = 0.0;
   Val sxy = 0.0;
   Val syy = 0.0;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const Val dx = x[i] - mx;
-    if (failed(dx)) return dx.result();
-    const Val dy = y[i] - my;
-    if (failed(dy)) return dy.result();
-    sxx = sxx + dx * dx;
-    sxy = sxy + dx * dy;
-    syy = syy + dy * dy;
-    for (const Val* sum : {&sxx, &sxy, &syy}) {
-      if (failed(*sum)) return sum->result();
+  bool summed = false;
+  if (mx.value().is_float() && my.value().is_float()) {
+    if (auto xs = real_items(x_in), ys = real_items(y_in); xs && ys && xs->size() >= n && ys->size() >= n) {
+      LineSums<Real> sums;
+      if (auto r = run_real([&] {
+            sums = line_sums(*xs, *ys, n, Real(mx.value().float_value()), Real(my.value().float_value()));
+            return sums.xx;
+          })) {
+        if (!*r) return std::move(*r);  // the budget ran out
+        sxx = sums.xx.value();
+        sxy = sums.xy.value();
+        syy = sums.yy.value();
+        summed = true;
+      }
     }
+  }
+  if (!summed) {
+    const LineSums<Val> sums = line_sums(ValSeq{x}, ValSeq{y}, n, mx, my);
+    if (failed(sums.xx)) return sums.xx.result();
+    sxx = sums.xx;
+    sxy = sums.xy;
+    syy = sums.yy;
   }
   OV_LET(spread, truth(0 < sxx));
   // Equal x values whose mean is not exact leave a sum of squares of rounding noise, which

@@ -82,8 +82,9 @@ class Real {
   double v_;
 };
 
-// x ** y with the runtime's Float rules (no step).
-inline Real power(Real x, Real y) {
+// x ** y with the runtime's Float rules (no step). Kept inline: the fits square inside their
+// innermost loops, and a call there spills the running sums.
+[[gnu::always_inline]] inline Real power(Real x, Real y) {
   double r = 0.0;
   if (py::float_power_value(x.value(), y.value(), r) != py::FloatPower::Value) Real::decline();
   return r;

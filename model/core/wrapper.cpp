@@ -29,6 +29,8 @@ using py::Tag;
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// The maths functions' error for an argument outside their domain.
+constexpr std::string_view kDomainError = "math domain error";
 
 bool debug_on() { return std::getenv("OV_DEBUG") != nullptr; }
 
@@ -204,11 +206,15 @@ PyResult check_value(const ProcRow& row, const PyValue& first, const engine::Inp
 }  // namespace
 
 engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& inputs, const ProcRow& row,
-                                      bool underflowed, std::optional<std::span<const PyValue>> plain_args) {
+                                      bool underflowed, std::optional<std::span<const PyValue>> plain_args,
+                                      bool overflowed) {
   if (!first) {
     const py::PyError& e = first.error();
     switch (e.kind) {
       case PyErrorKind::Value:
+        if (e.message == kDomainError && (underflowed || overflowed)) {
+          return engine::Refused{std::string(underflowed ? kTooSmall : kTooLarge)};
+        }
         return engine::Refused{e.message};
       case PyErrorKind::ZeroDivision:
         return engine::Refused{std::string(underflowed ? kTooSmall : kDividesByZero)};
@@ -243,7 +249,7 @@ engine::NativeResult finish_procedure(PyResult first, const engine::InputMap& in
   } else {
     debug_line("check error: ", error_kind_debug(check.error()));
   }
-  if (!(residual <= 1e-9)) debug_line("check failed: residual ", residual_text(residual));
+  if (!(residual <= engine::kResidualLimit)) debug_line("check failed: residual ", residual_text(residual));
   solved.residual = residual;
   return solved;
 }

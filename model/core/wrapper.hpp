@@ -14,21 +14,24 @@
 namespace cmb {
 
 // Refusal texts for results that must not be shown as solved.
-inline constexpr std::string_view kNotFinite = "the result is not a finite number for these inputs";
+using engine::kNotFinite;
 inline constexpr std::string_view kDividesByZero = "these inputs make the calculation divide by zero";
 inline constexpr std::string_view kTooLarge = "these inputs make the numbers too large to compute";
 // A division by a zero that came from underflow (every input may be positive).
 inline constexpr std::string_view kTooSmall = "these inputs make the numbers too small to compute";
 
 // A Value error is a refusal; a ZeroDivision or Overflow error refuses with the texts above
-// (kTooSmall for a ZeroDivision when the run underflowed); other errors and a result that is no
+// (kTooSmall for a ZeroDivision when the run underflowed). A "math domain error" of a run that
+// underflowed (or overflowed) came from an intermediate that did, not from the inputs as given:
+// it refuses with kTooSmall (kTooLarge) instead. Other errors and a result that is no
 // Dict give no answer. A Dict becomes its outputs in order (refused when a float in it is
 // infinite or NaN), checked by a second run of row's body.
 // plain_args, when given, are the first run's arguments, all None, bools, ints or floats: the
 // second run takes copies of them instead of reading the inputs again.
 engine::NativeResult finish_procedure(py::PyResult first, const engine::InputMap& inputs,
                                       const ProcRow& row, bool underflowed = false,
-                                      std::optional<std::span<const py::PyValue>> plain_args = std::nullopt);
+                                      std::optional<std::span<const py::PyValue>> plain_args = std::nullopt,
+                                      bool overflowed = false);
 
 // The relative difference of two runtime values: 0.0, a positive Float, inf or NaN; an error
 // that escapes the comparison passes out.

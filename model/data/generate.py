@@ -19,9 +19,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import dispatch          # noqa: E402
 import formula           # noqa: E402
 import model_wide        # noqa: E402
+import native_rows       # noqa: E402
 import units             # noqa: E402
 
 INPUT_TYPES = ("number", "integer", "vector", "text", "choice")
@@ -277,7 +277,7 @@ class Capability:
 
     def check_inputs(self):
         rec, where = self.rec, self.where
-        row = dispatch.DISPATCH.get(rec["key"])
+        row = native_rows.DISPATCH.get(rec["key"])
         if row is None:
             fail(where, "not a capability of the dispatcher")
         expected = [(x, True, None) if isinstance(x, str) else (x[0], False, x[1]) for x in row]
@@ -299,6 +299,9 @@ class Capability:
                 fail(where, "%s: only a number input can carry a kind with a unit" % sym)
             if not spec["meaning"]:
                 fail(where, "%s: no meaning" % sym)
+            # the form adds " (optional)" itself to an input that is not required
+            if "(optional" in spec["meaning"]:
+                fail(where, "%s: a meaning does not say (optional); the form adds it" % sym)
             if (spec["type"] == "choice") != bool(spec.get("choices")):
                 fail(where, "%s: choices belong to choice inputs" % sym)
             for b in ("min", "max"):
@@ -498,21 +501,24 @@ class Capability:
         }
 
     def display_record(self, question):
+        """The display entry, its keys in the order the desktop's document lists them."""
         rec = self.rec
+        shown = self.display_example()
         d = {
-            "conditions": list(rec["assumptions"]),
-            "eq": [[t, s] for t, s in rec["eq"]],
-            "example": self.display_example(),
-            "kind": "procedure",
-            "math": rec["math"],
             "name": rec["name"],
-            "outputs": [{"meaning": o["meaning"], "symbol": o["symbol"], "unit": self.output_unit(o["kind"])}
-                        for o in rec["outputs"]],
+            "kind": "procedure",
             "purpose": rec["purpose"],
+            "eq": [[t, s] for t, s in rec["eq"]],
+            "conditions": list(rec["assumptions"]),
+            "outputs": [{"symbol": o["symbol"], "meaning": o["meaning"], "unit": self.output_unit(o["kind"])}
+                        for o in rec["outputs"]],
             "question": question,
+            "math": rec["math"],
         }
         if "cond_math" in rec:
             d["cond_math"] = rec["cond_math"]
+        # the worked example's inputs in the pack's input order
+        d["example"] = {spec["symbol"]: shown[spec["symbol"]] for spec in rec["inputs"] if spec["symbol"] in shown}
         return d
 
 
@@ -566,25 +572,28 @@ def build():
         "terms": model_wide.TERMS,
         "version": model_wide.VERSION,
     }
+    # in the order the desktop's document lists its keys: caps follow the topics
     display = {
-        "caps": caps,
-        "display": model_wide.DISPLAY,
-        "dist": model_wide.DISTRIBUTION,
-        "explain": {},
-        "field": model_wide.FIELD,
         "id": model_wide.MODEL_ID,
+        "dist": model_wide.DISTRIBUTION,
+        "display": model_wide.DISPLAY,
+        "field": model_wide.FIELD,
         "summary": model_wide.SUMMARY,
-        "topics": topics,
         "version": model_wide.VERSION,
+        "topics": [{"name": t["name"], "caps": t["caps"]} for t in sorted(topics, key=lambda t: t["name"])],
+        "caps": caps,
+        "explain": {},
     }
-    missing = [k for k in dispatch.DISPATCH if k not in caps]
+    order = [k for t in display["topics"] for k in t["caps"]]
+    display["caps"] = {k: caps[k] for k in order}
+    missing = [k for k in native_rows.DISPATCH if k not in caps]
     if missing:
         fail("model", "no record for %d capabilities of the dispatcher: %s" % (len(missing), ", ".join(missing)))
     return pack, display, examples, missing
 
 
-def dump(doc):
-    return json.dumps(doc, sort_keys=True, separators=(",", ":"), ensure_ascii=False, allow_nan=False)
+def dump(doc, sort_keys=True):
+    return json.dumps(doc, sort_keys=sort_keys, separators=(",", ":"), ensure_ascii=False, allow_nan=False)
 
 
 def self_test():
@@ -607,10 +616,15 @@ def self_test():
     u = units.parse_unit("m^(1/2)")
     if str(u.dims[1]) != "1/2":
         fail("self-test", "fractional powers")
-    if formula.validate_formula(["f", ["n", "1"]]) != "unknown node f with 1 arguments":
-        fail("self-test", "formula arity message")
-    if formula.validate_formula(["g", [["i", 1], ["x"]]]) != "i: text":
-        fail("self-test", "formula first error")
+    # The desktop's typesetting validates trees too: both are held to one table of cases.
+    with open(os.path.join(HERE, "..", "..", "desktop", "typeset", "tests", "validate_cases.txt"), encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            tree, expected = line.rstrip("\n").split("\t")
+            got = formula.validate_formula(json.loads(tree)) or "valid"
+            if got != expected:
+                fail("self-test", "formula %s: %r, the typesetting says %r" % (tree, got, expected))
     prime = formula.r("′")
     for bad in (["^_", ["i", "K"], ["g", [["i", "i"]]], ["g", [["o", "′"]]]], ["g", [["i", "K"], prime]],
                 ["^", ["i", "f"], ["g", [["n", "2"], prime]]]):
@@ -630,7 +644,7 @@ def main(argv):
             self_test()
             pack, display, _, missing = build()
             dump(pack)
-            dump(display)
+            dump(display, sort_keys=False)
             print("model data: %d capabilities, %d documented questions, %d checks"
                   % (len(pack["procedures"]), len(pack["forms"]),
                      sum(len(f.get("checks", [])) for f in pack["forms"])))
@@ -640,10 +654,10 @@ def main(argv):
             return 2
         pack, display, examples, _ = build()
         os.makedirs(argv[1], exist_ok=True)
-        for name, doc in (("model_pack.json", pack), ("model_display.json", display),
-                          ("model_examples.json", examples)):
+        for name, doc, sort_keys in (("model_pack.json", pack, True), ("model_display.json", display, False),
+                                     ("model_examples.json", examples, True)):
             path = os.path.join(argv[1], name)
-            text = dump(doc)
+            text = dump(doc, sort_keys)
             tmp = path + ".tmp"
             with open(tmp, "w", encoding="utf-8", newline="") as fh:
                 fh.write(text)

@@ -5,72 +5,47 @@ parentheses, SI prefixes, a fixed symbol table and the Celsius forms. No molar s
 so "mM" is refused; questions write lab units that the generator spells "(mmol/L)"."""
 
 from fractions import Fraction
+import os
 import re
 
-# symbol: (exponents mass, length, time, current, temperature, amount, luminous, angle), factor, prefixable
-UNIT_TABLE = {
-    "%": ((0, 0, 0, 0, 0, 0, 0, 0), 0.01, False),
-    "A": ((0, 0, 0, 1, 0, 0, 0, 0), 1.0, True),
-    "C": ((0, 0, 1, 1, 0, 0, 0, 0), 1.0, True),
-    "s": ((0, 0, 1, 0, 0, 0, 0, 0), 1.0, True),
-    "F": ((-1, -2, 4, 2, 0, 0, 0, 0), 1.0, True),
-    "H": ((1, 2, -2, -2, 0, 0, 0, 0), 1.0, True),
-    "J": ((1, 2, -2, 0, 0, 0, 0, 0), 1.0, True),
-    "K": ((0, 0, 0, 0, 1, 0, 0, 0), 1.0, True),
-    "L": ((0, 3, 0, 0, 0, 0, 0, 0), 0.001, True),
-    "N": ((1, 1, -2, 0, 0, 0, 0, 0), 1.0, True),
-    "S": ((-1, -2, 3, 2, 0, 0, 0, 0), 1.0, True),
-    "T": ((1, 0, -2, -1, 0, 0, 0, 0), 1.0, True),
-    "V": ((1, 2, -3, -1, 0, 0, 0, 0), 1.0, True),
-    "W": ((1, 2, -3, 0, 0, 0, 0, 0), 1.0, True),
-    "g": ((1, 0, 0, 0, 0, 0, 0, 0), 0.001, True),
-    "h": ((0, 0, 1, 0, 0, 0, 0, 0), 3600.0, False),
-    "m": ((0, 1, 0, 0, 0, 0, 0, 0), 1.0, True),
-    "t": ((1, 0, 0, 0, 0, 0, 0, 0), 1000.0, False),
-    "kg": ((1, 0, 0, 0, 0, 0, 0, 0), 1.0, False),
-    "cd": ((0, 0, 0, 0, 0, 0, 1, 0), 1.0, False),
-    "hr": ((0, 0, 1, 0, 0, 0, 0, 0), 3600.0, False),
-    "Pa": ((1, -1, -2, 0, 0, 0, 0, 0), 1.0, True),
-    "Hz": ((0, 0, -1, 0, 0, 0, 0, 0), 1.0, True),
-    "\u03a9": ((1, 2, -3, -2, 0, 0, 0, 0), 1.0, True),
-    "Wb": ((1, 2, -2, -1, 0, 0, 0, 0), 1.0, True),
-    "eV": ((1, 2, -2, 0, 0, 0, 0, 0), 1.602176634e-19, True),
-    "Wh": ((1, 2, -2, 0, 0, 0, 0, 0), 3600.0, True),
-    "Nm": ((1, 2, -2, 0, 0, 0, 0, 0), 1.0, False),
-    "ft": ((0, 1, 0, 0, 0, 0, 0, 0), 0.3048, False),
-    "mi": ((0, 1, 0, 0, 0, 0, 0, 0), 1609.344, False),
-    "yd": ((0, 1, 0, 0, 0, 0, 0, 0), 0.9144, False),
-    "hp": ((1, 2, -3, 0, 0, 0, 0, 0), 745.6998715822702, False),
-    "yr": ((0, 0, 1, 0, 0, 0, 0, 0), 31557600.0, False),
-    "VA": ((1, 2, -3, 0, 0, 0, 0, 0), 1.0, True),
-    "mol": ((0, 0, 0, 0, 0, 1, 0, 0), 1.0, True),
-    "rad": ((0, 0, 0, 0, 0, 0, 0, 1), 1.0, True),
-    "min": ((0, 0, 1, 0, 0, 0, 0, 0), 60.0, False),
-    "day": ((0, 0, 1, 0, 0, 0, 0, 0), 86400.0, False),
-    "atm": ((1, -1, -2, 0, 0, 0, 0, 0), 101325.0, False),
-    "bar": ((1, -1, -2, 0, 0, 0, 0, 0), 100000.0, True),
-    "ohm": ((1, 2, -3, -2, 0, 0, 0, 0), 1.0, True),
-    "mph": ((0, 1, -1, 0, 0, 0, 0, 0), 0.44704, False),
-    "cal": ((1, 2, -2, 0, 0, 0, 0, 0), 4.184, True),
-    "Cal": ((1, 2, -2, 0, 0, 0, 0, 0), 4184.0, False),
-    "rpm": ((0, 0, -1, 0, 0, 0, 0, 1), 0.10471975511965977, False),
-    "var": ((1, 2, -3, 0, 0, 0, 0, 0), 1.0, True),
-    "VAr": ((1, 2, -3, 0, 0, 0, 0, 0), 1.0, True),
-    "mho": ((-1, -2, 3, 2, 0, 0, 0, 0), 1.0, False),
-    "mmHg": ((1, -1, -2, 0, 0, 0, 0, 0), 133.322387415, False),
-}
+# The engine's unit table is the one home of every symbol and factor: it is read here from the
+# engine's source, so the generator's checks can never hold the data to another table.
+_ENGINE_UNITS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "engine", "core", "units.cpp")
 
-PREFIXES = {"G": 1e9, "M": 1e6, "k": 1e3, "c": 1e-2, "m": 1e-3, "u": 1e-6, "\u00b5": 1e-6,
-            "\u03bc": 1e-6, "n": 1e-9, "p": 1e-12, "f": 1e-15}
+
+def _cpp_text(literal):
+    """A C++ narrow or char32_t literal's text, with its \\uXXXX escapes."""
+    return re.sub(r"\\u([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), literal)
+
+
+def _read_engine_units(path):
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    body = source[source.index("kUnitTable[] = {"):]
+    body = body[:body.index("\n};")]
+    rows = re.findall(r'\{"([^"]+)", \{\{([-0-9, ]+)\}, ([-+0-9.e]+), (true|false)\}\}', body)
+    if len(rows) != body.count('{"'):
+        raise RuntimeError("a row of the unit table in %s is not in the form read here" % path)
+    table = {_cpp_text(sym): (tuple(int(d) for d in dims.split(",")), float(factor), flag == "true")
+             for sym, dims, factor, flag in rows}
+    prefixes = {_cpp_text(c): float(v) for c, v in re.findall(r"\{U'([^']+)', ([-+0-9.e]+)\}", source)}
+    constants = dict((name, float(v)) for name, v in re.findall(r"constexpr double (k\w+) = ([-+0-9.e]+);", source))
+    if not prefixes or not {"kDegree", "kTurn", "kCelsiusOffset"} <= constants.keys():
+        raise RuntimeError("the unit table was not found in " + path)
+    return table, prefixes, constants
+
+
+# symbol: (exponents mass, length, time, current, temperature, amount, luminous, angle), factor, prefixable
+UNIT_TABLE, PREFIXES, _CONSTANTS = _read_engine_units(_ENGINE_UNITS)
 
 _ANGLE = (0, 0, 0, 0, 0, 0, 0, 1)
 _TEMP = (0, 0, 0, 0, 1, 0, 0, 0)
 SPECIAL = {
-    "\u00b0": (_ANGLE, 0.017453292519943295, 0.0),
-    "deg": (_ANGLE, 0.017453292519943295, 0.0),
-    "rev": (_ANGLE, 6.283185307179586, 0.0),
-    "\u00b0C": (_TEMP, 1.0, 273.15),
-    "degC": (_TEMP, 1.0, 273.15),
+    "\u00b0": (_ANGLE, _CONSTANTS["kDegree"], 0.0),
+    "deg": (_ANGLE, _CONSTANTS["kDegree"], 0.0),
+    "rev": (_ANGLE, _CONSTANTS["kTurn"], 0.0),
+    "\u00b0C": (_TEMP, 1.0, _CONSTANTS["kCelsiusOffset"]),
+    "degC": (_TEMP, 1.0, _CONSTANTS["kCelsiusOffset"]),
 }
 
 _SYMBOL_CHARS = set("\u00b0\u00b5\u03a9\u03bc")

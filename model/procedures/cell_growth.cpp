@@ -301,7 +301,18 @@ PyResult cmb_cell_cycle_age_corrected_body(PyValue Tc, PyValue fractions) {
     cum += f[i];
     if (i < 3) ends[i] = -Val(Tc) * math("log2", 1.0 - cum / 2.0);
   }
-  const Val durations[] = {ends[0], ends[1] - ends[0], ends[2] - ends[1], ends[3] - ends[2]};
+  Val durations[] = {ends[0], ends[1] - ends[0], ends[2] - ends[1], ends[3] - ends[2]};
+  // Fractions whose total passes 1 within its tolerance can put the end of G2 past Tc: a
+  // shortfall within rounding noise of Tc is a zero M phase, a larger one a negative duration.
+  // (Plain tests, not runtime steps.)
+  const Val& M = durations[3];
+  if (M.ok() && M.value().is_float() && Tc.is_float() && M.value().float_value() < 0.0) {
+    if (-M.value().float_value() > 1e-12 * Tc.float_value()) {
+      return py::value_error(
+          "the fractions add up to more than 1 by more than the M fraction, which leaves M a negative duration");
+    }
+    durations[3] = 0.0;
+  }
   const Val hour = const_seconds_per_hour();
   return round_outputs(dict_of({
       {"G1_h", durations[0] / hour},

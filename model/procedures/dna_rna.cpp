@@ -284,6 +284,9 @@ std::int64_t plain_codons(const std::vector<Codon>& kinds, std::int64_t i) {
 
 // ---- Melting temperatures
 
+// A melting temperature in degC below absolute zero: the rule is used outside what it describes.
+bool below_absolute_zero(const PyValue& Tm) { return Tm.is_float() && Tm.float_value() < -273.15; }
+
 PyResult cmb_tm_basic_body(PyValue seq) {
   OV_LET(prepared, cleaned(seq, false, true));
   OV_LET(N, prepared.length());
@@ -321,6 +324,11 @@ PyResult cmb_tm_salt_adjusted_body(PyValue seq, PyValue Na) {
   OV_LET(Tm, ((Val(81.5) + Val(0.41) * gc_percent) - Val(600.0) / N) +
                  Val(16.6) * math("log10", Val(Na) * 0.001));
   OV_LET(salt_term, Val(16.6) * math("log10", Val(Na) * 0.001));
+  // A plain test, not a runtime step: the step count of ordinary inputs stays as it was.
+  if (below_absolute_zero(Tm)) {
+    return py::value_error("the sodium concentration is too low for the salt-adjusted rule (Tm would lie below "
+                           "absolute zero)");
+  }
   return round_outputs(dict_of({
       {"Tm", Tm},
       {"gc_percent", gc_percent},
@@ -349,6 +357,10 @@ PyResult cmb_tm_nearest_neighbor_body(PyValue seq, PyValue Na, PyValue c1, PyVal
   // 1.987 cal/(mol K) is the gas constant in the units of the tables.
   OV_LET(Tm, (Val(1000.0) * dH) / (Val(dS_salt) + Val(1.987) * math("log", k)) - 273.15);
   OV_LET(dG37, Val(dH) - (Val(310.15) * dS_salt) / 1000.0);
+  if (below_absolute_zero(Tm)) {
+    return py::value_error("the duplex is too short, or the strand or sodium concentration too high, for the "
+                           "nearest-neighbour rule (Tm would lie below absolute zero)");
+  }
   return round_outputs(dict_of({
       {"Tm", Tm},
       {"dH", dH},

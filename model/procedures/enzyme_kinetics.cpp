@@ -2,8 +2,9 @@
 // Michaelis-Menten rates, the two fits of Km and Vmax, inhibition, temperature dependence and
 // assay activity. Concentrations arrive in mol/m^3 (numerically mM), rates in mol/(m^3*s); the
 // fits take plain numbers in any one unit and answer in those units.
+#include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -92,13 +93,48 @@ PyResult cmb_kcat_catalytic_efficiency_body(PyValue Vmax, PyValue Et, PyValue Km
 // once for runtime values and for plain doubles; `found` tells whether any bracket was seen.
 // The slope at each trial value is computed once and, where the scan reads it a second time
 // (as the start of the next pair), charged again.
+// ratio ** (i / 400) for i = 0..400 on doubles, the runtime's Float power of each: a pure
+// function of ratio, kept for the last ratio of this thread (the self-check's re-run asks for
+// the same one). None where a power would fail.
+const std::array<double, 401>* grid_powers(double ratio) {
+  struct Kept {
+    std::uint64_t ratio_bits = 0;
+    bool valid = false;
+    std::array<double, 401> powers{};
+  };
+  thread_local Kept kept;
+  const auto bits = std::bit_cast<std::uint64_t>(ratio);
+  if (kept.valid && kept.ratio_bits == bits) return &kept.powers;
+  kept.valid = false;
+  for (int i = 0; i <= 400; ++i) {
+    if (py::float_power_value(ratio, static_cast<double>(i) / 400.0, kept.powers[static_cast<std::size_t>(i)]) !=
+        py::FloatPower::Value) {
+      return nullptr;
+    }
+  }
+  kept.ratio_bits = bits;
+  kept.valid = true;
+  return &kept.powers;
+}
+
+// lo * (hi / lo) ** (i / 400), each operation counted as written.
+Val trial_value(const Val& lo, const Val& hi, int i) { return lo * power(hi / lo, Val(i) / 400.0); }
+Real trial_value(Real lo, Real hi, int i) {
+  const Real ratio = hi / lo;
+  const Real exponent = Real(i) / 400.0;
+  if (const std::array<double, 401>* powers = grid_powers(ratio.value())) {
+    return lo * Real((*powers)[static_cast<std::size_t>(i)]);
+  }
+  return lo * power(ratio, exponent);
+}
+
 template <class Num, class Seq>
 Num least_squares_km(const Seq& S, const Seq& v, std::int64_t n, const Num& lo, const Num& hi, bool& found) {
   const auto slope_at = [&](const Num& Km) { return mm_fit_objective(S, v, Km, n); };
   std::vector<Num> trial;
   trial.reserve(401);
   for (int i = 0; i <= 400; ++i) {
-    trial.push_back(lo * power(hi / lo, Num(i) / 400.0));
+    trial.push_back(trial_value(lo, hi, i));
     if (failed(trial.back())) return trial.back();
   }
   Num best_Km = 0.0;
@@ -136,21 +172,6 @@ Num least_squares_km(const Seq& S, const Seq& v, std::int64_t n, const Num& lo, 
   return best_Km;
 }
 
-// The last search on plain doubles of this thread. The self-check runs the body again on the
-// same inputs; that one repeat of a search on the very same doubles is charged the steps it
-// took, as if it ran again, and gives the same Km. A repeat uses the search up, so each
-// request searches afresh once.
-struct LastSearch {
-  std::vector<double> doubles;  // S, v, lo and hi
-  double Km = 0.0;
-  bool found = false;
-  std::uint64_t steps = 0;
-};
-
-bool same_doubles(std::span<const double> a, std::span<const double> b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
-
 // The Km of least squares, on plain doubles when every number is a Float.
 Val least_squares_km(const PyValue& S, const PyValue& v, const Val& lo, const Val& hi, bool& found) {
   OV_LET(n, count_of(S));
@@ -160,21 +181,7 @@ Val least_squares_km(const PyValue& S, const PyValue& v, const Val& lo, const Va
     if (s && w && w->size() >= n) {
       const Real a = lo.value().float_value();
       const Real b = hi.value().float_value();
-      std::vector<double> doubles(s->values().begin(), s->values().end());
-      doubles.insert(doubles.end(), w->values().begin(), w->values().end());
-      doubles.push_back(a.value());
-      doubles.push_back(b.value());
-      thread_local LastSearch last;
-      if (last.steps > 0 && same_doubles(last.doubles, doubles)) {
-        found = last.found;
-        const std::uint64_t steps = std::exchange(last.steps, 0);
-        return charged_again(Val(last.Km), steps);
-      }
-      const std::uint64_t before = py::step_budget().steps;
-      if (auto r = run_real([&] { return least_squares_km(*s, *w, n, a, b, found); })) {
-        if (*r) last = {std::move(doubles), (*r)->float_value(), found, py::step_budget().steps - before};
-        return std::move(*r);
-      }
+      if (auto r = run_real([&] { return least_squares_km(*s, *w, n, a, b, found); })) return std::move(*r);
     }
   }
   return least_squares_km(ValSeq{S}, ValSeq{v}, n, lo, hi, found);

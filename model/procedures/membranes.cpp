@@ -6,6 +6,9 @@
 // formula (the grouping decides the last bits), and ends with round_outputs.
 #include "model/core/topics.hpp"
 
+#include <cmath>
+#include <limits>
+
 namespace cmb {
 namespace {
 
@@ -239,8 +242,25 @@ PyResult cmb_donnan_equilibrium_body(PyValue A, PyValue zA, PyValue c, PyValue T
   OV_TRY(require(charged, "zA is the magnitude of the anion's charge (1, 2, 3)"));
   // Fixed negative charge inside; Cl_in is the positive root of Cl^2 + a Cl - c^2 = 0.
   OV_LET(a, Val(zA) * A);
-  OV_LET(root, math("sqrt", (Val(a) * a) + ((Val(4.0) * c) * c)));
-  OV_LET(Cl_in, ((-Val(a)) + root) / 2.0);
+  OV_LET(squares, (Val(a) * a) + ((Val(4.0) * c) * c));
+  PyValue Cl_in;
+  // Plain tests on the values (no runtime steps): ordinary inputs count the steps they did.
+  const bool lost = squares.is_float() && !(std::isfinite(squares.float_value()) &&
+                                            std::fabs(squares.float_value()) >= std::numeric_limits<double>::min());
+  if (lost) {
+    // a^2 + 4 c^2 left the double range: the root scaled by the larger of a and 2c, and the root
+    // of the quadratic as c (2c / (a + root)), which cannot cancel.
+    OV_LET(scale, max_(a, Val(2.0) * c));
+    OV_LET(x, Val(a) / scale);
+    OV_LET(y, (Val(2.0) * c) / scale);
+    OV_LET(root, Val(scale) * math("sqrt", (Val(x) * x) + (Val(y) * y)));
+    OV_LET(value, Val(c) * ((Val(2.0) * c) / (Val(a) + root)));
+    Cl_in = value;
+  } else {
+    OV_LET(root, math("sqrt", squares));
+    OV_LET(value, ((-Val(a)) + root) / 2.0);
+    Cl_in = value;
+  }
   OV_LET(K_in, Val(Cl_in) + a);
   OV_LET(RT, Val(const_gas_constant()) * T);
   OV_LET(RT_F, Val(RT) / const_faraday());

@@ -246,6 +246,9 @@ PyResult cmb_expression_steady_state_body(PyValue k_tx, PyValue delta_m, PyValue
 }
 
 // m(0) = p(0) = 0 under dm/dt = k_tx - delta_m m, dp/dt = k_tl m - delta_p p.
+// A Float below zero (a plain test).
+bool below_zero(const Val& v) { return v.ok() && v.value().is_float() && v.value().float_value() < 0.0; }
+
 PyResult cmb_induction_dynamics_body(PyValue k_tx, PyValue delta_m, PyValue k_tl, PyValue delta_p,
                                      PyValue t) {
   OV_TRY(check_positive("all rates", {k_tx, delta_m, k_tl, delta_p}));
@@ -259,6 +262,23 @@ PyResult cmb_induction_dynamics_body(PyValue k_tx, PyValue delta_m, PyValue k_tl
                 : (math("exp", (-Val(delta_m)) * t) - math("exp", (-Val(delta_p)) * t)) / d;
   Val A = (Val(k_tl) * k_tx) / delta_m;
   Val p = A * ((1.0 - math("exp", (-Val(delta_p)) * t)) / delta_p - E);
+  // The protein made since induction is never below 0. A negative p is cancellation: 1 - e^-x
+  // loses its digits for a small x, so the terms again with expm1; what stays below 0 within
+  // rounding noise of the terms is 0. (Plain tests, not runtime steps: ordinary inputs count
+  // the steps they did.)
+  if (below_zero(p)) {
+    const Val first = (-math("expm1", (-Val(delta_p)) * t)) / delta_p;
+    const Val second =
+        equal ? E : (math("expm1", (-Val(delta_m)) * t) - math("expm1", (-Val(delta_p)) * t)) / d;
+    p = A * (first - second);
+    if (below_zero(p)) {
+      const Val scale = A * max_(abs_(first), abs_(second));
+      const bool noise = scale.ok() && scale.value().is_float() &&
+                         -p.value().float_value() <= 1e-12 * scale.value().float_value();
+      if (!noise) return py::value_error("the protein comes out negative for these rates and this time");
+      p = 0.0;
+    }
+  }
   Val p_ss = (Val(k_tl) * k_tx) / (Val(delta_m) * delta_p);
   Val fraction_of_steady_state = p / p_ss;
   return round_outputs(dict_of({

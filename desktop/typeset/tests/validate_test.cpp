@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "desktop/typeset/formula.hpp"
@@ -15,63 +16,19 @@ std::string outcome(std::string_view text) {
   return r ? std::string("valid") : r.error();
 }
 
+// The table is shared with the data generator's own validator, which must agree line by line.
 TEST(ValidateFormula, MessagesOfTheFormat) {
-  struct Case {
-    const char* tree;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {R"j([])j", "not a node: []"},
-      {R"j(3)j", "not a node: 3"},
-      {R"j("x")j", R"j(not a node: "x")j"},
-      {R"j({"b":1,"a":[2, 3]})j", R"j(not a node: {"b":1,"a":[2,3]})j"},
-      {R"j([7, "i"])j", "not a node: [7,\"i\"]"},
-      {R"j(["x"])j", "unknown node x with 0 arguments"},
-      {R"j(["f", ["n", "1"]])j", "unknown node f with 1 arguments"},
-      {R"j(["ii", "x"])j", "unknown node ii with 1 arguments"},
-      {R"j(["^_", ["i", "a"], ["n", "1"]])j", "unknown node ^_ with 2 arguments"},
-      {R"j(["^", ["i", "a"]])j", "unknown node ^ with 1 arguments"},
-      {R"j(["_", ["i", "a"], ["n", "1"], ["n", "2"]])j", "unknown node _ with 3 arguments"},
-      {R"j(["q"])j", "unknown node q with 0 arguments"},
-      {R"j(["L", "∑", null])j", "unknown node L with 2 arguments"},
-      {R"j(["a", "hat"])j", "unknown node a with 1 arguments"},
-      {R"j(["d", "(", ")"])j", "unknown node d with 2 arguments"},
-      {R"j(["m", [], "("])j", "unknown node m with 2 arguments"},
-      {R"j(["", 1])j", "unknown node  with 1 arguments"},
-      {R"j(["i"])j", "i: text"},
-      {R"j(["n", 5])j", "n: text"},
-      {R"j(["t", null])j", "t: text"},
-      {R"j(["k", "x", 5])j", "valid"},
-      {R"j(["g", "a"])j", "g: row"},
-      {R"j(["g"])j", "g: row"},
-      {R"j(["g", []])j", "valid"},
-      {R"j(["s", "1"])j", "s: em"},
-      {R"j(["s"])j", "s: em"},
-      {R"j(["s", 1e400])j", "s: em"},
-      {R"j(["s", 0.17, "x"])j", "valid"},
-      {R"j(["m", [], "(", ")"])j", "valid"},
-      {R"j(["m", [5], "(", ")"])j", "m: row"},
-      {R"j(["m", "x", "(", ")"])j", "m: rows"},
-      {R"j(["m", [[["n", "1"]]], "(", 5])j", "m: text"},
-      {R"j(["m", [[5]], 1, 2])j", "not a node: 5"},
-      {R"j(["m", [[["n", "1"]]], "(", ")", 7, "extra"])j", "valid"},
-      {R"j(["L", "∑", null, null])j", "valid"},
-      {R"j(["L", 7, null, null])j", "L: text"},
-      {R"j(["L", "∑", ["x"], null])j", "unknown node x with 0 arguments"},
-      {R"j(["a", 1, ["i", "x"]])j", "a: text"},
-      {R"j(["a", "anything", ["i", "x"]])j", "valid"},
-      {R"j(["d", "(", 1, ["i", "x"]])j", "d: text"},
-      {R"j(["d", "", "", 5])j", "not a node: 5"},
-      {R"j(["q", ["n", "2"], ["n", "3"], "anything"])j", "valid"},
-      {R"j(["q", ["n", "2"], "3"])j", R"j(not a node: "3")j"},
-      {R"j(["f", ["n", "1"], ["n", "2"], "x", "y"])j", "valid"},
-      {R"j(["f", ["n", "1"], ["n", "2"], 0])j", "valid"},
-      {R"j(["^_", ["i", "a"], ["n", "1"], ["n", "2"]])j", "valid"},
-      // The first error wins.
-      {R"j(["g", [["i", 1], ["x"]]])j", "i: text"},
-      {R"j(["f", ["g", [["s", "x"]]], ["y"]])j", "s: em"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.tree), c.expected) << c.tree;
+  std::ifstream cases(std::string(OV_SOURCE_DIR) + "/desktop/typeset/tests/validate_cases.txt");
+  ASSERT_TRUE(cases.good());
+  std::size_t checked = 0;
+  for (std::string line; std::getline(cases, line);) {
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    EXPECT_EQ(outcome(line.substr(0, tab)), line.substr(tab + 1)) << line;
+    ++checked;
+  }
+  EXPECT_GE(checked, 40u);
   EXPECT_EQ(space_node_error(), "s: em");
 }
 

@@ -152,7 +152,10 @@ TEST(ComputeCapability, RepeatedInputKeepsItsFirstPlaceAndLastValue) {
 TEST(ComputeCapability, ResidualDecidesWhetherTheResultIsShown) {
   Answer edge = compute("demo_native", {{"c", T("1")}, {"x", F(1e-9)}});
   EXPECT_EQ(edge.outcome, "SOLVED");
-  for (const InputValue& bad : {F(2e-9), F(kNaN)}) {
+  // A NaN residual cannot be asked for: the input that would carry it is refused first.
+  EXPECT_EQ(outcome_line(compute("demo_native", {{"c", T("1")}, {"x", F(kNaN)}})),
+            "INVALID_INPUT Scaled concentration: every input must be a finite number.");
+  for (const InputValue& bad : {F(2e-9), F(1e300)}) {
     Answer a = compute("demo_native", {{"c", T("1")}, {"x", bad}});
     EXPECT_EQ(outcome_line(a),
               "INTERNAL_ERROR I computed a value but it did not pass the checks, so I am not showing it.");
@@ -336,7 +339,8 @@ TEST(ComputeRequestText, PlainProcedureTextsGiveTheRepliesOfTheFullReading) {
       {R"({"key":"demo_native","inputs":{}})", true},
       {R"({"key":"demo_types","inputs":{"vec":[ 1 , 9007199254740993 , 1e-3 ],"count":2}})", true},
       {R"({"key":"demo_types","inputs":{"vec":[],"count":2}})", true},
-      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5]}})", false},             // too long
+      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5]}})", true},              // too long: refused as read
+      {R"({"key":"demo_types","inputs":{"vec":[1,"x",[3],null,1e400]}})", true},   // whatever the entries
       {R"({"key":"demo_types","inputs":{"vec":[1,1e400]}})", false},               // not finite
       {R"({"key":"demo_types","inputs":{"vec":["1",2]}})", true},                  // read as a request value
       {R"({"key":"demo_types","inputs":{"mat":[1,2]}})", false},                   // no vector input
@@ -356,6 +360,48 @@ TEST(ComputeRequestText, PlainProcedureTextsGiveTheRepliesOfTheFullReading) {
       EXPECT_EQ(*straight, full_reply(c.text)) << c.text;
     }
     EXPECT_EQ(compute_request_text(pack, c.text), full_reply(c.text)) << c.text;
+  }
+}
+
+// A concentration cannot be negative: a value within rounding noise of the inputs' scale is
+// answered as 0.0, a larger one refused naming the inputs of its dimension; a plain number
+// may be negative.
+TEST(ComputeCapability, NegativeOutputsThatCannotBe) {
+  const ProcedureSpec* spec = find_procedure(compute_fixture(), "demo_native");
+  ASSERT_NE(spec, nullptr);
+  struct Case {
+    double c;
+    double doubled;
+    double scaled;
+    std::string expected;  // the answer line, or the printed value of scaled when solved
+  };
+  const std::vector<Case> cases = {
+      {1.0, 2.0, -1e-13, "0.0"},
+      {1e-300, 2.0, -1e-320, "0.0"},  // below the normal range: no digits left
+      {1.0, -5.0, 2.0, "2.0"},
+      {1.0, 2.0, -2e-12,
+       "INVALID_INPUT Scaled concentration: scaled (scaled concentration) comes out negative (-2e-12 mol/m^3), which "
+       "a molar concentration cannot be: the input c lies outside what the method describes."},
+      {1e-20, 2.0, -1e-3,
+       "INVALID_INPUT Scaled concentration: scaled (scaled concentration) comes out negative (-0.001 mol/m^3), which "
+       "a molar concentration cannot be: the input c lies outside what the method describes."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.expected);
+    ReadInputs read;
+    read.si = {{"c", k.c}};
+    std::vector<OutputRow> rows = {{"doubled", json::Value::from_double(k.doubled), ""},
+                                   {"scaled", json::Value::from_double(k.scaled), "mol/m^3"}};
+    Answer a = solved_answer(*spec, std::move(rows), 0.0, read, compute_fixture());
+    if (a.outcome != "SOLVED") {
+      EXPECT_EQ(outcome_line(a), k.expected);
+      continue;
+    }
+    ASSERT_EQ(a.values.size(), 2u);
+    EXPECT_EQ(a.values[0].value.as_double(), k.doubled);
+    const double scaled = a.values[1].value.as_double();
+    EXPECT_EQ(num::float_repr(scaled), k.expected);
+    EXPECT_FALSE(std::signbit(scaled));
   }
 }
 

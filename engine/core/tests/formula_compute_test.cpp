@@ -104,6 +104,30 @@ TEST(FormulaCompute, DefaultsWithAndWithoutAssumptionAndTheCelsiusOffset) {
   });
 }
 
+// A default warming of 5 degC is a difference of 5 K, never 278.15 K.
+TEST(FormulaCompute, ADefaultTemperatureDifferenceTakesNoOffset) {
+  run_cases({
+      {"demo_heated", {{"T1", T("300 K")}}, {}, "SOLVED 305.0"},
+      {"demo_heated", {{"T1", T("20 °C")}}, {}, "SOLVED 298.15"},
+      {"demo_heated", {{"T2", T("310 K")}}, "T1", "SOLVED 305.0"},
+      // Given, it replaces the default and reads as a difference too.
+      {"demo_heated", {{"T1", T("300 K")}, {"dT", T("2 °C")}}, {}, "SOLVED 302.0"},
+  });
+  EXPECT_EQ(si_text(formula("demo_heated", {{"T1", T("300 K")}})), "T1=300.0 dT=5.0");
+}
+
+// A text whose number is past the double range reads as infinite: refused as such, as a JSON
+// number past it is, not told as a value the relation has no real solution for.
+TEST(FormulaCompute, AnInfiniteTextInputIsRefusedAsNotFinite) {
+  const std::string dilution = "INVALID_INPUT Dilution of a stock solution: every input must be a finite number.";
+  run_cases({
+      {"demo_dilution", {{"C1", T("2 mol/m^3")}, {"V1", T("1e999 mL")}, {"C2", T("1 mol/m^3")}}, "V2", dilution},
+      {"demo_dilution", {{"C1", T("-1e999 mol/m^3")}, {"V1", T("1 mL")}, {"C2", T("1 mol/m^3")}}, "V2", dilution},
+      {"demo_warming", {{"T1", T("300 K")}, {"T2", T("1e999 K")}}, {},
+       "INVALID_INPUT Temperature rise: every input must be a finite number."},
+  });
+}
+
 TEST(FormulaCompute, InputNamesResolveToSymbols) {
   const std::string takes =
       "It takes: C1 (molar concentration/stock, mol/m^3), V1 (volume/stock, m^3), C2 (molar concentration/final, "

@@ -171,6 +171,8 @@ TEST(PlainComputeRequest, ReadsPlainTextsAsTheDocumentReaderDoes) {
            R"( {"inputs":{"m":"2 mg","n":3,"v":[1,2],"w":{"a":[true,null]},"x":false,"y":-0.0,"z":1e400},"key":"k"} )",
            R"({"key":"k","inputs":{"big":9223372036854775808,"low":-9223372036854775808,"e":1E-7,"s":"µM","t":"é"}})",
            R"({"target":"C","key":"cmb_x","inputs":{}})",
+           R"({"key":"cmb_tm_basic","inputs":{"seq":"ACGT","Na":"50 mmol/L"},"target":null})",
+           R"({"target" : null , "key":"k"})",
            "{\n\t\"key\" :\r\"k\" , \"inputs\" : { } }",
            R"({})",
        }) {
@@ -184,6 +186,10 @@ TEST(PlainComputeRequest, DeclinesRepeatsEscapesOtherShapesAndErrors) {
   for (std::string_view text : {
            R"({"key":"k","inputs":{"m":1,"m":2}})",       // a repeated input: replaced in place
            R"({"key":"k","key":"j"})",                    // a repeated member
+           R"({"key":"k","target":null,"target":"C"})",   // a repeated target
+           R"({"key":"k","target":nul})",                 // no JSON value
+           R"({"key":"k","target":nullx})",               // trailing letters
+           R"({"key":"k","target":7})",                   // a target that is no text
            R"({"k\u0065y":"k"})",                        // an escaped name
            R"({"key":"k\"","inputs":{}})",               // an escaped key
            R"({"key":"k","inputs":[["m",1]]})",           // inputs as pairs

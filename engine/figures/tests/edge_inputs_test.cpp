@@ -6,6 +6,7 @@
 
 #include "engine/core/compute.hpp"
 #include "engine/figures/entry.hpp"
+#include "engine/figures/tests/edge_inputs.hpp"
 #include "engine/figures/tests/svg_check.hpp"
 #include "engine/figures/tests/worked_examples_support.hpp"
 #include "engine/figures/text_rules.hpp"
@@ -13,44 +14,6 @@
 
 namespace figures {
 namespace {
-
-bool letters_only(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
-  }
-  return true;
-}
-
-// The request with one input's value replaced.
-std::string with_input(const json::Value& request, std::string_view name, json::Value value) {
-  json::Value copy = request;
-  json::Object& inputs = copy.as_object().find("inputs")->as_object();
-  inputs.insert(std::string(name), std::move(value));
-  json::Object& object = copy.as_object();
-  object.insert("budget", json::Value::from_int(60));
-  return json::to_json(copy);
-}
-
-// The variants of one input value at its edges.
-std::vector<json::Value> edge_values(const json::Value& value) {
-  std::vector<json::Value> out;
-  const char* numbers[] = {"1e-300", "1e300", "0", "-1"};
-  if (value.is_number()) {
-    for (const char* n : numbers) out.push_back(json::Value::from_number_text(n));
-  } else if (value.is_string()) {
-    const std::string& text = value.as_string();
-    if (letters_only(text)) {
-      std::string grown;
-      while (grown.size() < 400) grown += text;
-      grown.resize(400);
-      out.emplace_back(grown);
-    } else if (const auto number = leading_number(text)) {
-      for (const char* n : numbers) out.emplace_back(std::string(n) + (number->second.empty() ? "" : " " + number->second));
-    }
-  }
-  return out;
-}
 
 TEST(EdgeInputFigures, NeverBreakADocument) {
   const engine::ModelPack& model = cmb::get_model();
@@ -61,8 +24,8 @@ TEST(EdgeInputFigures, NeverBreakADocument) {
     ASSERT_TRUE(request);
     const bool example_draws = !request_figures(model, example.request, &test::frozen_clock()).empty();
     for (const auto& [name, value] : request->get("inputs")->as_object().members()) {
-      for (json::Value edge : edge_values(value)) {
-        const std::string text = with_input(*request, name, std::move(edge));
+      for (json::Value edge : test::edge_values(value)) {
+        const std::string text = test::with_input(*request, name, std::move(edge));
         const auto list = request_figures(model, text, &test::frozen_clock());
         ++requests;
         figures += list.size();

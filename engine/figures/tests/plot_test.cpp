@@ -155,8 +155,13 @@ TEST(BarChart, AxesAndLabels) {
     vals.push_back(i + 1.0);
   }
   const std::string many = bar_chart(cats, {{"", vals}}, {}, "", "", "");
-  EXPECT_EQ(count(many, "class=\"ovp-t\" x="), 10 + count(many, "class=\"ovp-t\" x=\"90\""));
+  // Six characters are wider than three slots of 13.6: every other of those labels is dropped.
+  EXPECT_EQ(count(many, "class=\"ovp-t\" x="), 5 + count(many, "class=\"ovp-t\" x=\"90\""));
   EXPECT_NE(many.find(">cat...</text>"), std::string::npos);
+  std::vector<std::string> short_cats;
+  for (int i = 0; i < 30; ++i) short_cats.push_back("c" + std::to_string(i));
+  const std::string short_many = bar_chart(short_cats, {{"", vals}}, {}, "", "", "");
+  EXPECT_EQ(count(short_many, "class=\"ovp-t\" x="), 10 + count(short_many, "class=\"ovp-t\" x=\"90\""));
 }
 
 TEST(BarChart, HighlightAndLogAxis) {

@@ -89,7 +89,7 @@ std::string summary(const Reading& r) {
 std::string summaries(const RelationReadings& rr) {
   std::string out;
   for (const Reading& r : rr.readings) out += (out.empty() ? "" : "\n") + summary(r);
-  for (const std::string& i : rr.issues) out += (out.empty() ? "" : "\n") + ("issue: " + i);
+  for (const RelationIssue& i : rr.issues) out += (out.empty() ? "" : "\n") + ("issue: " + i.text);
   return out;
 }
 

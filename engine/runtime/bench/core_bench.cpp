@@ -1,5 +1,5 @@
 // The runtime's hot paths through PyValue: small-integer add, float multiply, mixed int * float,
-// list append and dictionary lookup.
+// list append, dictionary lookup, and a short text and a one-element list repeated to the bound.
 #include <benchmark/benchmark.h>
 
 #include "engine/runtime/methods.hpp"
@@ -99,6 +99,28 @@ void BM_FloatRepr(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FloatRepr);
+
+// "ab" * 33219281, the largest count of this text within the repetition bound.
+void BM_TextRepetition(benchmark::State& state) {
+  PyValue text = make_str("ab");
+  PyValue count = PyValue::from_int(33219281);
+  for (auto _ : state) {
+    PyResult r = op_mul(text, count);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_TextRepetition)->Unit(benchmark::kMillisecond);
+
+// [0.0] * 8388608, the largest count of a one-element list within the bound.
+void BM_ListRepetition(benchmark::State& state) {
+  PyValue list = make_list({PyValue::from_float(0.0)});
+  PyValue count = PyValue::from_int(8388608);
+  for (auto _ : state) {
+    PyResult r = op_mul(list, count);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_ListRepetition)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace py

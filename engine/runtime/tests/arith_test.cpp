@@ -91,6 +91,31 @@ TEST(Arith, SequencesAndSets) {
   });
 }
 
+// Repetition copies doubling blocks of what it has built: every count gives the text repeated,
+// whether or not the count is a power of two, up to the largest count within the bound.
+TEST(Arith, TextRepetitionByDoubling) {
+  for (const std::string piece : {"ab", "x", "\xC3\xA9z", "abc"}) {
+    std::string expected;
+    for (std::int64_t n = 0; n <= 70; ++n) {
+      PyResult r = op_mul(S(piece.c_str()), I(n));
+      ASSERT_TRUE(r && r->is_str());
+      ASSERT_EQ(r->str(), expected) << piece << " * " << n;
+      expected += piece;
+    }
+  }
+  const std::int64_t largest = static_cast<std::int64_t>(kMaxRepeatBytes / 2);  // 33554432
+  for (std::int64_t n : {std::int64_t{33219281}, largest}) {
+    PyResult r = op_mul(I(n), S("ab"));
+    ASSERT_TRUE(r && r->is_str());
+    const std::string& text = r->str();
+    ASSERT_EQ(text.size(), static_cast<std::size_t>(2 * n));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) wrong += text[i] != (i % 2 ? 'b' : 'a');
+    EXPECT_EQ(wrong, 0u) << "ab * " << n;
+  }
+  EXPECT_EQ(show(op_mul(S("ab"), I(largest + 1))), "!Overflow");
+}
+
 TEST(Arith, StepBudget) {
   StepBudget& b = step_budget();
   b.step_limit = b.steps + 2;
@@ -155,8 +180,9 @@ TEST(Arith, Power) {
       {"0j ** -1", op_pow(C(0, 0), I(-1)), "!ZeroDivision"},
       {"(1+1j) ** 0.5", op_pow(C(1, 1), F(0.5)), "complex (1.0986841134678098+0.45508986056222733j)"},
       {"'a' ** 2", op_pow(S("a"), I(2)), "!Type: unsupported operand for **"},
-      // Both parts underflow, so the quotient is 0 / 0: NaN parts, as in CPython, not an overflow.
-      {"(-5.0) ** complex(-1e190, -1e164)", op_pow(F(-5), C(-1e190, -1e164)), "complex (nan+nanj)"},
+      // Both parts underflow, so the quotient is 0 / 0: NaN parts from finite operands are an
+      // overflow (CPython answers (nan+nanj)).
+      {"(-5.0) ** complex(-1e190, -1e164)", op_pow(F(-5), C(-1e190, -1e164)), "!Overflow"},
       {"(2+0j) ** 1e308", op_pow(C(2, 0), F(1e308)), "!Overflow"},
   });
   PyResult root = op_pow(F(-8.0), F(1.0 / 3.0));

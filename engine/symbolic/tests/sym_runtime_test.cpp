@@ -217,6 +217,72 @@ TEST(SymMethods, ExpressionMethods) {
   EXPECT_EQ(method(x, "simplify"), "!Unsupported: expression method .simplify");
 }
 
+// The products of a power's expansion are counted before any is made: a power of independent
+// terms whose last step passes the bound stays a power at once, and below it the count is the
+// step's real product count.
+TEST(SymMethods, ExpansionOfAPowerIsBoundedBeforeItStarts) {
+  // (x + y + z + 1)**30 has C(33, 3) terms; its last step multiplies C(32, 3) of them by 4.
+  EXPECT_EQ(power_expansion_products(4, 30, kMaxExpandProducts), 4960u * 4u);
+  EXPECT_EQ(expand_expr(*value_to_expr(X("(x+y+z+1)^30"))).parts().size(), 5456u);
+  EXPECT_GT(power_expansion_products(4, 31, kMaxExpandProducts), kMaxExpandProducts);
+  EXPECT_EQ(method(X("(x+y+z+1)^31"), "expand"), "Expr (x + y + z + 1)**31");
+  EXPECT_EQ(method(X("(x+y+z+1)^64"), "expand"), "Expr (x + y + z + 1)**64");
+  // Counted, not observed: a sum whose products would meet is refused by the same count, though
+  // multiplied out step by step it would stay at 94 terms.
+  EXPECT_EQ(method(X("(x^3+x^2+x+1)^31"), "expand"), "Expr (x**3 + x**2 + x + 1)**31");
+  EXPECT_EQ(expand_expr(*value_to_expr(X("(x^3+x^2+x+1)^30"))).parts().size(), 91u);
+  EXPECT_GT(power_expansion_products(20001, 1, kMaxExpandProducts), kMaxExpandProducts);
+  EXPECT_EQ(power_expansion_products(20000, 1, kMaxExpandProducts), 20000u);
+  EXPECT_EQ(power_expansion_products(2, 64, kMaxExpandProducts), 128u);
+  EXPECT_GT(power_expansion_products(std::uint64_t{1} << 40, 64, kMaxExpandProducts), kMaxExpandProducts);
+  // With independent terms the count is exact: the (n-1)-th power's terms times the sum's.
+  for (std::uint64_t size = 2; size <= 6; ++size) {
+    std::vector<Expr> parts{Expr::integer(1)};
+    for (std::uint64_t k = 1; k < size; ++k) {
+      parts.push_back(make_product({Expr::integer(static_cast<long>(k)), Expr::symbol("v" + std::to_string(k))}));
+    }
+    const Expr sum = make_sum(parts);
+    ASSERT_EQ(sum.parts().size(), size);
+    for (std::uint64_t n = 1; n <= 6; ++n) {
+      const Expr before = expand_expr(make_power(sum, Expr::integer(static_cast<long>(n - 1))));
+      const std::size_t count = before.is(Kind::Add) ? before.parts().size() : 1;
+      EXPECT_EQ(power_expansion_products(size, n, kMaxExpandProducts), count * size) << size << " terms to " << n;
+    }
+  }
+}
+
+// A power of a sum of plain monomials is written out at once by the multinomial rule; it is the
+// same expression as multiplying the sum out one factor at a time, also where products meet.
+TEST(SymMethods, PowerOfASumWrittenOutAtOnceIsTheStepwiseProduct) {
+  const char* sums[] = {"x+y+z+1", "2x - 3y/4 + 5", "x^2 + x + 1", "x + 1/x", "x^3 - x",
+                        "sin(x) + cos(x)^2 + pi", "x*y + y*z + e - 1/2", "-x - y", "x^2*y^-1 + y/x + 7"};
+  for (const char* text : sums) {
+    const Expr sum = *value_to_expr(X(text));
+    ASSERT_TRUE(sum.is(Kind::Add)) << text;
+    Expr stepwise = Expr::integer(1);
+    for (long n = 1; n <= 7; ++n) {
+      stepwise = expand_expr(Expr::raw_mul({stepwise, sum}));
+      const Expr at_once = expand_expr(make_power(sum, Expr::integer(n)));
+      EXPECT_TRUE(expr_eq(at_once, stepwise)) << "(" << text << ")**" << n << "\n  " << expr_to_text(at_once)
+                                              << "\n  " << expr_to_text(stepwise);
+    }
+  }
+}
+
+// Expression coefficients share their parts, so a power of a sum in another variable grows them
+// as a tree that doubles with each factor: past the size bound Poly fails with Overflow (printing
+// (x + y + z + t)**30's would never end), and the operators meet such a power as an expression.
+TEST(SymMethods, PolynomialWithExpressionCoefficientsIsBounded) {
+  const py::PyResult refused = sympy_function("Poly", std::vector<PyValue>{X("(x+y+z+t)^30"), S("x")});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, py::PyErrorKind::Overflow);
+  const py::PyResult cubed = sympy_function("Poly", std::vector<PyValue>{X("(x+y)^3"), S("x")});
+  ASSERT_TRUE(cubed);
+  EXPECT_EQ(show(py::op_sub(*cubed, F(1.0))), "Expr 3*x*y**2 + 3*y*x**2 + x**3 + y**3 - 1");
+  EXPECT_EQ(show(py::op_sub(P("x"), X("(x+y+z+t)^30"))), "Expr x - (t + x + y + z)**30");
+  EXPECT_EQ(show(py::op_sub(P("(x+1)^30"), F(1.0))).substr(0, 26), "Poly Poly(x**30 + 30*x**29");
+}
+
 TEST(SymMethods, PolynomialMethods) {
   EXPECT_EQ(method(P("x**2 + 1"), "degree"), "int 2");
   EXPECT_EQ(method(P("0"), "degree"), "float -inf");

@@ -53,6 +53,28 @@ TEST(ComputeEndToEnd, SolvedRefusedAndUnknown) {
   EXPECT_NE(missing.find("\"outcome\":\"INTERNAL_ERROR\""), std::string::npos) << missing;
 }
 
+// A list longer than its input allows is refused for its length as soon as its end is read,
+// with the count of all its entries: what follows it is never read, so a tail that is no JSON
+// still gets the length refusal, and entries that are no numbers count too.
+TEST(ComputeEndToEnd, OverlongListRefusedWhileReading) {
+  const engine::ModelPack& model = get_model();
+  std::string entries;
+  for (int i = 1; i <= 60; ++i) entries += (i == 1 ? "" : ", ") + std::to_string(i);
+  const std::string refusal =
+      R"({"outcome":"INVALID_INPUT","message":"S: allows at most 50 entries, got 61.","value":null,"unit":null})";
+  const std::string head = R"({"key": "cmb_michaelis_menten_nonlinear_fit", "inputs": {"v": [1, 2, 3], "S": [)";
+  for (const std::string& request : {
+           head + entries + R"(, 1e400]} "tail" that is no JSON)",
+           head + entries + R"(, "x"], "v": {"broken": )",
+           head + "null, " + entries + "], oops",
+       }) {
+    EXPECT_EQ(engine::compute_request_text(model, request), refusal) << request;
+  }
+  // Within the length, the same list is read to its end: a broken tail is no JSON request.
+  const std::string fitting = head + "1, 2, 3]}, oops";
+  EXPECT_NE(engine::compute_request_text(model, fitting).find("UNRECOGNIZED_FORMAT"), std::string::npos);
+}
+
 // The test helper reaches the real model: a capability without a body answers INTERNAL_ERROR,
 // a missing required input NEEDS_INPUT before any body runs.
 TEST(ComputeSupport, RealModel) {

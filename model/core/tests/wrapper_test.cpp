@@ -110,6 +110,30 @@ TEST_F(Wrapper, RefusalsAndFaultsRunTheBodyOnce) {
   EXPECT_EQ(t_runs, 1);
 }
 
+// A domain error is the inputs' own only when nothing under- or overflowed on the way to it.
+TEST_F(Wrapper, DomainErrorsOfIntermediatesThatLeftTheRange) {
+  struct Case {
+    std::string message;
+    bool underflowed;
+    bool overflowed;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"math domain error", false, false, "math domain error"},
+      {"math domain error", true, false, "these inputs make the numbers too small to compute"},
+      {"math domain error", false, true, "these inputs make the numbers too large to compute"},
+      {"math domain error", true, true, "these inputs make the numbers too small to compute"},
+      {"the primer needs at least 2 bases", true, true, "the primer needs at least 2 bases"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const auto r = finish_procedure(PyResult(py::value_error(c.message)), inputs_, kRow, c.underflowed,
+                                    std::nullopt, c.overflowed);
+    ASSERT_TRUE(std::holds_alternative<engine::Refused>(r));
+    EXPECT_EQ(std::get<engine::Refused>(r).message, c.expected);
+  }
+}
+
 TEST_F(Wrapper, FaultsPrintOnlyWithDebugSwitch) {
   testing::internal::CaptureStderr();
   auto r = run({error(py::type_error("object is not iterable"))});

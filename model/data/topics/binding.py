@@ -1,6 +1,6 @@
 """Enzyme kinetics and binding: receptor binding at equilibrium, binding energy and kinetics, the Scatchard fit and cooperative binding."""
 
-from formula import SEP, THIN, eq, f, fence, g, i, n, o, p, r, sqrt, sub, subsup, sup, sym
+from formula import SEP, THIN, eq, f, fence, g, i, n, o, p, r, sqrt, sub, subsup, sup, sym, t
 
 M = "−"   # the minus of formula trees
 
@@ -28,7 +28,7 @@ CAPABILITIES = [
         inputs=[
             inp('L', 'molar_concentration', 'number', 'free ligand concentration'),
             inp('Kd', 'molar_concentration', 'number', 'dissociation constant'),
-            inp('Rt', 'molar_concentration', 'number', 'total receptor concentration (optional)', required=False),
+            inp('Rt', 'molar_concentration', 'number', 'total receptor concentration', required=False),
         ],
         outputs=[
             out('theta', 'number', 'fraction bound'),
@@ -39,7 +39,8 @@ CAPABILITIES = [
         purpose='The fractional occupancy L/(Kd + L) of a single-site receptor at free ligand concentration L, and the bound concentration for a receptor total Rt (ligand not depleted).',
         eq=[('θ = ([L])/(K', 0), ('d', 2), (' + [L])', 0)],
         math=eq(i("θ"), o("="), f(conc("L"), (KD, o("+")) + conc("L"))),
-        cond_math=[g(i("L"), p(), KD, o(">"), n(0)), None, None],
+        cond_math=[g(i("L"), p(), KD, o(">"), n(0)), g(t("single independent site")),
+                   g(t("ligand in excess"), r("("), t("free"), o("="), t("total"), r(")"))],
         example=dict(L=1e-05, Kd=5e-06),
         expect=dict(theta=0.666666666667, theta_percent=66.6666666667),
         title='Fraction bound',
@@ -72,7 +73,8 @@ CAPABILITIES = [
                    sqrt(r("("), sym("R", "t"), o("+"), sym("L", "t"), o("+"), KD, sup(r(")"), n(2)),
                         o(M), n(4), sym("R", "t"), sym("L", "t"))),
                   n(2))),
-        cond_math=[g(sym("R", "t"), p(), sym("L", "t"), p(), KD, o(">"), n(0)), None],
+        cond_math=[g(sym("R", "t"), p(), sym("L", "t"), p(), KD, o(">"), n(0)),
+                   g(t("single site, 1:1 binding at equilibrium"))],
         example=dict(Rt=1e-05, Lt=2e-05, Kd=1e-05),
         expect=dict(RL=5.85786437627e-06, fraction_receptor_bound=0.585786437627, free_ligand=1.41421356237e-05,
                     fraction_ligand_bound=0.292893218813),
@@ -105,7 +107,8 @@ CAPABILITIES = [
         math=eq(sym("θ", "L"), o("="),
                 f(f(conc("L"), KD),
                   (n(1), o("+"), f(conc("L"), KD), o("+"), f(conc("I"), sym("K", "i"))))),
-        cond_math=[g(KD, p(), sym("K", "i"), o(">"), n(0)), g(i("L"), p(), i("I"), o("≥"), n(0)), None],
+        cond_math=[g(KD, p(), sym("K", "i"), o(">"), n(0)), g(i("L"), p(), i("I"), o("≥"), n(0)),
+                   g(t("one site, mutually exclusive binding, no depletion"))],
         example=dict(L=1e-05, Kd=5e-06, I=2e-05, Ki=1e-05),
         expect=dict(occupancy_L=0.4, occupancy_I=0.4, free_fraction=0.2, Kd_app=1.5e-05),
         title='Competitive receptor occupancy',
@@ -133,7 +136,7 @@ CAPABILITIES = [
         eq=[('Δ G', 0), ('∘', 1), (' = RTlnK', 0), ('d', 2), ('/(1 M)', 0)],
         math=eq(r("Δ"), sup(i("G"), o("∘")), o("="), i("R"), i("T"), THIN, r("ln"), THIN,
                 f(KD, (n(1), THIN, r("M")))),
-        cond_math=[g(KD, p(), i("T"), o(">"), n(0)), None],
+        cond_math=[g(KD, p(), i("T"), o(">"), n(0)), g(t("standard state"), n(1), r("M"))],
         example=dict(Kd=1e-05, T=298.15),
         expect=dict(dG=-45664.0760203, dG_kJ_mol=-45.6640760203, dG_kcal_mol=-10.9139761043),
         title='Binding free energy',
@@ -165,7 +168,7 @@ CAPABILITIES = [
         math=eq(KD, o("="), f(sub(i("k"), r("off")), sub(i("k"), r("on"))), SEP,
                 sub(i("t"), n(1), o("/"), n(2)), o("="),
                 f((r("ln"), THIN, n(2)), sub(i("k"), r("off")))),
-        cond_math=[g(sub(i("k"), r("on")), p(), sub(i("k"), r("off")), o(">"), n(0)), None],
+        cond_math=[g(sub(i("k"), r("on")), p(), sub(i("k"), r("off")), o(">"), n(0)), g(t("simple 1:1 binding"))],
         example=dict(kon=1000.0, koff=0.001),
         expect=dict(Kd=1e-06, Kd_nM=1.0, Ka_per_M=1000000000.0,
                     half_life=693.14718056, residence_time=1000.0),
@@ -196,7 +199,8 @@ CAPABILITIES = [
         purpose='The dissociation constant and the total binding sites from saturation-binding data by the Scatchard least-squares line B/F = Bmax/Kd - B/Kd.',
         eq=[('B/F = B', 0), ('max', 2), ('/K', 0), ('d', 2), (' - B/K', 0), ('d', 2)],
         math=eq(f(i("B"), i("F")), o("="), f(sub(i("B"), r("max")), KD), o(M), f(i("B"), KD)),
-        cond_math=[None, g(i("B"), p(), i("F"), o(">"), n(0)), None],
+        cond_math=[g(i("n"), o("≥"), n(3)), g(i("B"), p(), i("F"), o(">"), n(0)),
+                   g(t("negative slope (one class of sites)"))],
         example=dict(B=[16.7, 28.6, 50.0, 66.7, 80.0], F=[1.0, 2.0, 5.0, 10.0, 20.0]),
         expect=dict(Kd=4.98648892749, Bmax=99.9303765767, slope=-0.20054190725, intercept=20.0402283109,
                     r2=0.99999711189),
@@ -283,7 +287,7 @@ CAPABILITIES = [
         math=eq(sym("n", "H"), o("="),
                 f((r("ln"), THIN, n(81)),
                   (r("ln"), fence("(", ")", f(sub(r("EC"), n(90)), sub(r("EC"), n(10))))))),
-        cond_math=[g(n(0), o("<"), sub(r("EC"), n(10)), o("<"), sub(r("EC"), n(90))), None],
+        cond_math=[g(n(0), o("<"), sub(r("EC"), n(10)), o("<"), sub(r("EC"), n(90))), g(t("a Hill curve"))],
         example=dict(EC10=0.001, EC90=0.081),
         expect=dict(n=1.0, EC50=0.009, ratio=81.0),
         title='Hill coefficient from EC10 and EC90',
@@ -318,7 +322,7 @@ CAPABILITIES = [
                   (r("("), n(1), o("+"), i("α"), sup(r(")"), i("n")), o("+"),
                    sym("L", "0"), r("("), n(1), o("+"), i("c"), i("α"), sup(r(")"), i("n"))))),
         cond_math=[g(i("S"), p(), sym("K", "R"), p(), i("c"), p(), sym("L", "0"), o(">"), n(0)),
-                   g(n(1), o("≤"), i("n"), o("≤"), n(12)), None],
+                   g(n(1), o("≤"), i("n"), o("≤"), n(12)), g(t("concerted R/T transition"))],
         example=dict(S=0.01, KR=0.002, c=0.01, L0=9000.0, n=4),
         expect=dict(Y=0.130842539341, R_fraction=0.105920807646),
         title='MWC fractional saturation',

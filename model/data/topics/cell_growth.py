@@ -1,6 +1,6 @@
 """Cell growth: cell and colony counts, exponential and logistic growth, Monod kinetics, growth-curve fits, cell size and content, and the cell cycle."""
 
-from formula import SEP, THIN, eq, f, fence, i, n, o, p, r, sub, sup, sym, tree
+from formula import SEP, THIN, eq, f, fence, i, n, o, p, r, sub, sup, sym, t, tree
 from records import ask, inp, out
 
 # The two cell-cycle capabilities read the same phase fractions and give the same durations.
@@ -23,7 +23,7 @@ CAPABILITIES = [
         inputs=[
             inp('counts', 'number', 'vector', 'cells counted in each large square', min_length=1, max_length=25),
             inp('dilution', 'number', 'number', 'dilution factor of the counted sample (1 for undiluted, 2 for 1:1 trypan blue)'),
-            inp('V', 'volume', 'number', 'volume of the cell suspension (optional)', required=False),
+            inp('V', 'volume', 'number', 'volume of the cell suspension', required=False),
         ],
         outputs=[
             out('mean_count', 'number', 'mean count per large square'),
@@ -34,7 +34,8 @@ CAPABILITIES = [
         purpose='The cell concentration from counts in the large (1 mm x 1 mm x 0.1 mm) squares of a hemocytometer, the dilution factor and, optionally, the total cells in a suspension volume.',
         eq=[('c = n̄ × d × 10', 0), ('4', 1), (' mL', 0), ('-1', 1)],
         math=eq(i("c"), o("="), i("n̄"), o("×"), i("d"), o("×"), sup(n("10"), n("4")), THIN, sup(r("mL"), o("−"), n("1"))),
-        cond_math=tree('[["g",[["i","counts"],["o","≥"],["n","0"]]],["g",[["i","dilution"],["o","≥"],["n","1"]]],null]'),
+        cond_math=tree('[["g",[["i","counts"],["o","≥"],["n","0"]]],["g",[["i","dilution"],["o","≥"],["n","1"]]],'
+                       '["g",[["t","large squares of 0.1 uL"]]]]'),
         example=dict(counts=[52.0, 48.0, 55.0, 45.0], dilution=2.0),
         expect=dict(mean_count=50.0, cells_per_mL=1000000.0),
         title='Hemocytometer cell count',
@@ -61,7 +62,8 @@ CAPABILITIES = [
         purpose='The viable count (CFU per mL) of the original culture from the colonies on a plate, the dilution factor of the plated sample and the plated volume.',
         eq=[('CFU/mL = (n × DF)/V', 0), ('plated', 2)],
         math=eq(r("CFU/mL"), o("="), f((i("n"), o("×"), r("DF")), sub(i("V"), r("plated")))),
-        cond_math=tree('[null,["g",[["i","dilution"],["o","≥"],["n","1"]]],["g",[["i","V"],["o",">"],["n","0"]]]]'),
+        cond_math=tree('[["g",[["i","colonies"],["t","a whole number"]]],["g",[["i","dilution"],["o","≥"],["n","1"]]],'
+                       '["g",[["i","V"],["o",">"],["n","0"]]]]'),
         example=dict(colonies=150, dilution=1000000.0, V=1e-07),
         expect=dict(cfu_per_mL=1500000000.0, log10_cfu_per_mL=9.17609125906),
         title='Plate count',
@@ -93,7 +95,9 @@ CAPABILITIES = [
         math=eq(i("η"), o("="),
                 f(i("n"), (sub(i("m"), r("DNA")), THIN,
                            fence("(", ")", f(sub(i("V"), r("plated")), sub(i("V"), r("total"))))))),
-        cond_math=tree('[null,null,["g",[["_",["i","V"],["g",[["r","plated"]]]],["o","≤"],["_",["i","V"],["g",[["r","total"]]]]]]]'),
+        cond_math=tree('[["g",[["i","colonies"],["t","a whole number"]]],'
+                       '["g",[["_",["i","m"],["g",[["r","DNA"]]]],["p",","],["t","volumes"],["o",">"],["n","0"]]],'
+                       '["g",[["_",["i","V"],["g",[["r","plated"]]]],["o","≤"],["_",["i","V"],["g",[["r","total"]]]]]]]'),
         example=dict(colonies=200, m_DNA=1e-12, V_plated=1e-07, V_total=1e-06),
         expect=dict(efficiency=2000000.0, log10_efficiency=6.30102999566, DNA_plated_ug=0.0001),
         title='Transformation efficiency',
@@ -191,7 +195,7 @@ CAPABILITIES = [
         eq=[('μ = μ', 0), ('max', 2), ('S/(K', 0), ('s', 2), (' + S)', 0)],
         math=eq(i("μ"), o("="), f((sub(i("μ"), r("max")), i("S")), (sym("K", "s"), o("+"), i("S")))),
         cond_math=[eq(sub(i("μ"), r("max")), p(","), sym("K", "s"), o(">"), n("0")),
-                   eq(i("S"), o("≥"), n("0")), None],
+                   eq(i("S"), o("≥"), n("0")), eq(t("a single limiting substrate"))],
         example=dict(mu_max=0.0002, S=0.05, Ks=0.01),
         expect=dict(mu=0.000166666666667, mu_per_h=0.6, fraction=0.833333333333, td_h=1.15524530093),
         title='Monod growth rate',
@@ -228,7 +232,10 @@ CAPABILITIES = [
                 fence("[", "]", fence("(", ")", n("1"), o("+"), f((sym("K", "s"), i("Y")), i("B"))), THIN, r("ln"),
                       f(i("X"), sym("X", "0")), o("−"), f((sym("K", "s"), i("Y")), i("B")), THIN, r("ln"),
                       f((i("B"), o("−"), i("X")), (i("B"), o("−"), sym("X", "0"))))),
-        cond_math=tree('[null,["g",[["_",["i","X"],["g",[["n","0"]]]],["o","<"],["i","X"],["o","<"],["_",["i","X"],["g",[["n","0"]]]],["o","+"],["i","Y"],["_",["i","S"],["g",[["n","0"]]]]]],null]'),
+        cond_math=tree('[["g",[["t","all inputs"],["o",">"],["n","0"]]],'
+                       '["g",[["_",["i","X"],["g",[["n","0"]]]],["o","<"],["i","X"],["o","<"],["_",["i","X"],["g",[["n","0"]]]],'
+                       '["o","+"],["i","Y"],["_",["i","S"],["g",[["n","0"]]]]]],'
+                       '["g",[["t","no maintenance or death"]]]]'),
         example=dict(X0=0.1, S0=10.0, Y=0.5, mu_max=0.0002, Ks=0.2, X=4.0),
         expect=dict(t=18954.4960144, t_h=5.26513778177, S=2.2, S_g_L=2.2),
         title='Monod batch growth time',

@@ -368,7 +368,7 @@ CAPABILITIES = [
         inputs=[
             inp("A260", "number", "number", "absorbance at 260 nm"),
             inp("A280", "number", "number", "absorbance at 280 nm"),
-            inp("A230", "number", "number", "absorbance at 230 nm (optional)", required=False),
+            inp("A230", "number", "number", "absorbance at 230 nm", required=False),
             inp("A320", "number", "number", "background absorbance at 320 nm (default 0)",
                 required=False, default=0.0),
         ],
@@ -405,7 +405,7 @@ CAPABILITIES = [
             inp("dilution", "number", "number", "dilution factor of the measured sample (default 1)",
                 required=False, default=1.0),
             inp("l", "length", "number", "path length (default 1 cm)", required=False, default=0.01),
-            inp("V", "volume", "number", "volume of the stock (optional, for the total mass)", required=False),
+            inp("V", "volume", "number", "volume of the stock, for the total mass", required=False),
         ],
         outputs=[
             out("c", "mass_concentration", "concentration of the stock"),
@@ -438,7 +438,7 @@ CAPABILITIES = [
         inputs=[
             inp("A280", "number", "number", "absorbance at 280 nm"),
             inp("eps", "molar_absorptivity", "number", "molar extinction coefficient at 280 nm"),
-            inp("MW", "molar_mass", "number", "molar mass of the protein (optional)", required=False),
+            inp("MW", "molar_mass", "number", "molar mass of the protein", required=False),
             inp("l", "length", "number", "path length (default 1 cm)", required=False, default=0.01),
         ],
         outputs=[

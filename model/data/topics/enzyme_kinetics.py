@@ -367,7 +367,7 @@ CAPABILITIES = [
             inp('l', 'length', 'number', 'path length'),
             inp('V_assay', 'volume', 'number', 'total assay volume'),
             inp('V_enzyme', 'volume', 'number', 'volume of enzyme sample added'),
-            inp('protein', 'mass_concentration', 'number', 'protein concentration of the enzyme sample (optional)', required=False),
+            inp('protein', 'mass_concentration', 'number', 'protein concentration of the enzyme sample', required=False),
         ],
         outputs=[
             out('rate', 'reaction_rate', 'rate of concentration change in the cuvette'),

@@ -213,7 +213,7 @@ CAPABILITIES = [
         inputs=[
             inp("n", "number", "integer", "gene (transcript) length in nucleotides", min=1),
             inp("rate", "number", "number", "elongation rate in nucleotides per second"),
-            inp("k_init", "frequency", "number", "initiation rate (optional)", required=False),
+            inp("k_init", "frequency", "number", "initiation rate", required=False),
         ],
         outputs=[
             out("t", "time", "transcription time"),
@@ -245,7 +245,7 @@ CAPABILITIES = [
         inputs=[
             inp("n_aa", "number", "integer", "protein length in amino acids", min=1),
             inp("rate", "number", "number", "elongation rate in amino acids per second"),
-            inp("k_init", "frequency", "number", "initiation rate per mRNA (optional)", required=False),
+            inp("k_init", "frequency", "number", "initiation rate per mRNA", required=False),
         ],
         outputs=[
             out("t", "time", "translation time"),

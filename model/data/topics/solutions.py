@@ -134,7 +134,7 @@ CAPABILITIES = [
             inp('C0', 'molar_concentration', 'number', 'starting concentration'),
             inp('f', 'number', 'number', 'dilution factor per step (e.g. 10)'),
             inp('n', 'number', 'integer', 'number of dilution steps', min=1, max=30),
-            inp('V', 'volume', 'number', 'final volume in each tube (optional)', required=False),
+            inp('V', 'volume', 'number', 'final volume in each tube', required=False),
         ],
         outputs=[
             out('C_final', 'molar_concentration', 'concentration after n steps'),
@@ -305,8 +305,8 @@ CAPABILITIES = [
             inp('V', 'volume', 'number', 'volume of buffer'),
             inp('pH', 'number', 'number', 'target pH'),
             inp('pKa', 'number', 'number', 'pKa of the buffer acid'),
-            inp('MW_acid', 'molar_mass', 'number', 'molar mass of the acid form (optional)', required=False),
-            inp('MW_base', 'molar_mass', 'number', 'molar mass of the base form (optional)', required=False),
+            inp('MW_acid', 'molar_mass', 'number', 'molar mass of the acid form', required=False),
+            inp('MW_base', 'molar_mass', 'number', 'molar mass of the base form', required=False),
         ],
         outputs=[
             out('C_base', 'molar_concentration', 'base-form concentration'),

@@ -160,9 +160,9 @@ TEST(BindingEnergyAndKinetics, Refusals) {
        "Standard binding free energy from Kd: Kd and T must be a positive number."},
       {"cmb_binding_free_energy", R"({"Kd": -1e-05, "T": 298.15})",
        "Standard binding free energy from Kd: Kd and T must be a positive number."},
-      // Kd * 0.001 underflows to 0.0 and the logarithm of zero is refused.
+      // Kd * 0.001 underflows to 0.0: the logarithm of zero is told as an underflow.
       {"cmb_binding_free_energy", R"({"Kd": 1e-322, "T": 298.15})",
-       "Standard binding free energy from Kd: math domain error."},
+       "Standard binding free energy from Kd: these inputs make the numbers too small to compute."},
       {"cmb_kd_from_rates", R"({"kon": 0, "koff": 0.001})",
        "Dissociation constant from association and dissociation rates: kon and koff must be a positive number."},
       {"cmb_kd_from_rates", R"({"kon": 1000, "koff": -0.001})",

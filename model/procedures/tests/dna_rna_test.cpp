@@ -99,8 +99,8 @@ TEST(DnaRnaMelting, RefusalsInTheOrderTheChecksRun) {
        "the sodium concentration must be a positive number"},
       {"cmb_tm_salt_adjusted", R"({"seq": "AGCGGATAACAATTTCACACAGGA", "Na": -5.0})",
        "the sodium concentration must be a positive number"},
-      // A positive salt too small for mol/L: its logarithm is out of the domain.
-      {"cmb_tm_salt_adjusted", R"({"seq": "AGCGGATAACAATTTCACACAGGA", "Na": 1e-322})", "math domain error"},
+      // A positive salt too small for mol/L underflows to 0.0 before its logarithm.
+      {"cmb_tm_salt_adjusted", R"({"seq": "AGCGGATAACAATTTCACACAGGA", "Na": 1e-322})", "these inputs make the numbers too small to compute"},
       {"cmb_tm_nearest_neighbor", R"({"seq": "G", "Na": 50.0, "c1": 0.00025, "c2": 0.00025})",
        "the sequence needs at least 2 bases"},
       {"cmb_tm_nearest_neighbor", R"({"seq": "ACGTACGT", "Na": 0.0, "c1": 0.00025, "c2": 0.0})",
@@ -288,7 +288,7 @@ TEST(DnaRnaAbsorbance, RatiosAndConcentrations) {
   expect_refused({
       {"cmb_absorbance_ratios", R"({"A260": 0, "A280": 0.5, "A320": -1})", "A260 and A280 must be a positive number"},
       {"cmb_absorbance_ratios", R"({"A260": 0.9, "A280": 0.5, "A320": -0.1})", "A320 must be zero or positive"},
-      {"cmb_absorbance_ratios", R"({"A260": 0.9, "A280": 0.5, "A320": 1e400})", "A320 must be zero or positive"},
+      {"cmb_absorbance_ratios", R"({"A260": 0.9, "A280": 0.5, "A320": 1e400})", "every input must be a finite number"},
       {"cmb_absorbance_ratios", R"({"A260": 0.9, "A280": 0.5, "A320": 0.5})", below_both},
       {"cmb_absorbance_ratios", R"({"A260": 0.9, "A280": 0.5, "A320": 0.9})", below_both},
       {"cmb_absorbance_ratios", R"({"A260": 0.9, "A280": 0.5, "A230": 0})", "A230 must be a positive number"},
@@ -300,7 +300,7 @@ TEST(DnaRnaAbsorbance, RatiosAndConcentrations) {
       {"cmb_nucleic_acid_a260", R"({"A260": 0.5, "molecule": "dsDNA", "dilution": 0})",
        "the dilution factor must be at least 1"},
       {"cmb_nucleic_acid_a260", R"({"A260": 0.5, "molecule": "dsDNA", "dilution": 1e400})",
-       "the dilution factor must be at least 1"},
+       "every input must be a finite number"},
       {"cmb_nucleic_acid_a260", R"({"A260": 0.5, "molecule": "dsDNA", "l": 0})",
        "the path length l must be a positive number"},
       {"cmb_nucleic_acid_a260", R"({"A260": 0.5, "molecule": "dsDNA", "V": 0})",
@@ -382,7 +382,7 @@ TEST(DnaRnaAmounts, CopyNumberLigationLibrariesCoverageMutation) {
       {"cmb_dna_copy_number", R"({"m": -1e-12, "n": 3000, "molecule": "dsDNA"})",
        "the mass m must be a positive number"},
       {"cmb_dna_copy_number", R"({"m": 1e400, "n": 3000, "molecule": "dsDNA"})",
-       "the mass m must be a positive number"},
+       "every input must be a finite number"},
       {"cmb_ligation_insert_mass", R"({"m_vector": 0, "L_vector": 3000, "L_insert": 1000, "ratio": 3})",
        "the vector mass, the lengths and the ratio must be a positive number"},
       {"cmb_ligation_insert_mass", R"({"m_vector": 5e-11, "L_vector": 3000, "L_insert": 1000, "ratio": 0})",
@@ -392,7 +392,7 @@ TEST(DnaRnaAmounts, CopyNumberLigationLibrariesCoverageMutation) {
       {"cmb_library_size", R"({"G": -1, "I": 40000, "P": 0.99})", sizes},
       {"cmb_library_size", R"({"G": 3000000000, "I": 40000, "P": 0})", fraction},
       {"cmb_library_size", R"({"G": 3000000000, "I": 40000, "P": 1})", fraction},
-      {"cmb_library_size", R"({"G": 3000000000, "I": 40000, "P": 1e400})", "the probability P must be a number"},
+      {"cmb_library_size", R"({"G": 3000000000, "I": 40000, "P": 1e400})", "every input must be a finite number"},
       // 1 - I/G rounds to exactly 1: no clone count can be divided out.
       {"cmb_library_size", R"({"G": 3000000000, "I": 1e-07, "P": 0.99})",
        "these inputs make the calculation divide by zero"},

@@ -294,9 +294,9 @@ TEST(EnzymeKinetics, Q10) {
       // Q10^300 is beyond the double range.
       {key, R"({"k1": 10, "T1": 300, "T2": 3300, "Q10": 1e10})",
        "Rate at another temperature from Q10: these inputs make the numbers too large to compute."},
-      // k2 underflows to 0.0 and its logarithm is refused.
+      // k2 underflows to 0.0 before its logarithm.
       {key, R"({"k1": 10, "T1": 300, "T2": 3300, "Q10": 1e-10})",
-       "Rate at another temperature from Q10: math domain error."},
+       "Rate at another temperature from Q10: these inputs make the numbers too small to compute."},
   });
 }
 

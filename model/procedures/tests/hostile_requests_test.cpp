@@ -112,5 +112,128 @@ TEST(HostileRequests, MillionCharacterTextsGiveShortReplies) {
   EXPECT_EQ(counted.get("message")->as_string(), "c: allows at most 30 entries, got 1000000.");
 }
 
+// Answers a scientist knows are impossible, and refusals that named the wrong cause. A value of
+// 0.0 must be exactly zero, not a tiny negative number.
+TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
+  // An expected value that asks only for a value of at least zero (its digits are few).
+  constexpr double kNotNegative = -1.0;
+  const std::string finite = "every input must be a finite number.";
+  const std::string small = "these inputs make the numbers too small to compute.";
+  const std::vector<Case> cases = {
+      // C1 = C2: V1 is one unit in the last place above V2, and no diluent is needed.
+      {R"({"key":"cmb_c1v1_dilution","inputs":{"C1":3,"C2":3,"V2":0.1}})", "SOLVED", "",
+       {{"V_diluent", 0.0}, {"V1", 0.1}}},
+      {R"({"key":"cmb_c1v1_dilution","inputs":{"C1":0.37,"C2":0.37,"V2":0.7}})", "SOLVED", "", {{"V_diluent", 0.0}}},
+      // Nearly all the ligand bound: Lt - RL rounds a little below zero.
+      {R"({"key":"cmb_ligand_depletion_binding","inputs":{"Rt":1e-6,"Lt":1e-8,"Kd":1e-300}})", "SOLVED", "",
+       {{"free_ligand", 0.0}, {"RL", 1e-8}}},
+      // Just after induction the protein's two terms cancel: they came out a little below zero.
+      {R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":0.1108060962136886,"delta_m":0.016365230378028228,)"
+       R"("k_tl":0.0007672843534173157,"delta_p":0.06854474518259918,"t":1.3642200813545144e-13}})",
+       "SOLVED", "", {{"p", kNotNegative}, {"fraction_of_steady_state", kNotNegative}}},
+      // A protein decay constant far below the mRNA's: 1 - e^-x lost all its digits and p came
+      // out as -125; t - (1 - e^(-delta_m t)) / delta_m times k_tl k_tx / delta_m instead.
+      {R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":0.01,"delta_m":0.002,"k_tl":0.05,)"
+       R"("delta_p":6.756825653085829e-165,"t":7200}})",
+       "SOLVED", "", {{"p", 1675.00006967}, {"m", 4.99999721305}}},
+      // a^2 underflows: the root of the quadratic from its stable form, about c^2 / a.
+      {R"({"key":"cmb_donnan_equilibrium","inputs":{"A":1.5593507016446674e-262,"zA":2,"c":3.7621442515244797e-303,"T":300}})",
+       "SOLVED", "", {{"Cl_in", 0.0}, {"K_in", 3.11870140329e-262}}},
+      // a^2 overflows: answered, where the logarithm of c / K_in used to fail.
+      {R"({"key":"cmb_donnan_equilibrium","inputs":{"A":1e300,"zA":1,"c":100,"T":298.15}})", "SOLVED", "",
+       {{"Cl_in", 1e-296}, {"K_in", 1e300}, {"ratio", 1e298}}},
+      // Fractions accepted within the total's tolerance that leave M a negative duration.
+      {R"({"key":"cmb_cell_cycle_age_corrected","inputs":{"Tc":86400,"fractions":[0.5,0.3,0.2000009,1e-9]}})",
+       "INVALID_INPUT",
+       "Cell-cycle phase durations corrected for the exponential age distribution: the fractions add up to more "
+       "than 1 by more than the M fraction, which leaves M a negative duration.",
+       {}},
+      // A Vmax below the normal range inhibits as much as any other Vmax.
+      {R"({"key":"cmb_uncompetitive_inhibition","inputs":{"Vmax":5e-324,"Km":0.05,"S":1,"I":0.0001,"Ki":0.01}})",
+       "SOLVED", "", {{"percent_inhibition", 0.943396226415}}},
+      {R"({"key":"cmb_uncompetitive_inhibition","inputs":{"Vmax":1e-4,"Km":0.05,"S":1,"I":0.0001,"Ki":0.01}})",
+       "SOLVED", "", {{"percent_inhibition", 0.943396226415}}},
+      // An infinite input is refused for what it is, before the body reads it.
+      {R"({"key":"cmb_exponential_growth","inputs":{"N0":100,"td":1200,"t":1e400}})", "INVALID_INPUT",
+       "Exponential growth of a cell population: " + finite, {}},
+      {R"({"key":"cmb_kd_from_rates","inputs":{"kon":1e400,"koff":0.01}})", "INVALID_INPUT",
+       "Dissociation constant from association and dissociation rates: " + finite, {}},
+      // A logarithm of an intermediate that underflowed to zero.
+      {R"({"key":"cmb_q10_temperature","inputs":{"k1":1,"T1":"1e5 K","T2":"300 K","Q10":2}})", "INVALID_INPUT",
+       "Rate at another temperature from Q10: " + small, {}},
+      {R"({"key":"cmb_q10_temperature","inputs":{"k1":10,"T1":310,"T2":290,"Q10":1e195}})", "INVALID_INPUT",
+       "Rate at another temperature from Q10: " + small, {}},
+      {R"({"key":"cmb_binding_free_energy","inputs":{"Kd":1e-322,"T":298.15}})", "INVALID_INPUT",
+       "Standard binding free energy from Kd: " + small, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    const json::Value reply = reply_to(c.request);
+    ASSERT_TRUE(reply.is_object());
+    EXPECT_EQ(reply.get("outcome")->as_string(), c.outcome);
+    if (!c.message.empty()) {
+      EXPECT_EQ(reply.get("message")->as_string(), c.message);
+    }
+    for (const auto& [name, expected] : c.values) {
+      const double got = output(reply, name);
+      if (expected == kNotNegative) {
+        EXPECT_GE(got, 0.0) << name;
+      } else if (expected == 0.0) {
+        EXPECT_EQ(got, 0.0) << name;
+        EXPECT_FALSE(std::signbit(got)) << name;
+      } else {
+        EXPECT_NEAR(got / expected, 1.0, 1e-9) << name << " = " << got;
+      }
+    }
+  }
+}
+
+// A melting temperature below absolute zero is refused as outside the rule; every answer at or
+// above it, the worked examples first, stays as it was.
+TEST(HostileRequests, MeltingTemperaturesNeverBelowAbsoluteZero) {
+  const std::string nn = "Nearest-neighbour melting temperature of a DNA duplex: the duplex is too short, or the strand "
+                         "or sodium concentration too high, for the nearest-neighbour rule (Tm would lie below "
+                         "absolute zero).";
+  const std::string salt = "Salt-adjusted melting temperature of an oligonucleotide: the sodium concentration is too "
+                           "low for the salt-adjusted rule (Tm would lie below absolute zero).";
+  const std::vector<Case> cases = {
+      {R"({"key":"cmb_tm_basic","inputs":{"seq":"AGCGGATAACAATTTCACACAGGA"}})", "SOLVED", "",
+       {{"Tm", 53.9666666667}}},
+      {R"({"key":"cmb_tm_wallace","inputs":{"seq":"ACGTTGCAATGCCGTA"}})", "SOLVED", "", {{"Tm", 48.0}}},
+      {R"({"key":"cmb_tm_salt_adjusted","inputs":{"seq":"AGCGGATAACAATTTCACACAGGA","Na":50}})", "SOLVED", "",
+       {{"Tm", 51.9862354053}, {"salt_term", -21.597097928}}},
+      {R"({"key":"cmb_tm_nearest_neighbor","inputs":{"seq":"CGTTCCAAAGATGTGGGCATGAGCTTAC","Na":50,"c1":0.00025,"c2":0.00025}})",
+       "SOLVED", "", {{"Tm", 62.5816284138}, {"dS", -628.76559587}}},
+      {R"({"key":"cmb_tm_salt_adjusted","inputs":{"seq":"ACGTACGTACGTACGTACGT","Na":"1e-24 mol/L"}})", "INVALID_INPUT",
+       salt, {}},
+      {R"({"key":"cmb_tm_salt_adjusted","inputs":{"seq":"ACGTACGTACGTACGTACGT","Na":"1e-21 mol/L"}})", "INVALID_INPUT",
+       salt, {}},
+      // 72 + 16.6 log10(1e-20) = -260.0 degC: above absolute zero, kept.
+      {R"({"key":"cmb_tm_salt_adjusted","inputs":{"seq":"ACGTACGTACGTACGTACGT","Na":"1e-20 mol/L"}})", "SOLVED", "",
+       {{"Tm", -260.0}}},
+      {R"({"key":"cmb_tm_nearest_neighbor","inputs":{"seq":"AT","Na":50,"c1":1e20,"c2":0.00025}})", "INVALID_INPUT",
+       nn, {}},
+      {R"({"key":"cmb_tm_nearest_neighbor","inputs":{"seq":"AT","Na":50,"c1":1e20,"c2":0}})", "INVALID_INPUT", nn, {}},
+      {R"({"key":"cmb_tm_nearest_neighbor","inputs":{"seq":"CGTTCCAAAGATGTGGGCATGAGCTTAC","Na":1e237,"c1":0.001,"c2":0.00025}})",
+       "INVALID_INPUT", nn, {}},
+      // A two-letter duplex melts at about 57.8 K by the rule: above absolute zero, kept.
+      {R"({"key":"cmb_tm_nearest_neighbor","inputs":{"seq":"AT","Na":50,"c1":0.00025,"c2":0.00025}})", "SOLVED", "",
+       {{"Tm", -215.383025739}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    const json::Value reply = reply_to(c.request);
+    ASSERT_TRUE(reply.is_object());
+    EXPECT_EQ(reply.get("outcome")->as_string(), c.outcome);
+    if (!c.message.empty()) {
+      EXPECT_EQ(reply.get("message")->as_string(), c.message);
+    }
+    for (const auto& [name, expected] : c.values) {
+      const double got = output(reply, name);
+      EXPECT_NEAR(got / expected, 1.0, 1e-11) << name << " = " << got;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cmb

@@ -78,11 +78,11 @@ TEST(PcrCycles, Refusals) {
   const Refused cases[] = {
       {"cmb_pcr_amplification", R"({"N0": 0, "E": 5, "n": 30})", "the initial copies N0 must be a positive number"},
       {"cmb_pcr_amplification", R"({"N0": -3, "E": 1, "n": 30})", "the initial copies N0 must be a positive number"},
-      {"cmb_pcr_amplification", R"({"N0": 1e400, "E": 1, "n": 30})", "the initial copies N0 must be a positive number"},
+      {"cmb_pcr_amplification", R"({"N0": 1e400, "E": 1, "n": 30})", "every input must be a finite number"},
       {"cmb_pcr_amplification", R"({"N0": 100, "E": 0, "n": 30})", "the efficiency E must be a fraction between 0 and 1"},
       {"cmb_pcr_amplification", R"({"N0": 100, "E": 1.5, "n": 30})",
        "the efficiency E must be a fraction between 0 and 1"},
-      {"cmb_pcr_amplification", R"({"N0": 100, "E": 1e400, "n": 30})", "the efficiency E must be a number"},
+      {"cmb_pcr_amplification", R"({"N0": 100, "E": 1e400, "n": 30})", "every input must be a finite number"},
       // A product past the largest float is infinite, and no answer carries it.
       {"cmb_pcr_amplification", R"({"N0": 1e300, "E": 1, "n": 60})",
        "the result is not a finite number for these inputs"},
@@ -201,7 +201,7 @@ TEST(QpcrStandardCurve, Refusals) {
 
       {"cmb_qpcr_quantify", R"({"slope": 0, "intercept": 38, "Ct": 24.7})", negative},
       {"cmb_qpcr_quantify", R"({"slope": 1, "intercept": 38, "Ct": 24.7})", negative},
-      {"cmb_qpcr_quantify", R"({"slope": -1e400, "intercept": 38, "Ct": 24.7})", negative},
+      {"cmb_qpcr_quantify", R"({"slope": -1e400, "intercept": 38, "Ct": 24.7})", "every input must be a finite number"},
       {"cmb_qpcr_quantify", R"({"slope": -3.3, "intercept": 1e400, "Ct": 24.7})", finite},
       {"cmb_qpcr_quantify", R"({"slope": -3.3, "intercept": 38, "Ct": -1e400})", finite},
       {"cmb_qpcr_quantify", R"({"slope": -0.01, "intercept": 40, "Ct": 30})",
@@ -296,16 +296,16 @@ TEST(QpcrRelativeExpression, Refusals) {
       {"cmb_qpcr_pfaffl_ratio", pfaffl("0.9", "0.9", "26", "0", "18", "18.3"), range},
       {"cmb_qpcr_pfaffl_ratio", pfaffl("0.9", "0.9", "26", "23.5", "-2", "18.3"), range},
       {"cmb_qpcr_pfaffl_ratio", pfaffl("0.9", "0.9", "26", "23.5", "18", "60.5"), range},
-      {"cmb_qpcr_pfaffl_ratio", pfaffl("0.9", "0.9", "1e400", "23.5", "18", "18.3"), range},
+      {"cmb_qpcr_pfaffl_ratio", pfaffl("0.9", "0.9", "1e400", "23.5", "18", "18.3"), "every input must be a finite number"},
       {"cmb_qpcr_pfaffl_ratio", pfaffl("0", "0.9", "26", "23.5", "18", "18.3"),
        "E_target must be a fraction between 0 and 1"},
       {"cmb_qpcr_pfaffl_ratio", pfaffl("-0.5", "0.9", "26", "23.5", "18", "18.3"),
        "E_target must be a fraction between 0 and 1"},
       {"cmb_qpcr_pfaffl_ratio", pfaffl("0.9", "1.5", "26", "23.5", "18", "18.3"),
        "E_ref must be a fraction between 0 and 1"},
-      {"cmb_qpcr_pfaffl_ratio", pfaffl("1e400", "0", "0", "23.5", "18", "18.3"), "E_target must be a number"},
+      {"cmb_qpcr_pfaffl_ratio", pfaffl("1e400", "0", "0", "23.5", "18", "18.3"), "every input must be a finite number"},
       // E_ref before any Ct.
-      {"cmb_qpcr_pfaffl_ratio", pfaffl("1", "-1e400", "0", "23.5", "18", "18.3"), "E_ref must be a number"},
+      {"cmb_qpcr_pfaffl_ratio", pfaffl("1", "-1e400", "0", "23.5", "18", "18.3"), "every input must be a finite number"},
   };
   for (const Refused& c : cases) test::expect_refused(c, kNames);
 
@@ -354,11 +354,11 @@ TEST(TranscriptionTranslation, Refusals) {
   const Refused cases[] = {
       {"cmb_transcription_time", R"({"n": 2000, "rate": 0})", rate},
       {"cmb_transcription_time", R"({"n": 2000, "rate": -40})", rate},
-      {"cmb_transcription_time", R"({"n": 2000, "rate": 1e400})", rate},
+      {"cmb_transcription_time", R"({"n": 2000, "rate": 1e400})", "every input must be a finite number"},
       // A given k_init of 0 is not taken as absent; its refusal leaves no t either.
       {"cmb_transcription_time", R"({"n": 2000, "rate": 40, "k_init": 0})", init},
       {"cmb_transcription_time", R"({"n": 2000, "rate": 40, "k_init": -0.1})", init},
-      {"cmb_transcription_time", R"({"n": 2000, "rate": 40, "k_init": 1e400})", init},
+      {"cmb_transcription_time", R"({"n": 2000, "rate": 40, "k_init": 1e400})", "every input must be a finite number"},
       {"cmb_translation_time", R"({"n_aa": 300, "rate": 0})", rate},
       {"cmb_translation_time", R"({"n_aa": 300, "rate": 6, "k_init": 0})", init},
       {"cmb_translation_time", R"({"n_aa": 300, "rate": 0, "k_init": 0})", rate},
@@ -453,13 +453,13 @@ TEST(ExpressionKinetics, Refusals) {
   const Refused cases[] = {
       {"cmb_expression_steady_state", R"({"k_tx": 0, "delta_m": 0.002, "k_tl": 0.05, "delta_p": 0.0001})", rates},
       {"cmb_expression_steady_state", R"({"k_tx": 0.01, "delta_m": -0.002, "k_tl": 0.05, "delta_p": 0.0001})", rates},
-      {"cmb_expression_steady_state", R"({"k_tx": 0.01, "delta_m": 0.002, "k_tl": 0.05, "delta_p": 1e400})", rates},
+      {"cmb_expression_steady_state", R"({"k_tx": 0.01, "delta_m": 0.002, "k_tl": 0.05, "delta_p": 1e400})", "every input must be a finite number"},
 
       {"cmb_induction_dynamics", R"({"k_tx": 0.01, "delta_m": 0.002, "k_tl": 0, "delta_p": 0.0001, "t": -1})", rates},
       {"cmb_induction_dynamics", R"({"k_tx": 0.01, "delta_m": 0.002, "k_tl": 0.05, "delta_p": 0.0001, "t": -1})",
        "the time t must be zero or positive"},
       {"cmb_induction_dynamics", R"({"k_tx": 0.01, "delta_m": 0.002, "k_tl": 0.05, "delta_p": 0.0001, "t": 1e400})",
-       "the time t must be zero or positive"},
+       "every input must be a finite number"},
       // delta_m delta_p rounds to 0.0, and so does k_tl k_tx.
       {"cmb_induction_dynamics", R"({"k_tx": 1, "delta_m": 1e-170, "k_tl": 1, "delta_p": 1e-170, "t": 1})",
        "these inputs make the numbers too small to compute"},

@@ -82,9 +82,9 @@ TEST(SolutionsDilutions, Answers) {
       {"cmb_c1v1_dilution", R"({"C1": 1000, "C2": 50, "V2": 1e-05})",
        {{"V1", "5e-07"}, {"V1_uL", "500.0"}, {"V_diluent", "9.5e-06"}, {"dilution_factor", "20.0"}}},
       // Equal concentrations pass; V1 is one unit in the last place above 0.1 before rounding,
-      // so the diluent comes out as a tiny negative difference.
+      // and the diluent's tiny negative difference is rounding noise: no diluent.
       {"cmb_c1v1_dilution", R"({"C1": 3, "C2": 3, "V2": 0.1})",
-       {{"V1", "0.1"}, {"V1_uL", "100000000.0"}, {"V_diluent", "-1.38777878078e-17"}, {"dilution_factor", "1.0"}}},
+       {{"V1", "0.1"}, {"V1_uL", "100000000.0"}, {"V_diluent", "0.0"}, {"dilution_factor", "1.0"}}},
       {"cmb_c1v1_dilution", R"({"C1": 1000, "C2": 1000, "V2": 1e-05})",
        {{"V1", "1e-05"}, {"V1_uL", "10000.0"}, {"V_diluent", "0.0"}, {"dilution_factor", "1.0"}}},
       {"cmb_serial_dilution", R"({"C0": 10, "f": 10, "n": 4})",
@@ -276,9 +276,9 @@ TEST(SolutionsBuffers, HendersonHasselbalchAndRecipe) {
        "Buffer pH by the Henderson-Hasselbalch equation: the base and acid concentrations must be a positive number."},
       {"cmb_henderson_hasselbalch", R"({"pKa": 7.21, "A": 60, "HA": -40})",
        "Buffer pH by the Henderson-Hasselbalch equation: the base and acid concentrations must be a positive number."},
-      // A / HA underflows to 0.0 and the logarithm refuses it.
+      // A / HA underflows to 0.0: the logarithm's domain error is told as what it is.
       {"cmb_henderson_hasselbalch", R"({"pKa": 7.21, "A": 1e-300, "HA": 1e300})",
-       "Buffer pH by the Henderson-Hasselbalch equation: math domain error."},
+       "Buffer pH by the Henderson-Hasselbalch equation: these inputs make the numbers too small to compute."},
       {"cmb_buffer_preparation", R"({"C": 0, "V": 0.001, "pH": 7.4, "pKa": 7.21})",
        "Recipe for a buffer of given pH and concentration: C and V must be a positive number."},
       {"cmb_buffer_preparation", R"({"C": 100, "V": 0.001, "pH": 7.4, "pKa": 7.21, "MW_acid": 0})",

@@ -317,6 +317,12 @@ std::vector<Case> generate_cases() {
   cases.push_back(make_case("compare", "op", "is", {&a1, &a2}));
   cases.push_back(make_case("compare", "op", "is", {&t1, &t2}));
   cases.push_back(make_case("slice", "", "", {&d}, ",\"start\":null,\"stop\":null,\"step\":null"));
+  // Squares of complex numbers with huge finite parts: inf - inf inside the product.
+  Gen two = gen_int(2);
+  for (double part : {0x1.1ccf385ebc8a0p+1023, 0x1.4e718d7d7625ap+664}) {
+    Gen z = gen_complex(part, part);
+    cases.push_back(make_case("binop", "op", "**", {&z, &two}));
+  }
   return cases;
 }
 
@@ -545,6 +551,19 @@ std::vector<Difference> documented_differences() {
          return c.op == "**" && any_arg(c, [](const PyValue& v) { return v.is(Tag::Complex); }) &&
                 any_arg(c, non_finite) && o.rt_kind() == "Complex" &&
                 (o.py_kind() == "ZeroDivision" || o.py_kind() == "Overflow");
+       }},
+      {"complex-power-nan-is-overflow",
+       "A complex power of finite operands with a NaN part fails with Overflow, as for an infinite part; "
+       "CPython answers (nan+nanj) (complex(0x1.1ccf385ebc8a0p+1023, 0x1.1ccf385ebc8a0p+1023) ** 2, "
+       "complex(0x1.4e718d7d7625ap+664, 0x1.4e718d7d7625ap+664) ** 2)",
+       [](const Case& c, const Outcome& o) {
+         auto finite = [](const PyValue& v) {
+           auto p = complex_parts(v);
+           return p && std::isfinite(p->first) && std::isfinite(p->second);
+         };
+         return c.kind == "binop" && c.op == "**" && std::all_of(c.args.begin(), c.args.end(), finite) &&
+                any_arg(c, [](const PyValue& v) { return v.is(Tag::Complex); }) && o.rt_kind() == "Overflow" &&
+                o.py_kind() == "Complex" && Outcome::text(o.py, "repr").find("nan") != std::string::npos;
        }},
       {"ascii-digits-only",
        "int() and float() read ASCII digits only; CPython also reads other Unicode decimal digits",
