@@ -1,6 +1,6 @@
 // Makes threads meet on an index's first build: a latch lets them all call at once, and the
-// build is held open until every one of them has made its call, so each one either builds or
-// meets the build under way. The hook counts the builds.
+// build is held open until every one of them has missed the cache, so each one either builds or
+// waits for the build under way. The hook counts the builds.
 #pragma once
 
 #include <atomic>
@@ -18,7 +18,7 @@ class RacingFirstCalls {
 
   explicit RacingFirstCalls(std::size_t threads) : start_(static_cast<std::ptrdiff_t>(threads)) {
     builds = 0;
-    called = 0;
+    missed = 0;
     expected = static_cast<int>(threads);
     set_index_build_hook(&hold_build);
   }
@@ -30,18 +30,22 @@ class RacingFirstCalls {
   template <class F>
   auto call(F&& f) {
     start_.arrive_and_wait();
-    called.fetch_add(1);
     return f();
   }
 
  private:
-  static inline std::atomic<int> called{0};
+  static inline std::atomic<int> missed{0};
   static inline int expected = 0;
 
-  // The builder waits for every caller to have made its call (they then wait on the build).
-  static void hold_build() {
+  // A builder waits until every caller has missed: the others then wait on the build, or, were
+  // the build not guarded, would each build too.
+  static void hold_build(reader::IndexBuildStep step) {
+    if (step == reader::IndexBuildStep::Missed) {
+      missed.fetch_add(1);
+      return;
+    }
     builds.fetch_add(1);
-    while (called.load() < expected) std::this_thread::yield();
+    while (missed.load() < expected) std::this_thread::yield();
   }
 
   std::latch start_;
