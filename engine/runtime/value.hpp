@@ -177,7 +177,7 @@ class PyValue {
   // The payload of the boxed kind t; the cast is unchecked in the Release build, where every
   // caller has tested the tag.
   template <class B>
-  B& payload(Tag t) const noexcept {
+  B& payload([[maybe_unused]] Tag t) const noexcept {
     assert(tag_ == t);
     return *static_cast<B*>(u_.box);
   }
