@@ -6,6 +6,7 @@
 
 #include "desktop/capability_page.hpp"
 #include "desktop/compute.hpp"
+#include "desktop/tests/wait_sent.hpp"
 #include "desktop/display_data.hpp"
 #include "desktop/frame.hpp"
 #include "engine/core/compute.hpp"
@@ -156,7 +157,7 @@ TEST(Compute, EveryWorkedExampleThroughThePage) {
     ASSERT_NE(page, nullptr) << key;
     const std::uint64_t sent = state.results_tx->sent();
     apply_page_requests(state, ui, PageRequests{.compute = true, .reset = false, .open = {}});
-    ASSERT_TRUE(state.results_tx->wait_until_sent(sent + 1, std::chrono::steady_clock::now() + std::chrono::minutes(2)))
+    ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, sent + 1))
         << key;
     drain_results(state);
     ASSERT_FALSE(page->busy) << key;

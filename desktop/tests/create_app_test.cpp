@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -23,19 +22,14 @@ struct CreateApp : ::testing::Test {
   }
   void TearDown() override {
     // A compute started by --open runs on a detached worker; the test ends only after every
-    // worker has let go of its channel, so none is still running when the process exits.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    // worker has let go of its channel, so none is still running when the process exits. The
+    // waits are on the conditions alone: a worker that never finishes is the test runner's
+    // timeout, not a verdict taken from the clock.
     for (const ResultsSender& channel : channels) {
-      while (channel.use_count() > 1 && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      EXPECT_EQ(channel.use_count(), 1);
+      while (channel.use_count() > 1) std::this_thread::yield();
     }
     // The warm-up thread builds shared model data that the process tears down at exit.
-    while (warm_up_running() && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_FALSE(warm_up_running());
+    while (warm_up_running()) std::this_thread::yield();
     ImGui::DestroyContext(ctx);
   }
   std::vector<ResultsSender> channels;

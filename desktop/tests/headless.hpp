@@ -4,7 +4,6 @@
 
 #include <imgui.h>
 
-#include <chrono>
 #include <functional>
 #include <string_view>
 #include <thread>
@@ -67,11 +66,10 @@ class HeadlessGui {
     return true;
   }
 
-  // Frames until `done` holds, or a generous limit of time.
+  // Draws frames until `done` holds. It waits on the condition alone (a worker that never
+  // answers is the test runner's timeout); true once it holds, for the callers' assertions.
   bool frames_until(AppState& state, Ui& ui, const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
       frame(state, ui);
       std::this_thread::yield();
     }

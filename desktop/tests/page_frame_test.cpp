@@ -9,6 +9,7 @@
 #include "desktop/figures.hpp"
 #include "desktop/form_inputs.hpp"
 #include "desktop/result_view.hpp"
+#include "desktop/tests/wait_sent.hpp"
 #include "headless.hpp"
 
 namespace desktop {
@@ -121,15 +122,22 @@ TEST_F(PageFrames, AStaleResultIsDroppedAfterAPageChange) {
   gui.frame(state, ui);
   CapabilityPage& other = open("cmb_gc_content");
   EXPECT_FALSE(other.busy);
-  ASSERT_TRUE(state.results_tx->wait_until_sent(sent + 1, std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+  ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, sent + 1));
   gui.frame(state, ui);
   EXPECT_FALSE(state.results_rx->try_receive());
   EXPECT_FALSE(other.result);
   EXPECT_EQ(other.key, "cmb_gc_content");
 }
 
+// The vertices one frame draws: more content on the page draws more.
+int vertices_of_frame(HeadlessGui& gui, AppState& state, Ui& ui) {
+  gui.frame(state, ui);
+  return ImGui::GetDrawData()->TotalVtxCount;
+}
+
 TEST_F(PageFrames, ResultCardAndFiguresDrawForEveryOutcome) {
   CapabilityPage& page = open("cmb_gc_content");
+  const int empty = vertices_of_frame(gui, state, ui);
   ComputeResult r;
   r.outcome = "SOLVED";
   r.solved = true;
@@ -137,13 +145,28 @@ TEST_F(PageFrames, ResultCardAndFiguresDrawForEveryOutcome) {
   r.assumptions = {"a", "b"};
   r.explanation = "It means this.";
   page.result = r;
+  const int card = vertices_of_frame(gui, state, ui);
+  EXPECT_GT(card, empty);
+  // The value keeps every digit; its Copy button is drawn inside the window.
+  const auto copy = item_rect("Copy:x");
+  ASSERT_TRUE(copy);
+  EXPECT_GT(copy->width, 0.0f);
+  EXPECT_LE(copy->x + copy->width, ImGui::GetIO().DisplaySize.x);
+  // Figures without a picture still draw their cards, one more each.
   FigureRaster no_image;
   no_image.title = "A figure";
+  page.textures = upload_figure_textures({no_image});
+  const int one = vertices_of_frame(gui, state, ui);
   page.textures = upload_figure_textures({no_image, no_image, no_image});
-  gui.frame(state, ui);
+  const int three = vertices_of_frame(gui, state, ui);
+  EXPECT_GT(one, card);
+  EXPECT_GT(three, one);
+  // A failure draws its own card, without the rows and figures of the answer before.
   page.result = internal_error("broken");
   page.textures.clear();
-  gui.frame(state, ui);
+  const int failed = vertices_of_frame(gui, state, ui);
+  EXPECT_GT(failed, empty);
+  EXPECT_LT(failed, three);
 }
 
 // The About window's shadow is drawn only where the window has stood whole: never on the

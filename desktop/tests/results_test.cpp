@@ -5,6 +5,7 @@
 #include "desktop/capability_page.hpp"
 #include "desktop/compute.hpp"
 #include "desktop/frame.hpp"
+#include "desktop/tests/wait_sent.hpp"
 
 namespace desktop {
 namespace {
@@ -47,6 +48,13 @@ TEST_F(WithPage, AppliesOnlyTheCurrentRequest) {
   EXPECT_EQ(page->result->outcome, "SOLVED");
   ASSERT_EQ(page->textures.size(), 1u);
   EXPECT_TRUE(page->textures_dark);
+
+  // Figures redrawn for an earlier request never replace the current ones.
+  state.results_tx->send(Refigured{.figures = {figure("b"), figure("c")}, .request_id = 4, .dark = false});
+  drain_results(state);
+  ASSERT_EQ(page->textures.size(), 1u);
+  EXPECT_EQ(page->textures[0].raster.slug, "a");
+  EXPECT_TRUE(page->textures_dark);
 }
 
 TEST_F(WithPage, LaterMessagesWinAndRefiguredKeepsTheResult) {
@@ -74,7 +82,7 @@ TEST_F(WithPage, FiguresOfTheOtherThemeAreDrawnAgain) {
   state.results_tx->send(Computed{.result = result("SOLVED"), .figures = {f}, .request_id = 5, .dark = true});
   drain_results(state);
   EXPECT_TRUE(page->textures_dark);
-  ASSERT_TRUE(state.results_tx->wait_until_sent(2, std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+  ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, 2));
   drain_results(state);
   EXPECT_FALSE(page->textures_dark);
   ASSERT_EQ(page->textures.size(), 1u);
@@ -96,7 +104,6 @@ TEST(Results, DroppedAwayFromACapabilityPage) {
 TEST(Results, ComputeAlwaysAnswersAndPageChangesAdvanceTheRequest) {
   AppState state;
   Ui ui;
-  const auto deadline = [] { return std::chrono::steady_clock::now() + std::chrono::minutes(1); };
   open_capability(state, ui, "cell_molecular_biology", "cmb_tm_basic", false);
   const std::uint64_t after_open = state.request_id;
   EXPECT_GE(after_open, 1u);
@@ -108,7 +115,7 @@ TEST(Results, ComputeAlwaysAnswersAndPageChangesAdvanceTheRequest) {
   start_compute(state, ui);
   EXPECT_EQ(state.request_id, after_open + 1);
   EXPECT_TRUE(page->busy);
-  ASSERT_TRUE(state.results_tx->wait_until_sent(1, deadline()));
+  ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, 1));
   drain_results(state);
   EXPECT_FALSE(page->busy);
   ASSERT_TRUE(page->result);
@@ -118,7 +125,7 @@ TEST(Results, ComputeAlwaysAnswersAndPageChangesAdvanceTheRequest) {
   // arrived, the new page still shows no result.
   start_compute(state, ui);
   open_capability(state, ui, "cell_molecular_biology", "cmb_tm_wallace", false);
-  ASSERT_TRUE(state.results_tx->wait_until_sent(2, deadline()));
+  ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, 2));
   drain_results(state);
   EXPECT_FALSE(state.results_rx->try_receive());
   EXPECT_FALSE(capability_page(state)->result);

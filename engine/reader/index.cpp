@@ -325,14 +325,22 @@ const engine::ModelPack& loaded_pack() {
 
 SharedIndex shared_question_index() { return shared_question_index(loaded_pack()); }
 
+namespace {
+IndexBuildHook g_build_hook = nullptr;
+}  // namespace
+
+void set_index_build_hook(IndexBuildHook hook) { g_build_hook = hook; }
+
 SharedIndex shared_question_index(const engine::ModelPack& pack) {
   const std::uint64_t fingerprint = pack_fingerprint(pack);
   IndexCache& cache = index_cache();
   if (SharedIndex hit = cache.find(&pack, fingerprint)) return hit;
+  if (g_build_hook != nullptr) g_build_hook(IndexBuildStep::Missed);
   // Lookups never wait for a build; a caller that misses while another builds the same
   // index waits for it and takes the row it appended.
   std::lock_guard building(cache.build);
   if (SharedIndex hit = cache.find(&pack, fingerprint)) return hit;
+  if (g_build_hook != nullptr) g_build_hook(IndexBuildStep::Building);
   SharedIndex built = std::make_shared<const QuestionIndex>(build_question_index(pack));
   std::lock_guard guard(cache.lock);
   if (cache.rows.size() >= kCacheRows) cache.rows.erase(cache.rows.begin());

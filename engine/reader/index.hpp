@@ -106,4 +106,11 @@ SharedIndex shared_question_index(const engine::ModelPack& pack);
 // build under way (for callers that must not block, such as a frame of a user interface).
 SharedIndex try_shared_question_index(const engine::ModelPack& pack);
 
+// Tests only: called when a caller misses the cache, and by the one caller that builds, before
+// it builds, so that a test can hold the build open until every first caller has missed. Set it
+// before those threads start.
+enum class IndexBuildStep { Missed, Building };
+using IndexBuildHook = void (*)(IndexBuildStep);
+void set_index_build_hook(IndexBuildHook hook);
+
 }  // namespace reader

@@ -218,6 +218,13 @@ TEST_F(Layout, Fractions) {
   EXPECT_NEAR(t[0]->at.x, (W - advance("1", S)) / 2, kTol);
   EXPECT_NEAR(t[0]->at.y + 0.8f * S, -(6.0f + h + 0.16f * S + 0.02f * S), kTol);  // numerator baseline
   EXPECT_NEAR(t[1]->at.y + 0.8f * S, -6.0f + h + 0.16f * S + 0.74f * S, kTol);   // denominator baseline
+  EXPECT_NEAR(t[1]->at.x, 0.12f * S, kTol);
+  // The narrower part is centred, whichever it is.
+  LayoutBox wide_top = lay(R"j(["f", ["n", "333"], ["n", "1"]])j", S, true);
+  const float W3 = advance("333", S) + 2 * 0.12f * S;
+  auto t3 = texts(wide_top);
+  EXPECT_NEAR(t3[0]->at.x, 0.12f * S, kTol);
+  EXPECT_NEAR(t3[1]->at.x, (W3 - advance("1", S)) / 2, kTol);
   const RuleShape& rule = *all<RuleShape>(f)[0];
   EXPECT_NEAR(rule.from.x, 0.06f * S, kTol);
   EXPECT_NEAR(rule.to.x, W - 0.06f * S, kTol);

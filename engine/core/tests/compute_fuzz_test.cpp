@@ -2,6 +2,7 @@
 // status codes, a solved answer carries only finite numbers, and the reply is JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -46,8 +47,25 @@ bool all_finite(const json::Value& v) {
   }
 }
 
-void check_answer(const Answer& a, const std::string& context) {
+// The fixture's deliberately broken capabilities may end in an internal error: one lacks its
+// formula, one's check never holds, and the native entry answers nothing in its "none" mode and
+// fails its check with a residual "x". Every other capability and input set must not.
+bool may_fail_internally(std::string_view key, const std::vector<std::string>& input_names) {
+  if (key == "demo_no_expr" || key == "demo_bad_equation") return true;
+  return key == "demo_native" && std::any_of(input_names.begin(), input_names.end(),
+                                             [](const std::string& n) { return n == "mode" || n == "x"; });
+}
+bool may_fail_internally(std::string_view key, const RequestInputs& inputs) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : inputs) names.push_back(name);
+  return may_fail_internally(key, names);
+}
+
+void check_answer(const Answer& a, bool broken, const std::string& context) {
   ASSERT_TRUE(kEngineCodes.contains(a.outcome)) << context << " gave " << a.outcome;
+  if (a.outcome == "INTERNAL_ERROR") {
+    EXPECT_TRUE(broken) << context << ": " << a.message;
+  }
   if (a.outcome == "SOLVED") {
     EXPECT_TRUE(a.message.empty()) << context;
     EXPECT_TRUE(!a.value || std::isfinite(*a.value)) << context;
@@ -198,7 +216,7 @@ TEST(ComputeFuzz, MutatedInputsAlwaysGiveAnAnswer) {
     Answer a = compute_capability(pack, key, inputs, std::nullopt);
     std::string context = key;
     for (const auto& [n, v] : inputs) context += " " + n + "=" + input_display_text(v);
-    check_answer(a, context);
+    check_answer(a, may_fail_internally(key, inputs), context);
     ++outcomes[a.outcome];
   }
   // The mutations reach every branch kind the fixture can give.
@@ -287,6 +305,23 @@ TEST(ComputeFuzz, MutatedRequestTextsAlwaysGiveAReply) {
     ASSERT_TRUE(outcome && outcome->is_string()) << request;
     EXPECT_TRUE(kEngineCodes.contains(outcome->as_string()) || outcome->as_string() == "UNRECOGNIZED_FORMAT")
         << request;
+    if (outcome->as_string() == "INTERNAL_ERROR") {
+      // Only a request that reads as JSON reaches a capability; its key and input names decide.
+      const auto read = json::parse_json_text(request);
+      ASSERT_TRUE(read && read->is_object()) << request;
+      const json::Value* key = read->get("key");
+      std::vector<std::string> names;
+      if (const json::Value* in = read->get("inputs"); in != nullptr && in->is_object()) {
+        for (const auto& [name, value] : in->as_object().members()) names.push_back(name);
+      } else if (in != nullptr && in->is_array()) {
+        for (const json::Value& pair : in->as_array()) {
+          if (pair.is_array() && !pair.as_array().empty() && pair.as_array()[0].is_string()) {
+            names.push_back(pair.as_array()[0].as_string());
+          }
+        }
+      }
+      EXPECT_TRUE(key && key->is_string() && may_fail_internally(key->as_string(), names)) << request << "\n" << reply;
+    }
     ++outcomes[outcome->as_string()];
   }
   for (const auto& [outcome, count] : outcomes) std::printf("%s: %d\n", outcome.c_str(), count);
@@ -318,7 +353,7 @@ TEST(ComputeFuzz, HugeAndMalformedValues) {
       RequestInputs inputs = {{name, value}};
       if (std::string_view(key) == "demo_native") inputs.insert(inputs.begin(), {"c", T("1")});
       Answer a = compute_capability(pack, key, inputs, std::nullopt);
-      check_answer(a, std::string(key) + " " + name);
+      check_answer(a, may_fail_internally(key, inputs), std::string(key) + " " + name);
     }
   }
 }

@@ -101,6 +101,12 @@ bool finite_si(const Answer& a) {
 // r is the relation that answered, or null when a procedure of the same key did.
 void check_answer(const Answer& a, const RelationSpec* r, const std::string& context) {
   ASSERT_TRUE(kEngineCodes.contains(a.outcome)) << context;
+  // Only a relation whose units do not balance (the fixture's deliberately broken ones) has a
+  // value withheld; nothing ends in an engine defect.
+  if (a.outcome == "INTERNAL_ERROR") {
+    EXPECT_TRUE(r != nullptr && !r->dimensions_consistent) << context << ": " << a.message;
+    EXPECT_EQ(a.message, "I computed a value but it did not pass the checks, so I am not showing it.") << context;
+  }
   if (a.outcome == "SOLVED") {
     ASSERT_TRUE(a.value) << context;
     EXPECT_TRUE(std::isfinite(*a.value)) << context;

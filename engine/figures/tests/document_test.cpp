@@ -1,18 +1,52 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/figures/document.hpp"
 #include "engine/figures/svg.hpp"
 
 namespace figures {
 namespace {
 
-TEST(FigureDocument, StyleSheetHasThirtyRulesIn1230Bytes) {
-  const std::string_view sheet = style_sheet();
-  EXPECT_EQ(sheet.size(), 1230u);
-  EXPECT_EQ(std::count(sheet.begin(), sheet.end(), '}'), 30);
-  EXPECT_EQ(sheet.find(' '), std::string_view::npos);
-  EXPECT_TRUE(sheet.starts_with(".ovp-g{stroke:#8a879455;stroke-width:1}.ovp-f{"));
-  EXPECT_TRUE(sheet.ends_with(".ovp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"));
+TEST(FigureDocument, StyleSheetIsTheThirtyRulesInOrder) {
+  constexpr const char* kMono = "font-family:ui-monospace,Menlo,Consolas,monospace";
+  const std::pair<std::string, std::string> rules[] = {
+      {".ovp-g", "stroke:#8a879455;stroke-width:1"},
+      {".ovp-f", "fill:none;stroke:#8a8794"},
+      {".ovp-t", std::string("fill:#85828f;") + kMono + ";font-size:14px"},
+      {".ovp-l", "fill:#7f7c8a;font-size:15px;font-weight:600"},
+      {".ovp-c", "fill:none;stroke:#e0306f;stroke-width:2.6;stroke-linejoin:round;stroke-linecap:round"},
+      {".ovp-c2,.ovp-c3,.ovp-c4", "fill:none;stroke-width:2.4;stroke-linejoin:round;stroke-linecap:round"},
+      {".ovp-c2", "stroke:#18a874"},
+      {".ovp-c3", "stroke:#7a5cf0"},
+      {".ovp-c4", "stroke:#8a8794;stroke-width:1.8"},
+      {".ovp-m", "fill:#18a874;stroke:#8a8794;stroke-width:1"},
+      {".ovp-mt", std::string("fill:#18a874;") + kMono + ";font-size:15px;font-weight:600"},
+      {".ovp-d", "fill:#e0306f"},
+      {".ovp-d2", "fill:#18a874"},
+      {".ovp-d3", "fill:#7a5cf0"},
+      {".ovp-d4", "fill:#8a8794"},
+      {".ovp-b", "fill:#e0306f99"},
+      {".ovp-b2", "fill:#18a87499"},
+      {".ovp-b3", "fill:#7a5cf099"},
+      {".ovp-b4", "fill:#8a879473"},
+      {".ovp-s", "fill:#e0306f40"},
+      {".ovp-s2", "fill:#18a87440"},
+      {".ovp-s3", "fill:#7a5cf040"},
+      {".ovp-s4", "fill:#8a879440"},
+      {".ovp-bt", "fill:#7f7c8a;font-size:13px;font-weight:600"},
+      {".ovp-lt", "fill:#7f7c8a;font-size:13px"},
+      {".ovp-k", "fill:none;stroke:#8a8794;stroke-width:2"},
+      {".ovp-vt", std::string("fill:#18a874;") + kMono + ";font-size:13px"},
+      {".ovp-hp", "fill:#e0306f"},
+      {".ovp-hn", "fill:#7a5cf0"},
+      {".ovp-ht", std::string("fill:#7f7c8a;") + kMono},
+  };
+  std::string expected;
+  for (const auto& [selector, declarations] : rules) expected += selector + "{" + declarations + "}";
+  EXPECT_EQ(style_sheet(), expected);
+  EXPECT_EQ(expected.size(), 1230u);
 }
 
 TEST(FigureDocument, WrapsADraftWithIdsAndSuffix) {

@@ -19,6 +19,11 @@ TEST(AxisTicks, LinearAndLogarithmic) {
   const std::pair<Axis, std::vector<double>> cases[] = {
       {horizontal_axis(0, 10), {0, 2, 4, 6, 8, 10}},
       {horizontal_axis(0, 1), {0, 0.2, 0.4, 0.6000000000000001, 0.8, 1}},
+      // The step is 1, 2, 5 or 10 times a power of ten, whichever is nearest a fifth of the span.
+      {horizontal_axis(0, 5), {0, 1, 2, 3, 4, 5}},
+      {horizontal_axis(0, 30), {0, 5, 10, 15, 20, 25, 30}},
+      {horizontal_axis(0, 15), {0, 5, 10, 15}},
+      {horizontal_axis(0, 40), {0, 10, 20, 30, 40}},
       {horizontal_axis(5, 5), {5}},
       {horizontal_axis(-INFINITY, 5), {-INFINITY}},
       {horizontal_axis(1, 1000, true), {1, 10, 100, 1000}},

@@ -2,6 +2,8 @@
 // texts, malformed numbers and UTF-8, long repetitions. Each must come back, bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "engine/reader/documented.hpp"
@@ -66,7 +68,12 @@ TEST(Hostile, TokensWordsListsUnitsAndMatching) {
     (void)normalised_words(text);
     (void)question_words(tokens);
     (void)parse_list_text(text);
-    (void)values_agree(json::Value(text), json::Value(text), false);
+    // A text agrees with itself, unless it holds a number too large for a double: numbers agree
+    // only when both are finite.
+    const bool all_finite = std::all_of(tokens.begin(), tokens.end(), [](const Token& t) {
+      return t.kind != TokenKind::Number || std::isfinite(t.number);
+    });
+    EXPECT_EQ(values_agree(json::Value(text), json::Value(text), false), all_finite) << text.substr(0, 200);
     const Tokens trimmed = trimmed_tokens(tokens);
     for (const DocumentedQuestion& d : index->documented) (void)match_documented_question(d, trimmed);
     const std::string answer = search_json(*index, text, 60);

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <cmath>
 #include <deque>
 #include <thread>
 
 #include "engine/reader/index.hpp"
+#include "engine/reader/tests/racing_calls.hpp"
 #include "engine/reader/tests/reader_support.hpp"
 
 namespace reader {
 namespace {
 
 using testing::joined;
+using testing::RacingFirstCalls;
 using testing::shipped_index;
 
 const IndexEntry& entry_of(const QuestionIndex& index, std::string_view key) {
@@ -181,17 +184,15 @@ TEST(QuestionIndexCache, HitsKeepTheIndexAndOldRowsGoFirst) {
 TEST(QuestionIndexCache, ConcurrentFirstCallsBuildOnce) {
   const engine::ModelPack pack = tiny_pack(1000);
   std::vector<const QuestionIndex*> seen(8, nullptr);
-  std::atomic<int> ready{0};
+  RacingFirstCalls race(seen.size());
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < seen.size(); ++t) {
-    threads.emplace_back([&, t] {
-      ready.fetch_add(1);
-      while (ready.load() < static_cast<int>(seen.size())) std::this_thread::yield();
-      seen[t] = shared_question_index(pack).get();
-    });
+    threads.emplace_back([&, t] { seen[t] = race.call([&] { return shared_question_index(pack); }).get(); });
   }
   for (std::thread& t : threads) t.join();
-  for (const QuestionIndex* s : seen) EXPECT_EQ(s, seen[0]);}
+  EXPECT_EQ(RacingFirstCalls::builds.load(), 1);
+  for (const QuestionIndex* s : seen) EXPECT_EQ(s, seen[0]);
+}
 
 // The asking form never builds: it answers null until some caller has built the index, then
 // that very index.

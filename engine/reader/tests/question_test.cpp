@@ -219,7 +219,8 @@ TEST(ReadQuestion, AgreementOfDocumentedMatches) {
   EXPECT_EQ(text_at(two, "reading"), "form");
   const ReaderReply refused = read_question(pack, "Only refused.");
   EXPECT_EQ(text_at(refused, "outcome"), "NEEDS_INPUT");
-  EXPECT_EQ(text_at(refused, "message").size(), 105u);
+  EXPECT_EQ(text_at(refused, "message"),
+            "This documented question is not answered by the package: see the capability's guide for what it computes.");
   EXPECT_EQ(text_at(refused, "reading"), "form");
   const ReaderReply outcomes = read_question(pack, "two outcomes");
   EXPECT_EQ(text_at(outcomes, "outcome"), "AMBIGUOUS");

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/reader/search.hpp"
+#include "engine/reader/tests/racing_calls.hpp"
 #include "engine/reader/tests/reader_support.hpp"
 
 namespace reader {
@@ -137,6 +138,9 @@ TEST(Search, QueryWordLimits) {
   // The query is read up to its 200th character.
   EXPECT_EQ(search(std::string(200, ' ') + "demo rate"), "[]");
   EXPECT_EQ(hit_keys(search(std::string(195, ' ') + "demo rate")), "demo_rate");
+  // Its 200th character is read: a final space ends the stop word, which then finds nothing.
+  EXPECT_EQ(search(std::string(196, ' ') + "the "), "[]");
+  EXPECT_EQ(hit_keys(search(std::string(197, ' ') + "the")), "a_alpha");
   // A stop word still being typed widens to the words it starts.
   EXPECT_EQ(hit_keys(search("the")), "a_alpha");
 }
@@ -164,14 +168,21 @@ TEST(SearchShipped, RanksAsTheRulesSay) {
 }
 
 TEST(SearchShipped, ThreadsShareOneIndexAndAgree) {
-  testing::shipped_pack();
-  const std::string expected = search_json("enzyme inhibition", 60);
+  const engine::ModelPack& pack = testing::shipped_pack();
+  // Run alone (as CTest runs it), the threads meet the first build of the shipped index.
+  const bool first = try_shared_question_index(pack) == nullptr;
   std::vector<std::string> answers(6);
-  std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < answers.size(); ++t) {
-    threads.emplace_back([&, t] { answers[t] = search_json("enzyme inhibition", 60); });
+  {
+    testing::RacingFirstCalls race(answers.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < answers.size(); ++t) {
+      threads.emplace_back([&, t] { answers[t] = race.call([] { return search_json("enzyme inhibition", 60); }); });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(testing::RacingFirstCalls::builds.load(), first ? 1 : 0);
   }
-  for (std::thread& t : threads) t.join();
+  const std::string expected = search_json(build_question_index(pack), "enzyme inhibition", 60);
+  EXPECT_NE(expected.find("\"key\""), std::string::npos) << expected;
   for (const std::string& a : answers) EXPECT_EQ(a, expected);
 }
 

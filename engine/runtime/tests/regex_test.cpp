@@ -2,7 +2,6 @@
 // Match value, on the documented examples.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -353,7 +352,6 @@ TEST(RegexLimit, CatastrophicPatternFailsQuickly) {
   std::string text(100'000, 'a');
   text += '!';
   PyValue p = compiled("(a+)+$");
-  auto start = std::chrono::steady_clock::now();
   const std::uint64_t before = regex_steps_taken();
   auto r = re_match_op(pattern_of(p), "search", S(text), 0);
   ASSERT_FALSE(r.has_value());
@@ -364,8 +362,6 @@ TEST(RegexLimit, CatastrophicPatternFailsQuickly) {
   EXPECT_EQ(out(re_findall(pattern_of(p), text, 0)), "!Other: re.error: match limit exceeded");
   EXPECT_EQ(out(re_sub(pattern_of(p), S(""), S(text))),
             "!Other: re.error: match limit exceeded");
-  // Not a timed test: a generous bound only tells a hang from the limit.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 // PCRE2's limit counts afresh at each start position; a scan that costs a little at each of many

@@ -30,6 +30,9 @@ TEST(ExprOrder, ComparesByVariantThenContents) {
   EXPECT_LT(expr_cmp(Expr::raw_mul({R(2), x}), Expr::raw_mul({R(2), x, S("y")})), 0);
   EXPECT_LT(expr_cmp(fn(F::Sin, S("z")), fn(F::Cos, S("a"))), 0);
   EXPECT_LT(expr_cmp(S("y"), pw(x, R(2))), 0);
+  // Powers order by their base first, then by their exponent.
+  EXPECT_LT(expr_cmp(pw(x, R(3)), pw(S("y"), R(2))), 0);
+  EXPECT_LT(expr_cmp(pw(x, R(2)), pw(x, R(3))), 0);
   EXPECT_EQ(expr_cmp(pi(), pi()), 0);
   EXPECT_TRUE(expr_eq(add({x, S("y")}), add({S("y"), x})));
 }
@@ -48,6 +51,7 @@ TEST(ExprPrinter, SumsProductsAndPowers) {
       {add({pw(x, R(2)), mul({R(-2), x}), R(1)}), "x**2 - 2*x + 1"},
       {add({x, R(-1, 2)}), "x - 1/2"},
       {mul({R(2), x}), "2*x"},
+      {mul({pw(y, R(2)), pw(x, R(3))}), "x**3*y**2"},
       {expr_neg(x), "-x"},
       {mul({R(1, 2), x}), "x/2"},
       {mul({R(-3, 2), x}), "-3*x/2"},

@@ -43,6 +43,10 @@ struct Case {
   Tag tag = Tag::None;  // of the receiver, the math argument or the formatted value
   std::string ours;
   std::string python;
+  // The inputs themselves, so that a documented difference can say what the runtime answers.
+  std::function<PyValue()> receiver;  // a fresh receiver (methods)
+  std::vector<PyValue> args;          // method arguments
+  PyValue value;                      // the math argument or the formatted value
 };
 
 // --- Our side ---------------------------------------------------------------------------------
@@ -112,12 +116,15 @@ class Generator {
     for (const PyValue& a : args) c.arg_reprs.push_back(value_repr(a));
     PyResult r = call_method(self, name, args);
     c.ours = show(r) + " | " + show(self);
+    c.receiver = receiver;
+    c.args = std::move(args);
     cases.push_back(std::move(c));
   }
   void math(std::string_view name, const PyValue& x) {
     Case c = new_case(Kind::Math, std::string(name), {}, value_repr(x));
     c.tag = x.tag();
     c.ours = show(math_call(name, x));
+    c.value = x;
     cases.push_back(std::move(c));
   }
   void round(const PyValue& x) {
@@ -130,6 +137,7 @@ class Generator {
     Case c = new_case(Kind::Format, "format", std::string(spec), value_repr(x));
     c.tag = x.tag();
     c.ours = show_text(builtin_format(x, spec));
+    c.value = x;
     cases.push_back(std::move(c));
   }
 };
@@ -512,6 +520,33 @@ bool same_but_u3000(std::string ours, std::string python) {
   return ours == python;
 }
 
+// The runtime's outcome of the case's call on a fresh receiver with only its first n arguments
+// (under another method name when given): a rule that says an argument is ignored checks that
+// the answer is the one without it.
+std::string ours_with(const Case& c, std::size_t n, std::string_view name = {}) {
+  PyValue self = c.receiver();
+  const std::vector<PyValue> args(c.args.begin(), c.args.begin() + static_cast<std::ptrdiff_t>(std::min(n, c.args.size())));
+  PyResult r = call_method(self, name.empty() ? std::string_view(c.name) : name, args);
+  return show(r) + " | " + show(self);
+}
+bool ignores_arguments_from(const Case& c, std::size_t n) { return c.args.size() > n && c.ours == ours_with(c, n); }
+// The runtime's format() of the case's value under another spec.
+std::string formatted(const Case& c, std::string_view spec) { return show_text(builtin_format(c.value, spec)); }
+// The list of '' and each code point of the receiver text and '': the empty separator's split.
+std::string split_at_code_points(const Case& c) {
+  const PyValue self = c.receiver();
+  if (!self.is_str()) return {};
+  const std::string& t = self.str();
+  std::string out = "['', ";
+  for (std::size_t i = 0; i < t.size();) {
+    const auto lead = static_cast<unsigned char>(t[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    out += repr_text(t.substr(i, n)) + ", ";
+    i += n;
+  }
+  return out + "''] | " + c.receiver_repr;
+}
+
 // Every way the runtime's outcome may differ from CPython's, with the reason. A case is
 // explained by the first entry that applies to it.
 const std::vector<Difference>& differences() {
@@ -533,14 +568,19 @@ const std::vector<Difference>& differences() {
       {"isdigit accepts the ten ASCII digits only", "other decimal digits are not digits here",
        [](const Case& c) { return method_gives(c, "isdigit", {{"'١٢'", "False"}}); }},
       {"find and count read no end argument", "a third argument is ignored",
-       [](const Case& c) { return is_method(c, {"find", "index", "count"}) && arg_count(c) >= 3; }},
+       [](const Case& c) { return is_method(c, {"find", "index", "count"}) && ignores_arguments_from(c, 2); }},
       {"split reads no maximum and accepts the empty separator",
        "every occurrence splits; '' occurs at every code-point boundary instead of failing",
-       [](const Case& c) { return is_method(c, {"split"}) && (arg_count(c) >= 2 || arg_is(c, 0, "''")); }},
+       [](const Case& c) {
+         return is_method(c, {"split"}) &&
+                (ignores_arguments_from(c, 1) || (arg_is(c, 0, "''") && c.ours == split_at_code_points(c)));
+       }},
       {"split and strip take None as a non-text", "only the call without arguments uses white space",
-       [](const Case& c) { return is_method(c, {"split", "strip"}) && arg_is(c, 0, "None"); }},
+       [](const Case& c) {
+         return is_method(c, {"split", "strip"}) && arg_is(c, 0, "None") && c.ours == "!Type | " + c.receiver_repr;
+       }},
       {"replace reads no count", "every occurrence is replaced",
-       [](const Case& c) { return is_method(c, {"replace"}) && arg_count(c) >= 3; }},
+       [](const Case& c) { return is_method(c, {"replace"}) && ignores_arguments_from(c, 2); }},
       {"a padding fill of other than one character is accepted",
        "the empty fill pads with spaces, a longer one with its first character",
        [](const Case& c) {
@@ -551,52 +591,85 @@ const std::vector<Difference>& differences() {
        [](const Case& c) { return c.kind == Kind::Method && same_but_u3000(c.ours, c.python); }},
       // Containers.
       {"methods outside the runtime's tables", "sort and setdefault are not methods here",
-       [](const Case& c) { return is_method(c, {"sort", "setdefault"}); }},
+       [](const Case& c) { return is_method(c, {"sort", "setdefault"}) && c.ours == "!Unsupported | " + c.receiver_repr; }},
       {"a List answers add, discard, update and popleft", "lists stand in for sets and queues",
-       [](const Case& c) { return c.tag == Tag::List && is_method(c, {"add", "discard", "update", "popleft"}); }},
+       [](const Case& c) {
+         if (c.tag != Tag::List) return false;
+         if (is_method(c, {"popleft"})) {
+           PyValue self = c.receiver();
+           const std::vector<PyValue> at_start = {PyValue::from_int(0)};
+           PyResult first = call_method(self, "pop", at_start);
+           return arg_count(c) == 0 && c.ours == show(first) + " | " + show(self);
+         }
+         return is_method(c, {"add", "discard", "update"}) && outcome_result(c.ours) == "None";
+       }},
       {"pop on an empty List fails with Index before its argument is read", "the emptiness test comes first",
-       [](const Case& c) { return c.tag == Tag::List && c.receiver_repr == "[]" && is_method(c, {"pop"}); }},
+       [](const Case& c) { return c.tag == Tag::List && is_method(c, {"pop"}) && c.ours == "!Index | []"; }},
       {"index reads no start argument", "the search always covers the whole sequence",
-       [](const Case& c) { return is_method(c, {"index"}) && c.tag != Tag::Str && arg_count(c) >= 2; }},
+       [](const Case& c) { return is_method(c, {"index"}) && c.tag != Tag::Str && ignores_arguments_from(c, 1); }},
       {"index on a Tuple reports '{} is not in list'", "one message for lists and tuples",
-       [](const Case& c) { return c.tag == Tag::Tuple && is_method(c, {"index"}); }},
+       [](const Case& c) {
+         return c.tag == Tag::Tuple && is_method(c, {"index"}) && arg_count(c) == 1 &&
+                c.ours == "!Value: " + c.arg_reprs[0] + " is not in list | " + c.receiver_repr;
+       }},
       {"dict.update needs one Dict", "no argument is a missing argument; a list of pairs is refused",
        [](const Case& c) {
-         return c.tag == Tag::Dict && is_method(c, {"update"}) && (arg_count(c) == 0 || c.arg_reprs[0][0] != '{');
+         return c.tag == Tag::Dict && is_method(c, {"update"}) &&
+                ((arg_count(c) == 0 && c.ours == "!Type | " + c.receiver_repr) ||
+                 (arg_count(c) > 0 && c.arg_reprs[0][0] != '{' && c.ours == "!Unsupported | " + c.receiver_repr));
        }},
       {"dict.get ignores arguments beyond the default", "extra arguments are ignored",
-       [](const Case& c) { return c.tag == Tag::Dict && is_method(c, {"get"}) && arg_count(c) >= 3; }},
+       [](const Case& c) { return c.tag == Tag::Dict && is_method(c, {"get"}) && ignores_arguments_from(c, 2); }},
       {"Set methods of one iterable ignore further arguments", "extra arguments are ignored",
        [](const Case& c) {
-         return c.tag == Tag::Set && arg_count(c) >= 2 &&
-                is_method(c, {"symmetric_difference", "issubset", "issuperset", "isdisjoint"});
+         return c.tag == Tag::Set && is_method(c, {"symmetric_difference", "issubset", "issuperset", "isdisjoint"}) &&
+                ignores_arguments_from(c, 1);
        }},
       {"set.pop takes the element inserted first", "sets keep insertion order; CPython's follows hashes",
-       [](const Case& c) { return c.tag == Tag::Set && is_method(c, {"pop"}); }},
+       [](const Case& c) { return c.tag == Tag::Set && is_method(c, {"pop"}) && c.receiver_repr == "{5, 1}" && c.ours == "5 | {1}"; }},
       {"a Set materialises its arguments before it looks at the name",
        "an unknown name with a number argument fails with the iteration error",
-       [](const Case& c) { return c.tag == Tag::Set && is_method(c, {"frobnicate"}) && arg_count(c) > 0; }},
+       [](const Case& c) {
+         return c.tag == Tag::Set && is_method(c, {"frobnicate"}) && arg_count(c) > 0 && c.ours == "!Type | " + c.receiver_repr;
+       }},
       // The math module.
       {"asin and acos of NaN are domain errors", "NaN fails their domain test |x| <= 1",
-       [](const Case& c) { return c.kind == Kind::Math && (c.name == "asin" || c.name == "acos") && c.receiver_repr == "nan"; }},
+       [](const Case& c) {
+         return c.kind == Kind::Math && (c.name == "asin" || c.name == "acos") && c.receiver_repr == "nan" &&
+                c.ours == "!Value: math domain error";
+       }},
       {"an unknown math name converts its argument first", "a text argument gives the conversion error",
        [](const Case& c) {
-         return c.kind == Kind::Math && std::find(std::begin(kMathNames), std::end(kMathNames), c.name) == std::end(kMathNames);
+         return c.kind == Kind::Math && std::find(std::begin(kMathNames), std::end(kMathNames), c.name) == std::end(kMathNames) &&
+                c.tag == Tag::Str && c.ours == "!Type";
        }},
       // format().
       {"'c' out of range is a Value error", "CPython raises OverflowError with the same text",
        [](const Case& c) { return c.kind == Kind::Format && c.ours.starts_with("!Value: %c arg") && c.python == "!Overflow"; }},
       {"an unknown integer type formats the number as a float", "'s' prints the float's repr",
        [](const Case& c) {
-         return c.kind == Kind::Format && c.tag != Tag::Float && spec_type(c) == 's' &&
-                c.python.starts_with("!Value: Unknown format code");
+         if (c.kind != Kind::Format || c.tag == Tag::Float || spec_type(c) != 's') return false;
+         PyResult as_float = builtin_float(c.value);
+         return as_float && c.python.starts_with("!Value: Unknown format code") && c.ours == repr_text(value_repr(*as_float));
        }},
       {"zero padding is not grouped", "the '0' fill goes in front of the grouped digits",
-       [](const Case& c) { return c.kind == Kind::Format && spec_has(c, '0') && spec_has(c, ','); }},
+       [](const Case& c) {
+         return c.kind == Kind::Format && c.spec.starts_with('0') && spec_has(c, ',') &&
+                c.ours == formatted(c, "0=" + c.spec.substr(1));
+       }},
       {"'0' with an explicit alignment keeps the space fill", "the '0' flag sets fill and '=' only without an alignment",
-       [](const Case& c) { return c.kind == Kind::Format && c.spec.size() >= 2 && c.spec[0] == '<' && c.spec[1] == '0'; }},
+       [](const Case& c) {
+         return c.kind == Kind::Format && c.spec.size() >= 2 && c.spec[0] == '<' && c.spec[1] == '0' &&
+                c.ours == formatted(c, "<" + c.spec.substr(2));
+       }},
       {"'E', 'F' and 'G' print in lower case", "they are 'e', 'f' and 'g' here",
-       [](const Case& c) { return float_format(c) && (spec_type(c) == 'E' || spec_type(c) == 'F' || spec_type(c) == 'G'); }},
+       [](const Case& c) {
+         const char t = spec_type(c);
+         if (!float_format(c) || (t != 'E' && t != 'F' && t != 'G')) return false;
+         std::string lower = c.spec;
+         lower.back() = static_cast<char>(std::tolower(static_cast<unsigned char>(t)));
+         return c.ours == formatted(c, lower);
+       }},
       {"unknown float types print the repr", "'q', 'n', 'abc' and 'z.2f' (the 'z' counts as the type) are not errors",
        [](const Case& c) {
          const char t = spec_type(c);

@@ -317,64 +317,111 @@ void regex_cases(Cases& g) {
 bool method_is(const Case& c, std::initializer_list<const char*> names) {
   return c.kind == "method" && std::find(names.begin(), names.end(), c.name) != names.end();
 }
-bool receiver_kind(const Case& c, const char* kind) {
-  return c.receiver.starts_with(std::string("{\"") + kind + "\"");
+// The call `name` on this receiver with exactly these arguments.
+bool method_call(const Case& c, const char* name, const std::string& receiver, const std::vector<std::string>& args) {
+  return method_is(c, {name}) && c.receiver == receiver && c.args == args;
 }
-char spec_type(const Case& c) { return c.spec.empty() ? '\0' : c.spec.back(); }
+bool re_call(const Case& c, const char* func, std::string_view pattern, const std::vector<std::string>& args) {
+  return c.kind == "re" && c.name == func && c.pattern == pattern && c.args == args;
+}
+bool format_call(const Case& c, const std::string& value, std::string_view spec) {
+  return c.kind == "format" && c.receiver == value && c.spec == spec;
+}
 
 struct Difference {
   const char* source;  // the in-process comparison that documents it
   const char* what;
-  // The case, then the runtime's and CPython's outcome texts: a rule names the result it allows.
+  // The case, then the runtime's and CPython's outcome texts. A rule names the inputs it covers
+  // and the runtime's own outcome for them: any other answer on those inputs is a failure.
   std::function<bool(const Case&, const std::string&, const std::string&)> applies;
   int seen = 0;
 };
 
 std::vector<Difference> documented_differences() {
   return {
-      {"methods", "title cuts words at spaces only", [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"title"}); }},
-      {"methods", "isdigit accepts the ten ASCII digits only", [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"isdigit"}); }},
+      {"methods", "title cuts words at spaces only",
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return method_call(c, "title", S("hello-world"), {}) && ours == "Str 'Hello-world'  | 'hello-world'";
+       }},
+      {"methods", "isdigit accepts the ten ASCII digits only",
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return method_call(c, "isdigit", S("\xD9\xA1\xD9\xA2"), {}) && ours == "Bool False  | '\xD9\xA1\xD9\xA2'";
+       }},
       {"methods", "find, index and count read no end argument",
-       [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"find", "index", "count"}) && c.args.size() >= 3; }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return method_call(c, "find", S("banana"), {S("n"), I(0), I(2)}) && ours == "Int 2  | 'banana'";
+       }},
       {"methods", "split reads no maximum and accepts the empty separator",
-       [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"split"}) && (c.args.size() >= 2 || (!c.args.empty() && c.args[0] == S(""))); }},
-      {"methods", "replace reads no count", [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"replace"}) && c.args.size() >= 3; }},
-      {"methods", "sort and setdefault are not methods here", [](const Case& c, const std::string&, const std::string&) { return method_is(c, {"sort", "setdefault"}); }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return (method_call(c, "split", S("a,b,c"), {S(","), I(1)}) && ours == "List ['a', 'b', 'c']  | 'a,b,c'") ||
+                (method_call(c, "split", S("abc"), {S("")}) && ours == "List ['', 'a', 'b', 'c', '']  | 'abc'");
+       }},
+      {"methods", "replace reads no count",
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return method_call(c, "replace", S("aaa"), {S("a"), S("b"), I(1)}) && ours == "Str 'bbb'  | 'aaa'";
+       }},
+      {"methods", "sort and setdefault are not methods here",
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return (method_call(c, "sort", L({I(2), I(1)}), {}) ||
+                 method_call(c, "setdefault", D({{S("a"), I(1)}}), {S("b"), I(2)})) &&
+                ours == "!Unsupported";
+       }},
       {"methods", "a List answers add, discard, update and popleft (it stands in for sets and queues)",
-       [](const Case& c, const std::string&, const std::string&) { return receiver_kind(c, "list") && method_is(c, {"add", "discard", "update", "popleft"}); }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return method_call(c, "add", L({I(1)}), {I(2)}) && ours == "None None  | [1, 2]";
+       }},
       {"methods", "index on a Tuple reports '{} is not in list'",
-       [](const Case& c, const std::string&, const std::string&) { return receiver_kind(c, "tuple") && method_is(c, {"index"}); }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return (method_call(c, "index", T({}), {S("a")}) && ours == "!Value: 'a' is not in list") ||
+                (method_call(c, "index", T({I(1)}), {I(7)}) && ours == "!Value: 7 is not in list");
+       }},
       {"methods", "set.pop takes the element inserted first (CPython's order follows hashes)",
-       [](const Case& c, const std::string&, const std::string&) { return c.set_receiver && method_is(c, {"pop"}); }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return method_call(c, "pop", St({I(5), I(1)}), {}) && ours == "Int 5  | {1}";
+       }},
       {"methods", "asin and acos of NaN are domain errors",
-       [](const Case& c, const std::string&, const std::string&) { return c.kind == "math" && (c.name == "asin" || c.name == "acos") && c.receiver == F(NAN); }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return c.kind == "math" && (c.name == "asin" || c.name == "acos") && c.receiver == F(NAN) &&
+                ours == "!Value: math domain error";
+       }},
       {"methods", "format(n, 'c') out of range is a Value error (CPython raises OverflowError with the same text)",
        [](const Case& c, const std::string& ours, const std::string& theirs) {
-         return c.kind == "format" && spec_type(c) == 'c' && ours == "!Value: %c arg not in range(0x110000)" &&
-                theirs == "!Overflow";
+         return (format_call(c, I(-1), "c") || format_call(c, I(-255), "c") || format_call(c, I(1234567), "c")) &&
+                ours == "!Value: %c arg not in range(0x110000)" && theirs == "!Overflow";
        }},
       {"methods", "'E', 'F' and 'G' format in lower case",
-       [](const Case& c, const std::string&, const std::string&) { return c.kind == "format" && (spec_type(c) == 'E' || spec_type(c) == 'F' || spec_type(c) == 'G'); }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return format_call(c, F(1.5), ".2E") && ours == "Str '1.50e+00' ";
+       }},
       {"methods", "a float spec without a presentation type means 12 significant digits without a '.0'",
-       [](const Case& c, const std::string&, const std::string&) {
-         return c.kind == "format" && c.receiver.starts_with("{\"float_hex\"") && !c.spec.empty() &&
-                std::isdigit(static_cast<unsigned char>(spec_type(c)));
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return format_call(c, F(1.0), ".3") && ours == "Str '1' ";
        }},
       {"methods", "a non-empty spec for a text or a container is refused",
-       [](const Case& c, const std::string&, const std::string&) { return c.kind == "format" && receiver_kind(c, "str") && !c.spec.empty(); }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return format_call(c, S("abc"), "10") && ours == "!Unsupported";
+       }},
       {"regex", "'$' always means the end of the text (or before a final newline), also under (?m)",
-       [](const Case& c, const std::string&, const std::string&) { return c.pattern.find("(?m)") != std::string::npos && c.pattern.find('$') != std::string::npos; }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return re_call(c, "search", "(?m)ab$", {S("ab\ncd")}) && ours == "None None ";
+       }},
       {"regex", "'\\0' in a template is group 0, not the character NUL",
-       [](const Case& c, const std::string&, const std::string&) { return c.kind == "re" && c.name == "sub" && c.args[0].find("\\\\0") != std::string::npos; }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return re_call(c, "sub", "b", {S("<\\0>"), S("ab")}) && ours == "Str 'a<b>' ";
+       }},
       {"regex", "an empty match right after a match is skipped by findall, split and sub",
-       [](const Case& c, const std::string&, const std::string&) {
-         return c.kind == "re" && (c.name == "findall" || c.name == "split" || c.name == "sub") &&
-                (c.pattern == "x*" || c.pattern == "a*" || c.pattern == "b*");
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return (re_call(c, "findall", "x*", {S("axb")}) && ours == "List ['', 'x', ''] ") ||
+                (re_call(c, "sub", "x*", {S("-"), S("axb")}) && ours == "Str '-a-b-' ");
        }},
       {"regex", "a negative maxsplit means no limit",
-       [](const Case& c, const std::string&, const std::string&) { return c.kind == "re" && c.name == "split" && c.args.size() >= 2 && c.args[1].find("\"-") != std::string::npos; }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return re_call(c, "split", ",", {S("a,b,c"), I(-1)}) && ours == "List ['a', 'b', 'c'] ";
+       }},
       {"regex", "a backslash ending a template is kept, not an error",
-       [](const Case& c, const std::string&, const std::string&) { return c.kind == "re" && c.name == "sub" && c.args[0].ends_with("\\\\\"}"); }},
+       [](const Case& c, const std::string& ours, const std::string&) {
+         return re_call(c, "sub", "b", {S("x\\"), S("ab")}) && ours == "Str 'ax\\\\' ";
+       }},
   };
 }
 
