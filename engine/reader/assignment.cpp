@@ -1,6 +1,7 @@
 #include "engine/reader/assignment.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/base/unicode.hpp"
@@ -36,6 +37,7 @@ bool take_context(const Token& t, std::size_t& counted, std::size_t most, const 
 }  // namespace
 
 std::vector<ContextWord> value_context_words(const Tokens& tokens, std::size_t p, std::size_t s) {
+  assert(p + s < tokens.size());
   static constexpr float kBefore[6] = {1.0f, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f};
   static constexpr float kAfter[3] = {1.5f, 0.5f, 0.5f};
   std::vector<ContextWord> out;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/unicode.hpp"
+#include "engine/core/answer.hpp"
 #include "engine/core/number_read.hpp"
 #include "engine/reader/values.hpp"
 
@@ -260,7 +261,7 @@ class FormIndexer {
     DocumentedQuestion one;
     one.tokens = tokens;
     one.unit_flags.assign(tokens.size(), false);
-    one.outcome = "SOLVED";
+    one.outcome = engine::status::kSolved;
     one.key = key_;
     one.bindings.push_back({s.name, Slot{s.kind, s.position}});
     const auto read = match_documented_question(one, tokens);
@@ -316,7 +317,7 @@ std::optional<DocumentedQuestion> index_documented_questions(const engine::Model
   record.tokens = trimmed_tokens(tokenize_question(q->as_string()));
   record.unit_flags.assign(record.tokens.size(), false);
   record.outcome = json_string_or_empty(form, "outcome");
-  if (record.outcome != "SOLVED") return record;
+  if (record.outcome != engine::status::kSolved) return record;
   record.key = json_string_or_empty(form, "key");
   const json::Value* inputs = form.get("inputs");
   if (record.key.empty() || inputs == nullptr || !inputs->is_object()) return std::nullopt;

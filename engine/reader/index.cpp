@@ -15,7 +15,6 @@ namespace reader {
 namespace {
 
 constexpr std::size_t kCacheRows = 64;
-constexpr std::size_t kFuzzyChars = 40;
 
 // What a word weighs by the field it stands in: the texts that name a capability outweigh those
 // that describe it, and its example sentences and method (long, shared words) weigh least.
@@ -77,7 +76,7 @@ IndexEntry procedure_entry(const engine::ProcedureSpec& p, WordMemo& memo) {
   e.snippets = std::move(examples);
   e.snippets.push_back(p.method);
   e.fallback = p.method;
-  e.kind = "procedure";
+  e.kind = CapabilityKind::Procedure;
   return e;
 }
 
@@ -97,7 +96,7 @@ IndexEntry relation_entry(const engine::RelationSpec& r, WordMemo& memo) {
   e.snippets = r.examples;
   e.snippets.push_back(r.equation);
   e.fallback = r.equation;
-  e.kind = "formula";
+  e.kind = CapabilityKind::Formula;
   return e;
 }
 

@@ -3,10 +3,12 @@
 // once per pack and shared, immutable, between threads through a small cache.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -16,6 +18,22 @@
 #include "engine/reader/documented.hpp"
 
 namespace reader {
+
+// What runs a capability: a procedure body, or a formula solved for its asked symbol.
+enum class CapabilityKind { Unknown, Procedure, Formula };
+// Its name in replies and search results ("procedure", "formula"; empty when unknown).
+constexpr std::string_view kind_text(CapabilityKind kind) {
+  switch (kind) {
+    case CapabilityKind::Procedure: return "procedure";
+    case CapabilityKind::Formula: return "formula";
+    case CapabilityKind::Unknown: break;
+  }
+  return "";
+}
+
+// The code points of a word that the search's edit distance compares: the index keeps each
+// word's first ones, and the search sizes its rows on the stack by the same count.
+inline constexpr std::size_t kFuzzyChars = 40;
 
 struct WeightedField {
   float weight = 0.0f;
@@ -29,7 +47,7 @@ struct IndexEntry {
   std::vector<WeightedField> fields;
   std::vector<std::string> snippets;
   std::string fallback;
-  std::string kind;  // "procedure" or "formula"
+  CapabilityKind kind = CapabilityKind::Unknown;
 };
 
 struct NameWords {
@@ -56,7 +74,7 @@ struct QuestionIndex {
   std::map<InputSignature, std::vector<std::string>> signatures;
 
   // Derived for the search: the vocabulary position of each word, the postings and the
-  // term weight by position, and the first 40 code points of each word for the edit distance.
+  // term weight by position, and the first kFuzzyChars code points of each word for the edit distance.
   std::unordered_map<std::string, std::uint32_t> word_ids;
   std::vector<std::vector<Posting>> postings;
   std::vector<float> id_weights;

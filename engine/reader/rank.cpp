@@ -166,8 +166,8 @@ ReaderReply rank_and_decide(const engine::ModelPack& pack, const QuestionIndex& 
     return reply_from_reading(pack, f, "reader", json::Value(json::Array{}));
   }
   return ambiguous(reply_from_reading(pack, best, "reader", alternatives_json(pack, {f.key})),
-                   "This could be " + capability_name_kind(pack, best.key).first + " or " +
-                       capability_name_kind(pack, f.key).first + ": choose one.");
+                   "This could be " + capability_name_kind(pack, best.key).name + " or " +
+                       capability_name_kind(pack, f.key).name + ": choose one.");
 }
 
 }  // namespace reader

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/reader/asked.hpp"
 #include "engine/reader/reading_detail.hpp"
@@ -36,7 +37,7 @@ bool is_acronym(const Token& t) {
   std::size_t count = 0;
   while (pos < t.text.size()) {
     const char32_t c = uni::next_code_point(t.text, pos);
-    const bool ok = (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || (c >= 0xC0 && uni::is_uppercase(c));
+    const bool ok = ascii::is_upper(c) || ascii::is_digit(c) || (c >= 0xC0 && uni::is_uppercase(c));
     if (!ok) return false;
     ++count;
   }

@@ -1,6 +1,7 @@
 #include "engine/reader/reading_words.hpp"
 
 #include <array>
+#include <cassert>
 
 #include "engine/base/unicode.hpp"
 #include "engine/reader/words.hpp"
@@ -62,6 +63,7 @@ WordSet input_words(const engine::InputSpec& input) {
 }
 
 bool entry_has_word(const std::vector<IndexEntry>& entries, std::size_t entry, const std::string& word) {
+  assert(entry < entries.size());
   for (const WeightedField& f : entries[entry].fields) {
     if (f.words.count(word) > 0) return true;
   }

@@ -42,9 +42,9 @@ ReaderReply make_reply(std::string_view outcome, std::string_view message) {
   return json::Value(std::move(reply));
 }
 
-std::pair<std::string, std::string> capability_name_kind(const engine::ModelPack& pack, std::string_view key) {
-  if (const auto* r = engine::find_procedure(pack.relations, key)) return {r->name, "formula"};
-  if (const auto* p = engine::find_procedure(pack.procedures, key)) return {p->name, "procedure"};
+CapabilityNameKind capability_name_kind(const engine::ModelPack& pack, std::string_view key) {
+  if (const auto* r = engine::find_procedure(pack.relations, key)) return {r->name, CapabilityKind::Formula};
+  if (const auto* p = engine::find_procedure(pack.procedures, key)) return {p->name, CapabilityKind::Procedure};
   return {};
 }
 
@@ -53,7 +53,7 @@ json::Value alternatives_json(const engine::ModelPack& pack, const std::vector<s
   for (const std::string& key : keys) {
     json::Object alt;
     alt.insert("capability", json::Value(key));
-    alt.insert("name", json::Value(capability_name_kind(pack, key).first));
+    alt.insert("name", json::Value(capability_name_kind(pack, key).name));
     out.emplace_back(std::move(alt));
   }
   return json::Value(std::move(out));
@@ -87,7 +87,7 @@ json::Value answer_json(const engine::Answer& a) {
 ReaderReply reply_from_reading(const engine::ModelPack& pack, const Reading& reading, std::string_view source,
                                json::Value alternatives) {
   const auto [name, kind] = capability_name_kind(pack, reading.key);
-  const bool formula = kind == "formula";
+  const bool formula = kind == CapabilityKind::Formula;
   json::Object inputs;
   for (const auto& [symbol, value] : reading.values) inputs.insert(symbol, input_value_json(value));
   const json::Value target = reading.target ? json::Value(*reading.target) : json::Value();
@@ -98,7 +98,7 @@ ReaderReply reply_from_reading(const engine::ModelPack& pack, const Reading& rea
   json::Object reply;
   reply.insert("capability", json::Value(reading.key));
   reply.insert("name", json::Value(name));
-  reply.insert("kind", json::Value(kind));
+  reply.insert("kind", json::Value(std::string(kind_text(kind))));
   reply.insert("inputs", json::Value(std::move(inputs)));
   reply.insert("target", target);
   reply.insert("request", json::Value(std::move(request)));

@@ -9,6 +9,7 @@
 
 #include "engine/base/json.hpp"
 #include "engine/core/pack.hpp"
+#include "engine/reader/index.hpp"
 #include "engine/reader/reading.hpp"
 
 namespace reader {
@@ -16,8 +17,13 @@ namespace reader {
 using ReaderReply = json::Value;
 
 ReaderReply make_reply(std::string_view outcome, std::string_view message);
-// (name, kind) of a key: formula capabilities first, then procedures; both empty when unknown.
-std::pair<std::string, std::string> capability_name_kind(const engine::ModelPack& pack, std::string_view key);
+// The name and kind of a key: formula capabilities first, then procedures; an empty name and
+// Unknown when the pack has neither.
+struct CapabilityNameKind {
+  std::string name;
+  CapabilityKind kind = CapabilityKind::Unknown;
+};
+CapabilityNameKind capability_name_kind(const engine::ModelPack& pack, std::string_view key);
 json::Value alternatives_json(const engine::ModelPack& pack, const std::vector<std::string>& keys);
 ReaderReply reply_from_reading(const engine::ModelPack& pack, const Reading& reading, std::string_view source,
                                json::Value alternatives);

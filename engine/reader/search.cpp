@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <unordered_map>
 
@@ -17,7 +18,6 @@ namespace {
 constexpr std::size_t kQueryChars = 200;
 constexpr std::size_t kQueryWords = 12;
 constexpr std::size_t kTermsPerWord = 40;
-constexpr std::size_t kFuzzyChars = 40;
 constexpr std::size_t kSnippetChars = 160;
 
 constexpr float kExact = 1.0f;
@@ -34,10 +34,11 @@ bool starts_with(std::string_view s, std::string_view prefix) {
   return s.size() > prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
-// The Levenshtein distance of a and b (each at most 40 characters) when it is at most limit;
+// The Levenshtein distance of a and b (each at most kFuzzyChars characters) when it is at most limit;
 // a larger value otherwise. Only the band |i - j| <= limit can hold such values, so the rows
 // are computed there alone, on the stack: this runs once per vocabulary word.
 std::size_t bounded_distance(std::u32string_view a, std::u32string_view b, std::size_t limit) {
+  assert(a.size() <= kFuzzyChars && b.size() <= kFuzzyChars);
   const std::size_t over = limit + 1;
   std::array<std::size_t, kFuzzyChars + 1> row;
   std::array<std::size_t, kFuzzyChars + 1> next;
@@ -277,7 +278,7 @@ std::string search_json(const QuestionIndex& index, std::string_view query, std:
     out += ",\"name\":";
     json::write_json_string(out, e.name);
     out += ",\"kind\":";
-    json::write_json_string(out, e.kind);
+    json::write_json_string(out, kind_text(e.kind));
     out += ",\"topic\":";
     json::write_json_string(out, e.topic);
     out += ",\"score\":";

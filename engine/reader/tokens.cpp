@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/core/number_read.hpp"
 
@@ -10,12 +11,9 @@ namespace reader {
 
 namespace {
 
-bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+using ascii::is_digit;
 
-bool is_letter(char32_t c) {
-  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-  return uni::is_alphabetic(c);
-}
+bool is_letter(char32_t c) { return c < 0x80 ? ascii::is_letter(c) : uni::is_alphabetic(c); }
 
 // Unicode general categories Nd, Nl and No ("²", "₂", "½").
 bool is_numeric_char(char32_t c) { return c >= 0x80 ? uni::is_numeric(c) : is_digit(c); }
@@ -135,17 +133,13 @@ class Scanner {
       while (a < b && uni::is_white_space(c_[a])) ++a;
       while (b > a && uni::is_white_space(c_[b - 1])) --b;
       std::string piece;
-      bool digit = false;
       for (std::size_t p = a; p < b; ++p) {
         const char32_t d = c_[p];
-        if (is_digit(d)) {
-          digit = true;
-        } else if (d != U'+' && d != U'-' && d != U'.' && d != U'e' && d != U'E') {
-          return 0;
-        }
+        if (!is_digit(d) && d != U'+' && d != U'-' && d != U'.' && d != U'e' && d != U'E') return 0;
         piece += static_cast<char>(d);
       }
-      if (!digit || !is_decimal_number_text(piece)) return 0;
+      // Only digits, signs, points and "e" are here, so no "inf" or "nan" reads as a number.
+      if (!engine::parse_decimal_float(piece)) return 0;
       pieces.push_back(std::move(piece));
       from = k + 1;
     }
@@ -243,32 +237,6 @@ std::string encode_utf8(std::u32string_view text) {
 std::string sanitize_utf8(std::string_view text) {
   if (uni::is_valid_utf8(text)) return std::string(text);
   return encode_utf8(decode_lenient(text));
-}
-
-bool is_decimal_number_text(std::string_view s) {
-  std::size_t p = 0;
-  if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
-  std::size_t digits = 0;
-  bool point = false;
-  while (p < s.size()) {
-    if (s[p] >= '0' && s[p] <= '9') {
-      ++digits;
-    } else if (s[p] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    ++p;
-  }
-  if (digits == 0) return false;
-  if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
-    ++p;
-    if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
-    std::size_t exp_digits = 0;
-    while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p, ++exp_digits;
-    if (exp_digits == 0) return false;
-  }
-  return p == s.size();
 }
 
 Tokens tokenize_question(std::string_view text) {

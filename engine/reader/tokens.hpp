@@ -35,8 +35,4 @@ std::u32string decode_lenient(std::string_view text, std::size_t limit = SIZE_MA
 std::string sanitize_utf8(std::string_view text);
 std::string encode_utf8(std::u32string_view text);
 
-// Whether a text is a decimal float: optional sign, digits with at most one point (at least one
-// digit), then optionally "e"/"E", an optional sign and at least one digit.
-bool is_decimal_number_text(std::string_view text);
-
 }  // namespace reader

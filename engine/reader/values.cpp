@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/core/number_read.hpp"
 
@@ -25,7 +26,7 @@ bool ends_in_operator(std::string_view text) {
 }
 
 bool is_number_run_char(char32_t c) {
-  return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'e' || c == U'E';
+  return ascii::is_digit(c) || c == U'+' || c == U'-' || c == U'.' || c == U'e' || c == U'E';
 }
 
 void skip_white_space(std::u32string_view chars, std::size_t& pos) {
@@ -97,7 +98,6 @@ std::optional<json::Value> read_plain_list(std::u32string_view chars, std::size_
     } else {
       std::string run;
       while (pos < chars.size() && is_number_run_char(chars[pos])) run += static_cast<char>(chars[pos++]);
-      if (!is_decimal_number_text(run)) return std::nullopt;
       const auto value = engine::parse_decimal_float(run);
       if (!value || !std::isfinite(*value)) return std::nullopt;
       items.push_back(json::Value::from_double(*value));

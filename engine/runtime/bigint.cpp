@@ -14,7 +14,10 @@ bool fits_int64(const mpz_class& n) {
   return mpz_fits_slong_p(n.get_mpz_t()) != 0;
 }
 
-std::int64_t to_int64(const mpz_class& n) { return mpz_get_si(n.get_mpz_t()); }
+std::int64_t to_int64(const mpz_class& n) {
+  assert(fits_int64(n));
+  return mpz_get_si(n.get_mpz_t());
+}
 
 std::size_t bit_length(const mpz_class& n) {
   if (sgn(n) == 0) return 0;
@@ -34,6 +37,7 @@ PyResult bounded_int_result(mpz_class n) {
 }
 
 PyValue make_fraction(mpq_class q) {
+  assert(is_canonical(q));
   auto* box = new FractionBox;
   box->v = std::move(q);
   return PyValue::adopt(Tag::Fraction, box);

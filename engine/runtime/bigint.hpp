@@ -19,10 +19,8 @@ struct FractionBox : Box {
   mpq_class v;  // canonical: reduced, denominator > 0
 };
 
-inline const BigIntBox& PyValue::bigint_box() const noexcept { return *static_cast<const BigIntBox*>(box()); }
-inline const FractionBox& PyValue::fraction_box() const noexcept {
-  return *static_cast<const FractionBox*>(box());
-}
+inline const BigIntBox& PyValue::bigint_box() const noexcept { return payload<BigIntBox>(Tag::BigInt); }
+inline const FractionBox& PyValue::fraction_box() const noexcept { return payload<FractionBox>(Tag::Fraction); }
 
 inline const mpz_class& bigint_of(const PyValue& v) { return v.bigint_box().v; }
 inline const mpq_class& fraction_of(const PyValue& v) { return v.fraction_box().v; }
@@ -39,6 +37,11 @@ std::size_t bit_length(const mpz_class& n);  // of the magnitude; 0 for 0
 PyValue normalize_int(mpz_class n);
 // normalize_int, or Unsupported "an integer beyond 64 bits" past kMaxIntBits.
 PyResult bounded_int_result(mpz_class n);
+// Whether q is reduced with a positive denominator, as mpq_class::canonicalize leaves it.
+inline bool is_canonical(const mpq_class& q) {
+  return sgn(q.get_den()) > 0 && gcd(q.get_num(), q.get_den()) == 1;
+}
+
 // A Fraction value (stays a Fraction even with denominator 1); q must be canonical.
 PyValue make_fraction(mpq_class q);
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/runtime/bigint.hpp"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxIntDigits = 4300;
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 PyResult int_from_text(const PyValue& x) {
   std::string_view text = uni::trim_white_space(x.str());
@@ -30,7 +30,7 @@ PyResult int_from_text(const PyValue& x) {
   digits.reserve(text.size() + 1);
   for (char c : text) {
     if (c == '_') continue;
-    if (!is_ascii_digit(c)) {
+    if (!ascii::is_digit(c)) {
       valid = false;
       break;
     }

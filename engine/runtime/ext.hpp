@@ -3,6 +3,7 @@
 // the core asks. The core owns the rules and their order; a payload only answers for itself.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +65,7 @@ inline ExtBox* PyValue::ext() const noexcept { return static_cast<ExtBox*>(box()
 // Typed access for the module that defines the payload type P (a subclass of ExtBox).
 template <class P>
 const P& payload_of(const PyValue& v) {
+  assert(dynamic_cast<const P*>(v.ext()) != nullptr);
   return *static_cast<const P*>(v.ext());
 }
 

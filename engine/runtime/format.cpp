@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/runtime/bigint.hpp"
@@ -14,8 +15,6 @@
 namespace py {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_align(char32_t c) { return c == U'<' || c == U'=' || c == U'>' || c == U'^'; }
 
 constexpr std::uint64_t kSaturated = ~std::uint64_t{0};
@@ -24,7 +23,7 @@ constexpr std::uint64_t kSaturated = ~std::uint64_t{0};
 std::uint64_t read_digits(std::string_view text, std::size_t& pos, bool& overflow) {
   std::uint64_t v = 0;
   overflow = false;
-  while (pos < text.size() && is_digit(text[pos])) {
+  while (pos < text.size() && ascii::is_digit(text[pos])) {
     const auto d = static_cast<std::uint64_t>(text[pos] - '0');
     if (v > (kSaturated - d) / 10) overflow = true;
     v = overflow ? kSaturated : v * 10 + d;
@@ -117,7 +116,7 @@ Expected<std::optional<std::string>> format_int(const mpz_class& n, const Format
   } else {
     digits = magnitude.get_str(t == 'b' ? 2 : (t == 'o' ? 8 : 16));
     if (t == 'X') {
-      for (char& c : digits) c = (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c;
+      for (char& c : digits) c = ascii::to_upper(c);
     }
   }
   if (spec.grouping != '\0') digits = group_digits(digits, spec.grouping, decimal ? 3 : 4);
@@ -157,7 +156,7 @@ Expected<std::string> simple_float_format(double x, std::string_view spec) {
     spec.remove_prefix(1);
   }
   std::size_t cut = 0;
-  while (cut < spec.size() && !is_ascii_letter(spec[cut]) && spec[cut] != '%') ++cut;
+  while (cut < spec.size() && !ascii::is_letter(spec[cut]) && spec[cut] != '%') ++cut;
   const std::string_view precision_part = spec.substr(0, cut);
   const std::string_view type = spec.substr(cut);
   std::optional<std::uint64_t> precision;
@@ -219,7 +218,7 @@ std::optional<std::uint64_t> fixed_fraction_digits(std::string_view spec) {
   if (number.empty() || number.size() > 16) return std::nullopt;
   std::uint64_t v = 0;
   for (char c : number) {
-    if (!is_digit(c)) return std::nullopt;
+    if (!ascii::is_digit(c)) return std::nullopt;
     v = v * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return v;
@@ -373,7 +372,7 @@ std::string insert_commas(std::string_view text) {
     text.remove_prefix(1);
   }
   std::size_t run = 0;
-  while (run < text.size() && is_digit(text[run])) ++run;
+  while (run < text.size() && ascii::is_digit(text[run])) ++run;
   out += group_digits(text.substr(0, run), ',', 3);
   out += text.substr(run);
   return out;

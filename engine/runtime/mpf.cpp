@@ -20,7 +20,7 @@ struct MpfConstants {
 
 BigFloat from_bigint(const mpz_class& n, mpfr_prec_t bits) {
   BigFloat f(bits);
-  mpfr_set_z(f.get(), n.get_mpz_t(), MPFR_RNDN);  // the decimal text's value, rounded once
+  mpfr_set_z(f.get(), n.get_mpz_t(), MPFR_RNDN);  // rounded once, to nearest
   return f;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/runtime/match.hpp"
 #include "engine/runtime/regex_engine.hpp"
@@ -74,7 +75,7 @@ std::optional<std::uint64_t> group_number(std::string_view name) {
   if (name.empty()) return std::nullopt;
   std::uint64_t v = 0;
   for (char ch : name) {
-    if (ch < '0' || ch > '9') return std::nullopt;
+    if (!ascii::is_digit(ch)) return std::nullopt;
     if (__builtin_mul_overflow(v, 10u, &v) || __builtin_add_overflow(v, unsigned(ch - '0'), &v)) {
       return std::nullopt;
     }
@@ -122,10 +123,10 @@ Status expand_template(std::string& out, const TemplateContext& c, std::string_v
       break;
     }
     char e = t[i + 1];
-    if (e >= '0' && e <= '9') {
+    if (ascii::is_digit(e)) {
       std::uint64_t g = static_cast<std::uint64_t>(e - '0');
       i += 2;
-      if (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+      if (i < t.size() && ascii::is_digit(t[i])) {
         g = g * 10 + static_cast<std::uint64_t>(t[i] - '0');
         ++i;
       }
@@ -148,7 +149,7 @@ Status expand_template(std::string& out, const TemplateContext& c, std::string_v
       case 't': out += '\t'; break;
       case 'v': out += '\v'; break;
       default:
-        if ((e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z')) {
+        if (ascii::is_letter(e)) {
           return regex_error(std::string("bad escape \\") + e);
         }
         out += '\\';

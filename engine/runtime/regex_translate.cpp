@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/ascii.hpp"
 #include "engine/runtime/pattern.hpp"
 
 namespace py {
 namespace {
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The text between a "{" at `open` and the next "}" when it is n, "n,", "n,m" or ",m";
 // nothing otherwise (no "}" at all included). Escapes are not special in this look-ahead.
@@ -23,7 +23,7 @@ std::optional<std::string_view> repetition_at(std::string_view p, std::size_t op
   auto digits = [](std::string_view s) {
     if (s.empty()) return false;
     for (char c : s) {
-      if (!is_ascii_digit(c)) return false;
+      if (!ascii::is_digit(c)) return false;
     }
     return true;
   };

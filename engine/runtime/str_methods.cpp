@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/method_errors.hpp"
@@ -354,7 +355,7 @@ PyResult str_method(const PyValue& self, std::string_view name, std::span<const 
     case StrMethod::Center: return pad(text, args, static_cast<StrMethod>(found));
     case StrMethod::Zfill: return zfill(text, args);
     case StrMethod::Isdigit:
-      return boolean(!text.empty() && all_code_points(text, [](char32_t c) { return c >= U'0' && c <= U'9'; }));
+      return boolean(!text.empty() && all_code_points(text, ascii::is_digit));
     case StrMethod::Isascii:
       return boolean(all_code_points(text, [](char32_t c) { return c < 0x80; }));
     case StrMethod::Isalpha: return boolean(!text.empty() && all_code_points(text, uni::is_alphabetic));

@@ -4,6 +4,7 @@
 // that an operation holds for its own length only.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -126,9 +127,18 @@ class PyValue {
   bool is_small_int() const noexcept { return tag_ == Tag::Int || tag_ == Tag::Bool; }
 
   // Immediate payloads; valid only for the matching tag.
-  bool bool_value() const noexcept { return u_.i != 0; }
-  std::int64_t int_value() const noexcept { return u_.i; }  // Int, and Bool as 0 or 1
-  double float_value() const noexcept { return u_.f; }
+  bool bool_value() const noexcept {
+    assert(is_bool());
+    return u_.i != 0;
+  }
+  std::int64_t int_value() const noexcept {  // Int, and Bool as 0 or 1
+    assert(is_small_int());
+    return u_.i;
+  }
+  double float_value() const noexcept {
+    assert(is_float());
+    return u_.f;
+  }
 
   // Shared payloads; valid only for the matching tag.
   Box* box() const noexcept { return u_.box; }
@@ -163,6 +173,14 @@ class PyValue {
     double f;
     Box* box;
   } u_;
+
+  // The payload of the boxed kind t; the cast is unchecked in the Release build, where every
+  // caller has tested the tag.
+  template <class B>
+  B& payload(Tag t) const noexcept {
+    assert(tag_ == t);
+    return *static_cast<B*>(u_.box);
+  }
 };
 
 static_assert(sizeof(PyValue) == 16);
@@ -209,7 +227,7 @@ struct FunctionBox : Box {
   PyFunction fn;
 };
 
-inline const std::string& PyValue::str() const noexcept { return static_cast<StrBox*>(u_.box)->text; }
+inline const std::string& PyValue::str() const noexcept { return payload<StrBox>(Tag::Str).text; }
 // Whether a Str's text is all ASCII, so that positions are byte offsets. Valid only for a Str.
 bool str_ascii_scan(const StrBox& box) noexcept;
 inline bool str_is_ascii(const PyValue& v) noexcept {
@@ -229,14 +247,12 @@ inline bool str_equal(const PyValue& a, const PyValue& b) noexcept {
   }
   return true;
 }
-inline ComplexBox& PyValue::complex_box() const noexcept { return *static_cast<ComplexBox*>(u_.box); }
-inline ListBox& PyValue::list() const noexcept { return *static_cast<ListBox*>(u_.box); }
-inline TupleBox& PyValue::tuple() const noexcept { return *static_cast<TupleBox*>(u_.box); }
-inline DictBox& PyValue::dict() const noexcept { return *static_cast<DictBox*>(u_.box); }
-inline SetBox& PyValue::set() const noexcept { return *static_cast<SetBox*>(u_.box); }
-inline const FunctionBox& PyValue::function() const noexcept {
-  return *static_cast<const FunctionBox*>(u_.box);
-}
+inline ComplexBox& PyValue::complex_box() const noexcept { return payload<ComplexBox>(Tag::Complex); }
+inline ListBox& PyValue::list() const noexcept { return payload<ListBox>(Tag::List); }
+inline TupleBox& PyValue::tuple() const noexcept { return payload<TupleBox>(Tag::Tuple); }
+inline DictBox& PyValue::dict() const noexcept { return payload<DictBox>(Tag::Dict); }
+inline SetBox& PyValue::set() const noexcept { return payload<SetBox>(Tag::Set); }
+inline const FunctionBox& PyValue::function() const noexcept { return payload<FunctionBox>(Tag::Function); }
 
 // --- Borrows ----------------------------------------------------------------------------------
 

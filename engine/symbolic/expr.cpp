@@ -2,8 +2,10 @@
 #include "engine/symbolic/expr.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
+#include "engine/runtime/bigint.hpp"
 #include "engine/symbolic/canonical.hpp"
 
 namespace sym {
@@ -36,6 +38,7 @@ void Expr::release(Node* n) noexcept {
 }
 
 Expr Expr::rational(mpq_class q) {
+  assert(py::is_canonical(q));
   Expr e = make(Kind::Rational);
   e.n_->q = std::move(q);
   return e;

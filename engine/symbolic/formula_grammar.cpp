@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/symbolic/formula.hpp"
 
@@ -39,10 +40,6 @@ NodePtr binary(char op, NodePtr l, NodePtr r) {
   return n;
 }
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<std::string> strip_digit_underscores(std::string_view s) {
   if (!s.empty() && s[0] == '_') return std::nullopt;
@@ -52,16 +49,14 @@ std::optional<std::string> strip_digit_underscores(std::string_view s) {
       out += s[i];
       continue;
     }
-    if (i == 0 || i + 1 >= s.size() || !is_hex_digit(s[i - 1]) || !is_hex_digit(s[i + 1])) return std::nullopt;
+    if (i == 0 || i + 1 >= s.size() || !ascii::is_hex_digit(s[i - 1]) || !ascii::is_hex_digit(s[i + 1])) return std::nullopt;
   }
   return out;
 }
 
 std::optional<NodePtr> parse_number_literal(std::string_view raw) {
   std::string text(raw);
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : text) c = ascii::to_lower(c);
   if (!text.empty() && text.back() == 'j') {
     if (!parse_number_literal(std::string_view(text).substr(0, text.size() - 1))) return std::nullopt;
     return node(NodeKind::Constant);
@@ -69,7 +64,7 @@ std::optional<NodePtr> parse_number_literal(std::string_view raw) {
   auto stripped = strip_digit_underscores(text);
   if (!stripped || stripped->empty()) return std::nullopt;
   const std::string& s = *stripped;
-  if (std::all_of(s.begin(), s.end(), is_digit)) {
+  if (std::all_of(s.begin(), s.end(), ascii::is_digit)) {
     if (s.size() >= 2 && s[0] == '0' && s.find_first_not_of('0') != std::string::npos) return std::nullopt;
     NodePtr n = node(NodeKind::Integer);
     n->integer.set_str(s, 10);
@@ -80,10 +75,10 @@ std::optional<NodePtr> parse_number_literal(std::string_view raw) {
   if (e != std::string::npos) {
     std::string_view exp = std::string_view(s).substr(e + 1);
     if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.remove_prefix(1);
-    if (exp.empty() || !std::all_of(exp.begin(), exp.end(), is_digit)) return std::nullopt;
+    if (exp.empty() || !std::all_of(exp.begin(), exp.end(), ascii::is_digit)) return std::nullopt;
   }
   if (mantissa.empty() || mantissa == "." || std::count(mantissa.begin(), mantissa.end(), '.') > 1) return std::nullopt;
-  if (!std::all_of(mantissa.begin(), mantissa.end(), [](char c) { return is_digit(c) || c == '.'; })) {
+  if (!std::all_of(mantissa.begin(), mantissa.end(), [](char c) { return ascii::is_digit(c) || c == '.'; })) {
     return std::nullopt;
   }
   if (mantissa.find('.') == std::string_view::npos && e == std::string::npos) return std::nullopt;

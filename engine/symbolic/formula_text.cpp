@@ -1,6 +1,7 @@
 // Formula text: limits, the rewrites into strict Python notation, and tokens.
 #include <algorithm>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/runtime/match.hpp"
 #include "engine/symbolic/formula.hpp"
@@ -62,8 +63,6 @@ std::string rewrite_function_powers(std::string text) {
   return text;
 }
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool is_variable_letter(char c) { return c == 'x' || c == 'y' || c == 'z' || c == 't' || c == 'e'; }
 
 // '2xy(t)' -> '2x*y*(t)': runs of letters split into the variables they spell.
@@ -71,12 +70,12 @@ std::string name_pass(const std::string& text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (!is_ascii_letter(text[i]) && text[i] != '_') {
+    if (!ascii::is_letter(text[i]) && text[i] != '_') {
       out += text[i++];
       continue;
     }
     std::size_t end = i;
-    while (end < text.size() && (is_ascii_letter(text[end]) || text[end] == '_')) ++end;
+    while (end < text.size() && (ascii::is_letter(text[end]) || text[end] == '_')) ++end;
     const std::string_view run(text.data() + i, end - i);
     const bool paren = end < text.size() && text[end] == '(';
     const bool function = std::find(kFormulaFunctions.begin(), kFormulaFunctions.end(), run) != kFormulaFunctions.end();
@@ -138,9 +137,9 @@ constexpr std::string_view kOperators2[] = {"**", "//", "<<", ">>", "<=", ">=", 
                                             "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "@="};
 constexpr std::string_view kOperators1 = "+-*/%@&|^~<>()[]{},:.;=";
 
-bool is_name_start(char32_t c) { return (c < 0x80 && (is_ascii_letter(static_cast<char>(c)) || c == '_')) || (c >= 0x80 && uni::is_alphabetic(c)); }
+bool is_name_start(char32_t c) { return (c < 0x80 && (ascii::is_letter(c) || c == '_')) || (c >= 0x80 && uni::is_alphabetic(c)); }
 bool is_name_part(char32_t c) {
-  return is_name_start(c) || is_ascii_digit(c) || (c >= 0x80 && uni::is_numeric(c));
+  return is_name_start(c) || ascii::is_digit(c) || (c >= 0x80 && uni::is_numeric(c));
 }
 bool is_string_prefix(std::string_view s) {
   return s.size() <= 2 && std::all_of(s.begin(), s.end(), [](char c) { return std::string_view("rRbBuUfF").find(c) != std::string_view::npos; });
@@ -213,12 +212,12 @@ std::optional<TokenList> tokenize_formula(std::string_view s) {
       }
       return std::nullopt;
     }
-    if (is_ascii_digit(static_cast<unsigned char>(c)) ||
-        (c == '.' && i + 1 < s.size() && is_ascii_digit(static_cast<unsigned char>(s[i + 1])))) {
+    if (ascii::is_digit(c) ||
+        (c == '.' && i + 1 < s.size() && ascii::is_digit(s[i + 1]))) {
       std::size_t end = i;
       while (end < s.size()) {
         const char d = s[end];
-        if (is_ascii_letter(d) || is_ascii_digit(static_cast<unsigned char>(d)) || d == '.' || d == '_') {
+        if (ascii::is_letter(d) || ascii::is_digit(d) || d == '.' || d == '_') {
           ++end;
         } else if ((d == '+' || d == '-') && end > i && (s[end - 1] == 'e' || s[end - 1] == 'E')) {
           ++end;

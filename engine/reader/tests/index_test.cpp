@@ -42,7 +42,7 @@ TEST(QuestionIndex, ShippedPackEntriesAndWeights) {
   const SharedIndex index = shipped_index();
   ASSERT_EQ(index->entries.size(), 94u);
   for (const IndexEntry& e : index->entries) {
-    EXPECT_EQ(e.kind, "procedure");
+    EXPECT_EQ(e.kind, CapabilityKind::Procedure);
     EXPECT_EQ(e.fields.size(), 7u);
     EXPECT_TRUE(e.fields[2].words.empty()) << e.key;  // no keywords in this pack
   }
@@ -120,7 +120,7 @@ TEST(QuestionIndex, FieldsOfAFormulaCapabilityAndTopics) {
   const QuestionIndex index = build_question_index(pack);
   ASSERT_EQ(index.entries.size(), 2u);
   const IndexEntry& f = index.entries[0];
-  EXPECT_EQ(f.kind, "formula");
+  EXPECT_EQ(f.kind, CapabilityKind::Formula);
   EXPECT_EQ(f.topic, "formulas");
   EXPECT_EQ(f.fields.size(), 6u);
   EXPECT_EQ(joined(sorted(f.fields[3].words)), "gas pressure");
