@@ -1,6 +1,7 @@
 #include "desktop/ask.hpp"
 
 #include "desktop/catalogue.hpp"
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/reader/question.hpp"
 
@@ -11,7 +12,6 @@ constexpr std::size_t kMostOffered = 6;
 
 std::string text_of(const json::Value* v) { return v && v->is_string() ? v->as_string() : std::string(); }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of a leading number: sign, digits and points (one digit at least), exponent.
 std::size_t number_prefix(std::string_view s) {
@@ -19,13 +19,13 @@ std::size_t number_prefix(std::string_view s) {
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   const std::size_t run = i;
   bool digit = false;
-  for (; i < s.size() && (is_digit(s[i]) || s[i] == '.'); ++i) digit = digit || is_digit(s[i]);
+  for (; i < s.size() && (ascii::is_digit(s[i]) || s[i] == '.'); ++i) digit = digit || ascii::is_digit(s[i]);
   if (!digit) return 0;
   if (i > run && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && is_digit(s[j])) {
-      while (j < s.size() && is_digit(s[j])) ++j;
+    if (j < s.size() && ascii::is_digit(s[j])) {
+      while (j < s.size() && ascii::is_digit(s[j])) ++j;
       i = j;
     }
   }

@@ -8,6 +8,7 @@
 #include "desktop/display_data.hpp"
 #include "desktop/figures.hpp"
 #include "desktop/threads.hpp"
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/core/compute.hpp"
@@ -20,7 +21,6 @@
 namespace desktop {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -37,7 +37,7 @@ std::optional<json::Value> integer_value(std::string_view v) {
   std::size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
   if (i == v.size()) return std::nullopt;
   for (std::size_t j = i; j < v.size(); ++j) {
-    if (!is_digit(v[j])) return std::nullopt;
+    if (!ascii::is_digit(v[j])) return std::nullopt;
   }
   std::string_view digits = v.substr(i);
   const std::size_t nonzero = digits.find_first_not_of('0');
@@ -49,10 +49,10 @@ std::optional<json::Value> integer_value(std::string_view v) {
 
 std::optional<json::Value> float_value(std::string_view v) {
   std::size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
-  if (i == v.size() || !(is_digit(v[i]) || v[i] == '.')) return std::nullopt;
+  if (i == v.size() || !(ascii::is_digit(v[i]) || v[i] == '.')) return std::nullopt;
   for (std::size_t j = i; j < v.size(); ++j) {
     const char c = v[j];
-    if (!(is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return std::nullopt;
+    if (!(ascii::is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return std::nullopt;
   }
   auto x = num::parse_float_text(v);
   if (!x || !std::isfinite(*x)) return std::nullopt;

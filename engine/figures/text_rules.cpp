@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
 
@@ -35,7 +36,6 @@ bool is_expression_start(char c) {
   return c == '(' || c == '*' || c == '+' || c == '-' || c == '/' || c == '^';
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string unit_suffix(const std::string& unit) {
   if (unit.empty() || unit == "1") return {};
@@ -157,16 +157,16 @@ std::optional<std::pair<double, std::string>> leading_number(std::string_view te
   if (start >= t.size()) return std::nullopt;
   std::size_t end = start;
   bool digit = false;
-  while (end < t.size() && (is_ascii_digit(t[end]) || t[end] == '.')) {
-    digit = digit || is_ascii_digit(t[end]);
+  while (end < t.size() && (ascii::is_digit(t[end]) || t[end] == '.')) {
+    digit = digit || ascii::is_digit(t[end]);
     ++end;
   }
   if (!digit) return std::nullopt;
   if (end < t.size() && (t[end] == 'e' || t[end] == 'E')) {
     std::size_t e = end + 1;
     if (e < t.size() && (t[e] == '+' || t[e] == '-')) ++e;
-    if (e < t.size() && is_ascii_digit(t[e])) {
-      while (e < t.size() && is_ascii_digit(t[e])) ++e;
+    if (e < t.size() && ascii::is_digit(t[e])) {
+      while (e < t.size() && ascii::is_digit(t[e])) ++e;
       end = e;
     }
   }
