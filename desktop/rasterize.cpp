@@ -16,6 +16,7 @@
 
 #include "desktop/svg_coords.hpp"
 #include "engine/base/embed.hpp"
+#include "engine/figures/canvas.hpp"
 
 namespace desktop {
 
@@ -160,10 +161,8 @@ struct Surface {
 }  // namespace
 
 std::string dark_figure_text(std::string_view svg) {
-  static constexpr std::pair<std::string_view, std::string_view> kSwaps[] = {
-      {"#85828f", "#b4b1bf"}, {"#7f7c8a", "#b9b6c4"}, {"#8a8794", "#a19eac"}};
   std::string text(svg);
-  for (const auto& [light, dark] : kSwaps) {
+  for (const auto& [light, dark] : figures::kDarkInks) {
     for (std::size_t at = text.find(light); at != std::string::npos; at = text.find(light, at + dark.size())) {
       text.replace(at, light.size(), dark);
     }
