@@ -1,7 +1,7 @@
 #include "desktop/ask.hpp"
 
 #include "desktop/catalogue.hpp"
-#include "engine/base/ascii.hpp"
+#include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/reader/question.hpp"
 
@@ -12,29 +12,9 @@ constexpr std::size_t kMostOffered = 6;
 
 std::string text_of(const json::Value* v) { return v && v->is_string() ? v->as_string() : std::string(); }
 
-
-// Length of a leading number: sign, digits and points (one digit at least), exponent.
-std::size_t number_prefix(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  const std::size_t run = i;
-  bool digit = false;
-  for (; i < s.size() && (ascii::is_digit(s[i]) || s[i] == '.'); ++i) digit = digit || ascii::is_digit(s[i]);
-  if (!digit) return 0;
-  if (i > run && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && ascii::is_digit(s[j])) {
-      while (j < s.size() && ascii::is_digit(s[j])) ++j;
-      i = j;
-    }
-  }
-  return i;
-}
-
 std::pair<std::string, std::string> split_text(std::string_view text) {
   const std::string_view s = uni::trim_white_space(text);
-  const std::size_t n = number_prefix(s);
+  const std::size_t n = num::leading_number_length(s);
   if (n > 0 && n < s.size()) {
     std::size_t pos = n;
     if (uni::is_white_space(uni::next_code_point(s, pos))) {

@@ -541,4 +541,21 @@ std::string int_to_text(std::int64_t v) {
   return out;
 }
 
+std::size_t leading_number_length(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool digit = false;
+  for (; i < s.size() && (ascii::is_digit(s[i]) || s[i] == '.'); ++i) digit = digit || ascii::is_digit(s[i]);
+  if (!digit) return 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && ascii::is_digit(s[j])) {
+      while (j < s.size() && ascii::is_digit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
 }  // namespace num
