@@ -3,6 +3,7 @@
 #include "desktop/catalogue.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
+#include "engine/core/answer.hpp"
 #include "engine/reader/question.hpp"
 
 namespace desktop {
@@ -82,7 +83,7 @@ AskReply reply_for(std::string_view question, const json::Value& reply, const st
   if (out.alternatives.size() > kMostOffered) out.alternatives.resize(kMostOffered);
   out.outcome = text_of(reply.get("outcome"));
   const json::Value* answer = reply.get("answer");
-  out.answered = out.outcome != "AMBIGUOUS" && answer && !answer->is_null();
+  out.answered = engine::status_of(out.outcome) != engine::Status::Ambiguous && answer && !answer->is_null();
   out.hit = make_hit(kModelId, key, text_of(reply.get("name")), search_score(question, key), {});
   out.message = text_of(reply.get("message"));
   if (const json::Value* needs = reply.get("needs"); needs && needs->is_array()) {
@@ -97,7 +98,7 @@ AskMiss miss_for(std::string_view question, const json::Value& reply) {
   AskMiss out;
   std::vector<SearchHit> alternatives = alternatives_of(reply);
   const std::string message = text_of(reply.get("message"));
-  out.message = text_of(reply.get("outcome")) == "AMBIGUOUS" && !message.empty() ? message : std::string(kNotRead);
+  out.message = engine::status_of(text_of(reply.get("outcome"))) == engine::Status::Ambiguous && !message.empty() ? message : std::string(kNotRead);
   out.closest = alternatives.empty() ? search_capabilities(question, kMostOffered) : std::move(alternatives);
   if (out.closest.size() > kMostOffered) out.closest.resize(kMostOffered);
   return out;

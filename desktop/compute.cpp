@@ -11,6 +11,7 @@
 #include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
+#include "engine/core/answer.hpp"
 #include "engine/core/compute.hpp"
 #include "engine/core/request.hpp"
 #include "engine/runtime/budget.hpp"
@@ -25,10 +26,7 @@ namespace {
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+    if (ascii::to_lower(a[i]) != ascii::to_lower(b[i])) return false;
   }
   return true;
 }
@@ -187,7 +185,7 @@ json::Value typed_value(std::string_view value, std::string_view type) {
 
 ComputeResult internal_error(std::string message) {
   ComputeResult r;
-  r.outcome = "INTERNAL_ERROR";
+  r.outcome = engine::status_text(engine::Status::InternalError);
   r.message = std::move(message);
   return r;
 }
@@ -227,8 +225,9 @@ ComputeResult read_reply(const json::Value& reply, const CapabilityForm& form, s
                          const json::Value& typed_inputs) {
   ComputeResult result;
   const json::Value* outcome = member(reply, "outcome");
-  result.outcome = outcome && outcome->is_string() ? outcome->as_string() : "INTERNAL_ERROR";
-  result.solved = result.outcome == "SOLVED";
+  result.outcome = outcome && outcome->is_string() ? outcome->as_string()
+                                                  : std::string(engine::status_text(engine::Status::InternalError));
+  result.solved = engine::status_of(result.outcome) == engine::Status::Solved;
   result.message = string_member(reply, "message");
   if (!result.solved) return result;
 

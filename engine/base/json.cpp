@@ -57,7 +57,6 @@ Value Value::from_double(double v) {
 
 namespace {
 
-
 // Whether a number text is a plain integer literal (no fraction, no exponent).
 bool is_integer_text(std::string_view t) {
   std::size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
