@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -172,6 +173,8 @@ std::string dark_figure_text(std::string_view svg) {
 
 void unpremultiply_argb32(const std::uint8_t* argb, std::size_t stride, std::uint32_t width, std::uint32_t height,
                           std::uint8_t* rgba) {
+  assert(stride >= static_cast<std::size_t>(width) * 4);
+  assert((argb != nullptr && rgba != nullptr) || width == 0 || height == 0);
   for (std::uint32_t y = 0; y < height; ++y) {
     const std::uint8_t* row = argb + y * stride;
     std::uint8_t* out = rgba + static_cast<std::size_t>(y) * width * 4;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -695,6 +696,7 @@ char* copy_clean_tail(char* at, const char* p, const char* end) {
 }  // namespace
 
 char* write_json_string(char* at, std::string_view text) {
+  assert(at != nullptr);
   const char* p = text.data();
   const char* const end = p + text.size();
   *at++ = '"';

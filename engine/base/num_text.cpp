@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -225,9 +226,13 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 }  // namespace
 
-double exact_power_of_ten(int k) { return kPowersOfTen[k]; }
+double exact_power_of_ten(int k) {
+  assert(k >= 0 && k <= 22);
+  return kPowersOfTen[k];
+}
 
 std::optional<ScaledDigits> scale_to_digits(double x, int digits) {
+  assert(digits >= 1 && digits <= 22);
   const double a = std::fabs(x);
   const double low = kPowersOfTen[digits - 1];
   const double high = kPowersOfTen[digits];

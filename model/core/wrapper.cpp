@@ -3,6 +3,7 @@
 #include "model/core/wrapper.hpp"
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,9 @@ PyResult rerun(const ProcRow& row, const engine::InputMap& inputs,
               std::optional<std::span<const PyValue>> plain_args) {
   std::array<PyValue, kMaxInputs> args;
   std::size_t count = 0;
+  assert(row.body != nullptr);  // the first run had a body to call
   if (plain_args) {
+    assert(plain_args->size() <= kMaxInputs);
     for (const PyValue& a : *plain_args) args[count++] = a;
   } else if (!row_arguments(row, inputs, args, count)) {
     return py::key_error("a required input");
