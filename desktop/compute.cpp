@@ -22,7 +22,6 @@
 namespace desktop {
 namespace {
 
-
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -31,6 +30,8 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A form's integer as a JSON literal with every digit kept: unlike engine::parse_decimal_int64 it
+// has no 64-bit range, so a long integer reaches the engine as written.
 std::optional<json::Value> integer_value(std::string_view v) {
   std::size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
   if (i == v.size()) return std::nullopt;
@@ -45,6 +46,8 @@ std::optional<json::Value> integer_value(std::string_view v) {
   return json::Value::from_number_text(std::move(text));
 }
 
+// A form's float: only the characters of a plain decimal, so the words and "_" that
+// num::parse_float_text also reads stay texts; finite.
 std::optional<json::Value> float_value(std::string_view v) {
   std::size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
   if (i == v.size() || !(ascii::is_digit(v[i]) || v[i] == '.')) return std::nullopt;

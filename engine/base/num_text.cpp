@@ -18,8 +18,6 @@ namespace {
 
 // ---------------------------------------------------------------- reading
 
-
-
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

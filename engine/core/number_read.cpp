@@ -7,7 +7,6 @@ namespace engine {
 
 namespace {
 
-
 bool equals_ascii_nocase(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -101,7 +101,6 @@ bool is_symbol_char(char32_t c) {
          c == U'\u03A9' || c == U'\u03BC';
 }
 
-
 // Cuts the normalised text into tokens; false when a character cannot start a token.
 bool tokenise(std::string_view s, std::vector<Token>& out) {
   std::size_t pos = 0;

@@ -20,7 +20,6 @@ struct Probe {
   std::optional<double> step;
 };
 
-
 std::optional<SweepCandidate> scalar_candidate(const FigureInput& info, const engine::InputValue& value,
                                                bool integer, std::string label) {
   const std::optional<std::string> text = scalar_text(value);

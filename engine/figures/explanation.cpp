@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kPrefixes = {"in", "out", "val", "unit"};
 
-
 bool is_identifier(std::string_view name) {
   if (name.empty() || !(ascii::is_letter(name[0]) || name[0] == '_')) return false;
   for (char c : name) {

@@ -12,7 +12,6 @@
 namespace figures {
 namespace {
 
-
 std::string value_text_of(const std::optional<double>& v) { return v ? num::format_significant(*v, 4) : ""; }
 
 }  // namespace

@@ -35,7 +35,6 @@ bool is_expression_start(char c) {
   return c == '(' || c == '*' || c == '+' || c == '-' || c == '/' || c == '^';
 }
 
-
 std::string unit_suffix(const std::string& unit) {
   if (unit.empty() || unit == "1") return {};
   return " " + unit;
