@@ -1,7 +1,9 @@
 #include "desktop/ask.hpp"
 
 #include "desktop/catalogue.hpp"
+#include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
+#include "engine/core/answer.hpp"
 #include "engine/reader/question.hpp"
 
 namespace desktop {
@@ -11,30 +13,9 @@ constexpr std::size_t kMostOffered = 6;
 
 std::string text_of(const json::Value* v) { return v && v->is_string() ? v->as_string() : std::string(); }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Length of a leading number: sign, digits and points (one digit at least), exponent.
-std::size_t number_prefix(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  const std::size_t run = i;
-  bool digit = false;
-  for (; i < s.size() && (is_digit(s[i]) || s[i] == '.'); ++i) digit = digit || is_digit(s[i]);
-  if (!digit) return 0;
-  if (i > run && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && is_digit(s[j])) {
-      while (j < s.size() && is_digit(s[j])) ++j;
-      i = j;
-    }
-  }
-  return i;
-}
-
 std::pair<std::string, std::string> split_text(std::string_view text) {
   const std::string_view s = uni::trim_white_space(text);
-  const std::size_t n = number_prefix(s);
+  const std::size_t n = num::leading_number_length(s);
   if (n > 0 && n < s.size()) {
     std::size_t pos = n;
     if (uni::is_white_space(uni::next_code_point(s, pos))) {
@@ -102,7 +83,7 @@ AskReply reply_for(std::string_view question, const json::Value& reply, const st
   if (out.alternatives.size() > kMostOffered) out.alternatives.resize(kMostOffered);
   out.outcome = text_of(reply.get("outcome"));
   const json::Value* answer = reply.get("answer");
-  out.answered = out.outcome != "AMBIGUOUS" && answer && !answer->is_null();
+  out.answered = engine::status_of(out.outcome) != engine::Status::Ambiguous && answer && !answer->is_null();
   out.hit = make_hit(kModelId, key, text_of(reply.get("name")), search_score(question, key), {});
   out.message = text_of(reply.get("message"));
   if (const json::Value* needs = reply.get("needs"); needs && needs->is_array()) {
@@ -117,7 +98,7 @@ AskMiss miss_for(std::string_view question, const json::Value& reply) {
   AskMiss out;
   std::vector<SearchHit> alternatives = alternatives_of(reply);
   const std::string message = text_of(reply.get("message"));
-  out.message = text_of(reply.get("outcome")) == "AMBIGUOUS" && !message.empty() ? message : std::string(kNotRead);
+  out.message = engine::status_of(text_of(reply.get("outcome"))) == engine::Status::Ambiguous && !message.empty() ? message : std::string(kNotRead);
   out.closest = alternatives.empty() ? search_capabilities(question, kMostOffered) : std::move(alternatives);
   if (out.closest.size() > kMostOffered) out.closest.resize(kMostOffered);
   return out;

@@ -8,8 +8,10 @@
 #include "desktop/display_data.hpp"
 #include "desktop/figures.hpp"
 #include "desktop/threads.hpp"
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
+#include "engine/core/answer.hpp"
 #include "engine/core/compute.hpp"
 #include "engine/core/request.hpp"
 #include "engine/runtime/budget.hpp"
@@ -20,24 +22,21 @@
 namespace desktop {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+    if (ascii::to_lower(a[i]) != ascii::to_lower(b[i])) return false;
   }
   return true;
 }
 
+// A form's integer as a JSON literal with every digit kept: unlike engine::parse_decimal_int64 it
+// has no 64-bit range, so a long integer reaches the engine as written.
 std::optional<json::Value> integer_value(std::string_view v) {
   std::size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
   if (i == v.size()) return std::nullopt;
   for (std::size_t j = i; j < v.size(); ++j) {
-    if (!is_digit(v[j])) return std::nullopt;
+    if (!ascii::is_digit(v[j])) return std::nullopt;
   }
   std::string_view digits = v.substr(i);
   const std::size_t nonzero = digits.find_first_not_of('0');
@@ -47,12 +46,14 @@ std::optional<json::Value> integer_value(std::string_view v) {
   return json::Value::from_number_text(std::move(text));
 }
 
+// A form's float: only the characters of a plain decimal, so the words and "_" that
+// num::parse_float_text also reads stay texts; finite.
 std::optional<json::Value> float_value(std::string_view v) {
   std::size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
-  if (i == v.size() || !(is_digit(v[i]) || v[i] == '.')) return std::nullopt;
+  if (i == v.size() || !(ascii::is_digit(v[i]) || v[i] == '.')) return std::nullopt;
   for (std::size_t j = i; j < v.size(); ++j) {
     const char c = v[j];
-    if (!(is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return std::nullopt;
+    if (!(ascii::is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return std::nullopt;
   }
   auto x = num::parse_float_text(v);
   if (!x || !std::isfinite(*x)) return std::nullopt;
@@ -187,7 +188,7 @@ json::Value typed_value(std::string_view value, std::string_view type) {
 
 ComputeResult internal_error(std::string message) {
   ComputeResult r;
-  r.outcome = "INTERNAL_ERROR";
+  r.outcome = engine::status_text(engine::Status::InternalError);
   r.message = std::move(message);
   return r;
 }
@@ -227,8 +228,9 @@ ComputeResult read_reply(const json::Value& reply, const CapabilityForm& form, s
                          const json::Value& typed_inputs) {
   ComputeResult result;
   const json::Value* outcome = member(reply, "outcome");
-  result.outcome = outcome && outcome->is_string() ? outcome->as_string() : "INTERNAL_ERROR";
-  result.solved = result.outcome == "SOLVED";
+  result.outcome = outcome && outcome->is_string() ? outcome->as_string()
+                                                  : std::string(engine::status_text(engine::Status::InternalError));
+  result.solved = engine::status_of(result.outcome) == engine::Status::Solved;
   result.message = string_member(reply, "message");
   if (!result.solved) return result;
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "desktop/app_state.hpp"
+#include "desktop/gl.hpp"
 #include "desktop/rasterize.hpp"
 #include "desktop/threads.hpp"
 #include "desktop/ui.hpp"
@@ -18,18 +19,6 @@ namespace {
 
 constexpr float kWindowScale = 2.0f;
 
-constexpr unsigned kGlTexture2d = 0x0DE1;
-constexpr unsigned kGlTextureMinFilter = 0x2801;
-constexpr unsigned kGlTextureMagFilter = 0x2800;
-constexpr unsigned kGlTextureWrapS = 0x2802;
-constexpr unsigned kGlTextureWrapT = 0x2803;
-constexpr int kGlLinear = 0x2601;
-constexpr int kGlClampToEdge = 0x812F;
-constexpr unsigned kGlRgba = 0x1908;
-constexpr unsigned kGlUnsignedByte = 0x1401;
-constexpr unsigned kGlUnpackAlignment = 0x0CF5;
-
-// OpenGL through the window layer's loader: the program does not link libGL.
 struct Gl {
   void (*gen)(int, unsigned*) = nullptr;
   void (*del)(int, const unsigned*) = nullptr;
@@ -42,10 +31,10 @@ struct Gl {
 
 template <typename Fn>
 void load(Fn& fn, const char* name) {
-  fn = reinterpret_cast<Fn>(SDL_GL_GetProcAddress(name));
+  fn = gl::function<Fn>(name);
 }
 
-const Gl* gl() {
+const Gl* gl_table() {
   if (!SDL_GL_GetCurrentContext()) return nullptr;
   static const Gl table = [] {
     Gl g;
@@ -144,19 +133,19 @@ void redraw_figures_for_theme(AppState& state) {
 std::vector<FigureTexture> upload_figure_textures(std::vector<FigureRaster> figures) {
   std::vector<FigureTexture> out;
   out.reserve(figures.size());
-  const Gl* g = gl();
+  const Gl* g = gl_table();
   for (FigureRaster& f : figures) {
     unsigned texture = 0;
     if (g && f.image && f.image->width > 0 && f.image->height > 0) {
       g->gen(1, &texture);
-      g->bind(kGlTexture2d, texture);
-      g->param(kGlTexture2d, kGlTextureMinFilter, kGlLinear);
-      g->param(kGlTexture2d, kGlTextureMagFilter, kGlLinear);
-      g->param(kGlTexture2d, kGlTextureWrapS, kGlClampToEdge);
-      g->param(kGlTexture2d, kGlTextureWrapT, kGlClampToEdge);
-      g->store(kGlUnpackAlignment, 1);
-      g->image(kGlTexture2d, 0, static_cast<int>(kGlRgba), static_cast<int>(f.image->width),
-               static_cast<int>(f.image->height), 0, kGlRgba, kGlUnsignedByte, f.image->rgba.data());
+      g->bind(gl::kTexture2d, texture);
+      g->param(gl::kTexture2d, gl::kTextureMinFilter, gl::kLinear);
+      g->param(gl::kTexture2d, gl::kTextureMagFilter, gl::kLinear);
+      g->param(gl::kTexture2d, gl::kTextureWrapS, gl::kClampToEdge);
+      g->param(gl::kTexture2d, gl::kTextureWrapT, gl::kClampToEdge);
+      g->store(gl::kUnpackAlignment, 1);
+      g->image(gl::kTexture2d, 0, static_cast<int>(gl::kRgba), static_cast<int>(f.image->width),
+               static_cast<int>(f.image->height), 0, gl::kRgba, gl::kUnsignedByte, f.image->rgba.data());
     }
     out.push_back(FigureTexture{.raster = std::move(f), .texture = texture});
   }
@@ -166,7 +155,7 @@ std::vector<FigureTexture> upload_figure_textures(std::vector<FigureRaster> figu
 CapabilityPage::~CapabilityPage() { release_figure_textures(textures); }
 
 void release_figure_textures(std::vector<FigureTexture>& textures) {
-  const Gl* g = gl();
+  const Gl* g = gl_table();
   for (FigureTexture& t : textures) {
     if (g && t.texture != 0) g->del(1, &t.texture);
     t.texture = 0;

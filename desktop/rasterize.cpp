@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,7 @@
 
 #include "desktop/svg_coords.hpp"
 #include "engine/base/embed.hpp"
+#include "engine/figures/canvas.hpp"
 
 namespace desktop {
 
@@ -160,10 +162,8 @@ struct Surface {
 }  // namespace
 
 std::string dark_figure_text(std::string_view svg) {
-  static constexpr std::pair<std::string_view, std::string_view> kSwaps[] = {
-      {"#85828f", "#b4b1bf"}, {"#7f7c8a", "#b9b6c4"}, {"#8a8794", "#a19eac"}};
   std::string text(svg);
-  for (const auto& [light, dark] : kSwaps) {
+  for (const auto& [light, dark] : figures::kDarkInks) {
     for (std::size_t at = text.find(light); at != std::string::npos; at = text.find(light, at + dark.size())) {
       text.replace(at, light.size(), dark);
     }
@@ -173,6 +173,8 @@ std::string dark_figure_text(std::string_view svg) {
 
 void unpremultiply_argb32(const std::uint8_t* argb, std::size_t stride, std::uint32_t width, std::uint32_t height,
                           std::uint8_t* rgba) {
+  assert(stride >= static_cast<std::size_t>(width) * 4);
+  assert((argb != nullptr && rgba != nullptr) || width == 0 || height == 0);
   for (std::uint32_t y = 0; y < height; ++y) {
     const std::uint8_t* row = argb + y * stride;
     std::uint8_t* out = rgba + static_cast<std::size_t>(y) * width * 4;

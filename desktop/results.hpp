@@ -28,7 +28,7 @@ struct OutputRow {
 
 // The result shown under a capability's form.
 struct ComputeResult {
-  std::string outcome;  // status code: "SOLVED", "INVALID_INPUT", "INTERNAL_ERROR", ...
+  std::string outcome;  // the status code as the reply spells it (engine::status_of reads it)
   std::string message;
   std::vector<OutputRow> rows;
   std::string equation;

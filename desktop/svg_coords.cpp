@@ -7,26 +7,29 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
+#include "engine/figures/canvas.hpp"
 
 namespace desktop {
 namespace {
 
 constexpr double kNumberLimit = 100000.0;
 constexpr double kPathThreshold = 3000.0;
-constexpr double kBoxXMin = -4000.0, kBoxXMax = 4520.0, kBoxYMin = -4000.0, kBoxYMax = 4340.0;
+// The clip box reaches this far beyond every side of the canvas.
+constexpr double kBoxMargin = 4000.0;
+constexpr double kBoxXMin = -kBoxMargin, kBoxXMax = figures::kCanvasWidth + kBoxMargin;
+constexpr double kBoxYMin = -kBoxMargin, kBoxYMax = figures::kCanvasHeight + kBoxMargin;
 
 constexpr std::array<std::string_view, 15> kNames = {"d",  "x",  "y",  "r",  "cx", "cy",    "x1",    "y1",
                                                      "x2", "y2", "rx", "ry", "width", "height", "points"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '-' || c == '_'; }
+bool is_name_char(char c) { return ascii::is_letter(c) || ascii::is_digit(c) || c == '-' || c == '_'; }
 
 // A number text as the rasteriser would read it: the whole text or nothing.
 std::optional<double> read_number(std::string_view text) {
   for (char c : text) {
-    if (!(is_digit(c) || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) return std::nullopt;
+    if (!(ascii::is_digit(c) || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) return std::nullopt;
   }
   return num::parse_float_text(text);
 }
@@ -102,7 +105,7 @@ std::string path_rule(std::string_view value) {
   bool plain = true;
   std::string pending;
   for (char c : value) {
-    if (is_letter(c) && c != 'e' && c != 'E') {
+    if (ascii::is_letter(c) && c != 'e' && c != 'E') {
       plain = finish_number(commands, pending) && plain;
       commands.push_back(Command{c, {}});
       if (c != 'M' && c != 'L') plain = false;
@@ -175,7 +178,7 @@ std::string clamp_numbers(std::string_view value) {
   out.reserve(value.size());
   std::string pending;
   for (char c : value) {
-    if (is_digit(c) || c == '.') {
+    if (ascii::is_digit(c) || c == '.') {
       pending += c;
     } else if (c == '+' || c == '-') {
       if (pending.empty() || pending.back() == 'e' || pending.back() == 'E') {

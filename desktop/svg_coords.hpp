@@ -1,6 +1,6 @@
 // The coordinate pass over a figure's SVG text before it is rasterised: numbers of coordinate
 // attributes beyond +-100000 are limited, non-finite ones become 0, and straight-line paths
-// reaching far outside the 520 x 340 drawing are clipped to a box around it. Works on the text
+// reaching far outside the figure canvas are clipped to a box around it. Works on the text
 // alone; every other byte is copied unchanged.
 #pragma once
 

@@ -15,6 +15,7 @@
 #include "desktop/app_state.hpp"
 #include "desktop/capability_page.hpp"
 #include "desktop/catalogue.hpp"
+#include "desktop/gl.hpp"
 #include "desktop/icon.hpp"
 #include "desktop/search.hpp"
 #include "desktop/text.hpp"
@@ -25,21 +26,11 @@
 namespace desktop {
 namespace {
 
-constexpr unsigned kGlColorBufferBit = 0x00004000;
-constexpr unsigned kGlRgba = 0x1908;
-constexpr unsigned kGlUnsignedByte = 0x1401;
-constexpr unsigned kGlPackAlignment = 0x0D05;
-
-template <typename Fn>
-Fn gl(const char* name) {
-  return reinterpret_cast<Fn>(SDL_GL_GetProcAddress(name));
-}
-
 void screenshot(const std::string& path, int width, int height) {
   using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
   using PixelStore = void (*)(unsigned, int);
-  auto read = gl<ReadPixels>("glReadPixels");
-  auto store = gl<PixelStore>("glPixelStorei");
+  auto read = gl::function<ReadPixels>("glReadPixels");
+  auto store = gl::function<PixelStore>("glPixelStorei");
   if (!read || !store || width <= 0 || height <= 0) {
     std::fprintf(stderr, "screenshot: no pixels to read\n");
     return;
@@ -48,8 +39,8 @@ void screenshot(const std::string& path, int width, int height) {
   img.width = static_cast<std::uint32_t>(width);
   img.height = static_cast<std::uint32_t>(height);
   std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  store(kGlPackAlignment, 1);
-  read(0, 0, width, height, kGlRgba, kGlUnsignedByte, raw.data());
+  store(gl::kPackAlignment, 1);
+  read(0, 0, width, height, gl::kRgba, gl::kUnsignedByte, raw.data());
   // OpenGL rows run bottom to top; the window is opaque.
   img.rgba.resize(raw.size());
   const std::size_t row = static_cast<std::size_t>(width) * 4;
@@ -272,13 +263,13 @@ void gl_clear_viewport(int width, int height, float r, float g, float b) {
   using Viewport = void (*)(int, int, int, int);
   using ClearColor = void (*)(float, float, float, float);
   using Clear = void (*)(unsigned);
-  static const auto viewport = gl<Viewport>("glViewport");
-  static const auto clear_color = gl<ClearColor>("glClearColor");
-  static const auto clear = gl<Clear>("glClear");
+  static const auto viewport = gl::function<Viewport>("glViewport");
+  static const auto clear_color = gl::function<ClearColor>("glClearColor");
+  static const auto clear = gl::function<Clear>("glClear");
   if (viewport) viewport(0, 0, width, height);
   if (clear_color && clear) {
     clear_color(r, g, b, 1.0f);
-    clear(kGlColorBufferBit);
+    clear(gl::kColorBufferBit);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "desktop/typeset/constructs.hpp"
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 
 namespace typeset {
@@ -65,7 +66,7 @@ LayoutBox layout_text(const TextMeasurer& fonts, std::string_view text, std::str
   std::size_t pos = 0;
   while (pos < text.size()) {
     const char32_t c = uni::next_code_point(text, pos);
-    tall = tall || uni::is_uppercase(c) || (c >= U'0' && c <= U'9') || contains_code_point(kTallGlyphs, c);
+    tall = tall || uni::is_uppercase(c) || ascii::is_digit(c) || contains_code_point(kTallGlyphs, c);
     descending = descending || contains_code_point(kDescendingGlyphs, c);
   }
   box.ascent = (tall ? 0.74f : 0.54f) * size;

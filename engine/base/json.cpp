@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 
 namespace json {
@@ -56,14 +58,12 @@ Value Value::from_double(double v) {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Whether a number text is a plain integer literal (no fraction, no exponent).
 bool is_integer_text(std::string_view t) {
   std::size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
   if (i == t.size()) return false;
   for (; i < t.size(); ++i) {
-    if (!is_digit(t[i])) return false;
+    if (!ascii::is_digit(t[i])) return false;
   }
   return true;
 }
@@ -75,14 +75,14 @@ bool magnitude_at_least_one(std::string_view t) {
   std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
   long long order = 0;
   bool seen_nonzero = false;
-  for (; i < t.size() && is_digit(t[i]); ++i) {
+  for (; i < t.size() && ascii::is_digit(t[i]); ++i) {
     if (seen_nonzero || t[i] != '0') {
       seen_nonzero = true;
       ++order;
     }
   }
   if (i < t.size() && t[i] == '.') {
-    for (++i; i < t.size() && is_digit(t[i]); ++i) {
+    for (++i; i < t.size() && ascii::is_digit(t[i]); ++i) {
       if (seen_nonzero) continue;
       if (t[i] != '0') {
         seen_nonzero = true;
@@ -98,7 +98,7 @@ bool magnitude_at_least_one(std::string_view t) {
     bool neg = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
     constexpr long long kCap = 1'000'000'000'000LL;  // far past any double's range
-    for (; i < t.size() && is_digit(t[i]); ++i) {
+    for (; i < t.size() && ascii::is_digit(t[i]); ++i) {
       if (exp < kCap) exp = exp * 10 + (t[i] - '0');
     }
     if (neg) exp = -exp;
@@ -127,7 +127,7 @@ double Value::as_double() const {
 
 NumberScan scan_json_number(std::string_view text) {
   std::size_t p = 0;
-  const auto digit = [&] { return p < text.size() && is_digit(text[p]); };
+  const auto digit = [&] { return p < text.size() && ascii::is_digit(text[p]); };
   if (p < text.size() && text[p] == '-') ++p;
   if (!digit()) return {false, p, false};
   if (text[p] == '0') {
@@ -328,7 +328,7 @@ class Reader {
       case 'f': return parse_literal(out, "false", Value(false));
       case 'n': return parse_literal(out, "null", Value());
       default:
-        if (*p_ == '-' || is_digit(*p_)) return parse_number(out);
+        if (*p_ == '-' || ascii::is_digit(*p_)) return parse_number(out);
         return fail(p_, "expected value");
     }
   }
@@ -696,6 +696,7 @@ char* copy_clean_tail(char* at, const char* p, const char* end) {
 }  // namespace
 
 char* write_json_string(char* at, std::string_view text) {
+  assert(at != nullptr);
   const char* p = text.data();
   const char* const end = p + text.size();
   *at++ = '"';

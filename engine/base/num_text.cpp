@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 
 namespace num {
@@ -16,14 +18,10 @@ namespace {
 
 // ---------------------------------------------------------------- reading
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != lower[i]) return false;
+    if (ascii::to_lower(a[i]) != lower[i]) return false;
   }
   return true;
 }
@@ -45,7 +43,7 @@ LiteralShape check_literal(std::string_view s) {
   long long lead_frac_zeros = 0;  // zeros after the point before the first nonzero digit
   bool seen_nonzero = false;
   std::size_t mantissa_digits = 0;
-  while (i < n && is_digit(s[i])) {
+  while (i < n && ascii::is_digit(s[i])) {
     if (s[i] != '0') seen_nonzero = true;
     if (seen_nonzero) ++int_digits;
     ++mantissa_digits;
@@ -53,7 +51,7 @@ LiteralShape check_literal(std::string_view s) {
   }
   if (i < n && s[i] == '.') {
     ++i;
-    while (i < n && is_digit(s[i])) {
+    while (i < n && ascii::is_digit(s[i])) {
       if (s[i] != '0') {
         seen_nonzero = true;
       } else if (!seen_nonzero) {
@@ -72,8 +70,8 @@ LiteralShape check_literal(std::string_view s) {
       negative = s[i] == '-';
       ++i;
     }
-    if (i == n || !is_digit(s[i])) return shape;
-    while (i < n && is_digit(s[i])) {
+    if (i == n || !ascii::is_digit(s[i])) return shape;
+    while (i < n && ascii::is_digit(s[i])) {
       if (exponent < 1'000'000'000) exponent = exponent * 10 + (s[i] - '0');
       ++i;
     }
@@ -194,7 +192,7 @@ std::optional<double> parse_float_text(std::string_view text) {
     cleaned.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (s[i] == '_') {
-        if (i == 0 || i + 1 == s.size() || !is_digit(s[i - 1]) || !is_digit(s[i + 1])) {
+        if (i == 0 || i + 1 == s.size() || !ascii::is_digit(s[i - 1]) || !ascii::is_digit(s[i + 1])) {
           return std::nullopt;
         }
         continue;
@@ -226,9 +224,13 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 }  // namespace
 
-double exact_power_of_ten(int k) { return kPowersOfTen[k]; }
+double exact_power_of_ten(int k) {
+  assert(k >= 0 && k <= 22);
+  return kPowersOfTen[k];
+}
 
 std::optional<ScaledDigits> scale_to_digits(double x, int digits) {
+  assert(digits >= 1 && digits <= 22);
   const double a = std::fabs(x);
   const double low = kPowersOfTen[digits - 1];
   const double high = kPowersOfTen[digits];
@@ -302,12 +304,12 @@ std::optional<double> read_short_decimal(std::string_view s) {
     m = m * 10 + static_cast<std::uint64_t>(c - '0');
     return true;
   };
-  while (i < s.size() && is_digit(s[i])) {
+  while (i < s.size() && ascii::is_digit(s[i])) {
     if (!take(s[i++])) return std::nullopt;
   }
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && is_digit(s[i])) {
+    while (i < s.size() && ascii::is_digit(s[i])) {
       if (!take(s[i++])) return std::nullopt;
       --exponent;
     }
@@ -319,7 +321,7 @@ std::optional<double> read_short_decimal(std::string_view s) {
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative_exponent = s[i++] == '-';
     int e = 0;
     const std::size_t first = i;
-    while (i < s.size() && is_digit(s[i])) {
+    while (i < s.size() && ascii::is_digit(s[i])) {
       if (i - first >= 4) return std::nullopt;
       e = e * 10 + (s[i++] - '0');
     }
@@ -540,6 +542,23 @@ std::string int_to_text(std::int64_t v) {
   std::string out;
   append_int(out, v);
   return out;
+}
+
+std::size_t leading_number_length(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool digit = false;
+  for (; i < s.size() && (ascii::is_digit(s[i]) || s[i] == '.'); ++i) digit = digit || ascii::is_digit(s[i]);
+  if (!digit) return 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && ascii::is_digit(s[j])) {
+      while (j < s.size() && ascii::is_digit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
 }
 
 }  // namespace num

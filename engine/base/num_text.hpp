@@ -13,6 +13,12 @@ namespace num {
 // ASCII case, "_" only between two ASCII digits; correctly rounded. No value for anything else.
 std::optional<double> parse_float_text(std::string_view text);
 
+// The length of the number a text starts with, read loosely as a value written beside its unit:
+// optional sign, digits and points (one digit at least, points anywhere), then an exponent when
+// digits follow the "e". 0 when the text starts with no number. What the length covers is
+// judged by parse_float_text.
+std::size_t leading_number_length(std::string_view text);
+
 // 10^k for 0 <= k <= 22, the powers a double holds exactly.
 double exact_power_of_ten(int k);
 

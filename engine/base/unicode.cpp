@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/base/ascii.hpp"
+
 namespace uni {
 
 namespace {
@@ -107,7 +109,7 @@ std::string to_upper(std::string_view text) {
   if (is_ascii_text(text)) {
     out.assign(text);
     for (char& ch : out) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+      ch = ascii::to_upper(ch);
     }
     return out;
   }
@@ -120,7 +122,7 @@ std::string to_lower(std::string_view text) {
   if (is_ascii_text(text)) {
     out.assign(text);
     for (char& ch : out) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      ch = ascii::to_lower(ch);
     }
     return out;
   }

@@ -29,6 +29,34 @@ inline constexpr std::string_view kAmbiguous = "AMBIGUOUS";
 inline constexpr std::string_view kInternalError = "INTERNAL_ERROR";
 }  // namespace status
 
+// A status as the code carries it; the texts above are its spelling in a reply.
+enum class Status { Solved, NeedsInput, InvalidInput, OutOfScope, UnrecognizedFormat, Ambiguous, InternalError };
+
+inline constexpr std::pair<Status, std::string_view> kStatusTexts[] = {
+    {Status::Solved, status::kSolved},
+    {Status::NeedsInput, status::kNeedsInput},
+    {Status::InvalidInput, status::kInvalidInput},
+    {Status::OutOfScope, status::kOutOfScope},
+    {Status::UnrecognizedFormat, status::kUnrecognizedFormat},
+    {Status::Ambiguous, status::kAmbiguous},
+    {Status::InternalError, status::kInternalError},
+};
+
+constexpr std::string_view status_text(Status s) {
+  for (const auto& [status, text] : kStatusTexts) {
+    if (status == s) return text;
+  }
+  return status::kInternalError;
+}
+
+// The status a reply's text spells; none for any other text.
+constexpr std::optional<Status> status_of(std::string_view text) {
+  for (const auto& [status, spelled] : kStatusTexts) {
+    if (spelled == text) return status;
+  }
+  return std::nullopt;
+}
+
 // A solved answer's check passes when the relative residual of a second computation is at most
 // this: the results agree to about nine significant digits.
 inline constexpr double kResidualLimit = 1e-9;

@@ -1,12 +1,11 @@
 #include "engine/core/number_read.hpp"
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 
 namespace engine {
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool equals_ascii_nocase(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
@@ -32,7 +31,7 @@ std::optional<std::int64_t> parse_decimal_int64(std::string_view text) {
   std::int64_t value = 0;
   for (; i < text.size(); ++i) {
     char c = text[i];
-    if (!is_digit(c)) return std::nullopt;
+    if (!ascii::is_digit(c)) return std::nullopt;
     if (__builtin_mul_overflow(value, 10, &value) || __builtin_sub_overflow(value, c - '0', &value)) {
       return std::nullopt;
     }
@@ -49,7 +48,7 @@ std::optional<std::uint64_t> parse_decimal_uint64(std::string_view text) {
   std::uint64_t value = 0;
   for (; i < text.size(); ++i) {
     char c = text[i];
-    if (!is_digit(c)) return std::nullopt;
+    if (!ascii::is_digit(c)) return std::nullopt;
     if (__builtin_mul_overflow(value, 10u, &value) ||
         __builtin_add_overflow(value, static_cast<std::uint64_t>(c - '0'), &value)) {
       return std::nullopt;
@@ -67,17 +66,17 @@ std::optional<double> parse_decimal_float(std::string_view text) {
     return num::parse_float_text(text);
   }
   std::size_t digits = 0;
-  while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+  while (i < text.size() && ascii::is_digit(text[i])) ++i, ++digits;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+    while (i < text.size() && ascii::is_digit(text[i])) ++i, ++digits;
   }
   if (digits == 0) return std::nullopt;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t exp_digits = 0;
-    while (i < text.size() && is_digit(text[i])) ++i, ++exp_digits;
+    while (i < text.size() && ascii::is_digit(text[i])) ++i, ++exp_digits;
     if (exp_digits == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;

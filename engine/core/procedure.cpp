@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/core/coerce.hpp"
@@ -362,8 +363,10 @@ std::optional<NumberWithUnit> read_number_with_unit(const InputValue& value, std
     if (!uni::is_white_space(uni::next_code_point(s, next))) break;
     pos = next;
   }
+  // A decimal literal with one point at most: the text after it is the unit. Not
+  // num::leading_number_length, whose run of points would take "1.2.3" whole and refuse it.
   const std::size_t start = pos;
-  auto digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+  auto digit = [&](std::size_t i) { return i < s.size() && ascii::is_digit(s[i]); };
   auto digits = [&] {
     while (digit(pos)) ++pos;
   };

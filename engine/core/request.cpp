@@ -44,6 +44,8 @@ namespace {
 // the text in full) at anything it does not expect, at any error and wherever the sink
 // declines, so that every refusal and every unusual text keeps the full reader's meaning and
 // messages. The sink takes key(text), target(text) and input(name, value), each true to go on.
+// Why it exists: the window and the self-test send only such texts, and for a short body the
+// document the full reader builds and walks costs more than the compute itself.
 template <class Sink>
 class PlainRequestReader {
  public:

@@ -1,5 +1,6 @@
 #include "engine/core/shown_text.hpp"
 
+#include <cassert>
 #include <cstdio>
 
 #include "engine/base/unicode.hpp"
@@ -20,6 +21,7 @@ void append_escape(std::string& out, const char* format, unsigned value) {
 
 // The length of the valid UTF-8 sequence at pos, or 0.
 std::size_t sequence_length(std::string_view text, std::size_t pos) {
+  assert(pos < text.size());
   const std::size_t n = text.size() - pos;
   std::size_t len = 1;
   while (len <= 4 && len <= n && !uni::is_valid_utf8(text.substr(pos, len))) ++len;

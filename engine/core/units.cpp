@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 
 namespace engine {
@@ -100,8 +101,6 @@ bool is_symbol_char(char32_t c) {
          c == U'\u03A9' || c == U'\u03BC';
 }
 
-bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
 // Cuts the normalised text into tokens; false when a character cannot start a token.
 bool tokenise(std::string_view s, std::vector<Token>& out) {
   std::size_t pos = 0;
@@ -112,7 +111,7 @@ bool tokenise(std::string_view s, std::vector<Token>& out) {
   };
   auto skip_digits = [&](std::size_t& p) {
     std::size_t start = p;
-    while (p < s.size() && is_ascii_digit(static_cast<unsigned char>(s[p]))) ++p;
+    while (p < s.size() && ascii::is_digit(static_cast<unsigned char>(s[p]))) ++p;
     return p > start;
   };
   auto skip_space = [&](std::size_t& p) {
@@ -165,7 +164,7 @@ bool tokenise(std::string_view s, std::vector<Token>& out) {
       } else {
         if (p < s.size() && s[p] == '-') ++p;
         if (!skip_digits(p)) return false;
-        if (p + 1 < s.size() && s[p] == '.' && is_ascii_digit(static_cast<unsigned char>(s[p + 1]))) {
+        if (p + 1 < s.size() && s[p] == '.' && ascii::is_digit(static_cast<unsigned char>(s[p + 1]))) {
           ++p;
           skip_digits(p);
         }

@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/unicode.hpp"
 
 namespace figures {
 namespace {
 
 bool is_ascii_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+bool is_name_char(char c) { return ascii::is_letter(c) || ascii::is_digit(c) || c == '_'; }
 
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = ascii::to_lower(c);
   return out;
 }
 
@@ -28,13 +25,11 @@ std::optional<bool> value_word(std::string_view word) {
   return std::nullopt;
 }
 
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-
 std::string cased_like(std::string_view word, std::string_view replacement) {
   std::string out(replacement);
-  if (std::all_of(word.begin(), word.end(), is_upper)) {
+  if (std::all_of(word.begin(), word.end(), ascii::is_upper)) {
     for (char& c : out) c = static_cast<char>(c - 'a' + 'A');
-  } else if (!word.empty() && is_upper(word.front())) {
+  } else if (!word.empty() && ascii::is_upper(word.front())) {
     out.front() = static_cast<char>(out.front() - 'a' + 'A');
   }
   return out;
@@ -62,7 +57,7 @@ std::optional<std::vector<BoolAssignment>> parse_bool_assignment(std::string_vie
   for (;;) {
     while (i < n && (is_ascii_space(text[i]) || text[i] == ',' || text[i] == ';')) ++i;
     if (i == n) break;
-    if (!is_letter(text[i]) && text[i] != '_') return std::nullopt;
+    if (!ascii::is_letter(text[i]) && text[i] != '_') return std::nullopt;
     const std::size_t name_start = i;
     while (i < n && is_name_char(text[i])) ++i;
     std::string name(text.substr(name_start, i - name_start));
@@ -71,7 +66,7 @@ std::optional<std::vector<BoolAssignment>> parse_bool_assignment(std::string_vie
     ++i;
     while (i < n && is_ascii_space(text[i])) ++i;
     const std::size_t value_start = i;
-    while (i < n && (is_letter(text[i]) || is_digit(text[i]))) ++i;
+    while (i < n && (ascii::is_letter(text[i]) || ascii::is_digit(text[i]))) ++i;
     if (i == value_start || !value_word(text.substr(value_start, i - value_start))) return std::nullopt;
     for (const BoolAssignment& a : list) {
       if (a.name == name) return std::nullopt;
@@ -109,11 +104,11 @@ std::optional<BoolFormula> parse_bool_formula(std::string_view text) {
       continue;
     }
     if (c == '0' || c == '1') {
-      if (i + 1 < n && (text[i + 1] == '.' || is_letter(text[i + 1]) || is_digit(text[i + 1]))) return std::nullopt;
+      if (i + 1 < n && (text[i + 1] == '.' || ascii::is_letter(text[i + 1]) || ascii::is_digit(text[i + 1]))) return std::nullopt;
       ++i;
       continue;
     }
-    if (is_letter(c) || c == '_') {
+    if (ascii::is_letter(c) || c == '_') {
       const std::size_t start = i;
       while (i < n && is_name_char(text[i])) ++i;
       const std::string_view word = text.substr(start, i - start);

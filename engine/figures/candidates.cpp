@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/core/coerce.hpp"
 #include "engine/figures/boolean_text.hpp"
@@ -18,8 +19,6 @@ struct Probe {
   Kind kind = Kind::Plain;
   std::optional<double> step;
 };
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<SweepCandidate> scalar_candidate(const FigureInput& info, const engine::InputValue& value,
                                                bool integer, std::string label) {
@@ -52,14 +51,14 @@ void text_candidates(const FigureInput& info, const engine::InputValue& value, s
   int taken = 0;
   std::size_t i = 0;
   while (i < t.size() && taken < 2) {
-    if (!is_digit(t[i])) {
+    if (!ascii::is_digit(t[i])) {
       ++i;
       continue;
     }
     const std::size_t start = i;
-    while (i < t.size() && is_digit(t[i])) ++i;
+    while (i < t.size() && ascii::is_digit(t[i])) ++i;
     const bool after_point = start > 0 && t[start - 1] == '.';
-    const bool before_decimal = i + 1 < t.size() && t[i] == '.' && is_digit(t[i + 1]);
+    const bool before_decimal = i + 1 < t.size() && t[i] == '.' && ascii::is_digit(t[i + 1]);
     const std::size_t len = i - start;
     if (after_point || before_decimal || len > 6) continue;
     const double n = static_cast<double>(std::stoll(t.substr(start, len)));

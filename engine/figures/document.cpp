@@ -1,10 +1,21 @@
 #include "engine/figures/document.hpp"
 
 #include "engine/base/num_text.hpp"
+#include "engine/figures/canvas.hpp"
 #include "engine/figures/svg.hpp"
 
 namespace figures {
 namespace {
+
+// The canvas size as the SVG's attributes spell it.
+struct CanvasSizeText {
+  std::string width = num::int_to_text(kCanvasWidthUnits);
+  std::string height = num::int_to_text(kCanvasHeightUnits);
+};
+const CanvasSizeText& canvas_size() {
+  static const CanvasSizeText text;
+  return text;
+}
 
 constexpr std::string_view kMono = "font-family:ui-monospace,Menlo,Consolas,monospace";
 
@@ -14,37 +25,39 @@ std::string make_style_sheet() {
     std::string declarations;
   };
   const std::string mono(kMono);
+  const std::string tick(kTickInk), label(kLabelInk), frame(kFrameInk);
+  const std::string first(kFirstAccent), second(kSecondAccent), third(kThirdAccent);
   const Rule rules[] = {
-      {".ovp-g", "stroke:#8a879455;stroke-width:1"},
-      {".ovp-f", "fill:none;stroke:#8a8794"},
-      {".ovp-t", "fill:#85828f;" + mono + ";font-size:14px"},
-      {".ovp-l", "fill:#7f7c8a;font-size:15px;font-weight:600"},
-      {".ovp-c", "fill:none;stroke:#e0306f;stroke-width:2.6;stroke-linejoin:round;stroke-linecap:round"},
+      {".ovp-g", "stroke:" + frame + "55;stroke-width:1"},
+      {".ovp-f", "fill:none;stroke:" + frame},
+      {".ovp-t", "fill:" + tick + ";" + mono + ";font-size:14px"},
+      {".ovp-l", "fill:" + label + ";font-size:15px;font-weight:600"},
+      {".ovp-c", "fill:none;stroke:" + first + ";stroke-width:2.6;stroke-linejoin:round;stroke-linecap:round"},
       {".ovp-c2,.ovp-c3,.ovp-c4", "fill:none;stroke-width:2.4;stroke-linejoin:round;stroke-linecap:round"},
-      {".ovp-c2", "stroke:#18a874"},
-      {".ovp-c3", "stroke:#7a5cf0"},
-      {".ovp-c4", "stroke:#8a8794;stroke-width:1.8"},
-      {".ovp-m", "fill:#18a874;stroke:#8a8794;stroke-width:1"},
-      {".ovp-mt", "fill:#18a874;" + mono + ";font-size:15px;font-weight:600"},
-      {".ovp-d", "fill:#e0306f"},
-      {".ovp-d2", "fill:#18a874"},
-      {".ovp-d3", "fill:#7a5cf0"},
-      {".ovp-d4", "fill:#8a8794"},
-      {".ovp-b", "fill:#e0306f99"},
-      {".ovp-b2", "fill:#18a87499"},
-      {".ovp-b3", "fill:#7a5cf099"},
-      {".ovp-b4", "fill:#8a879473"},
-      {".ovp-s", "fill:#e0306f40"},
-      {".ovp-s2", "fill:#18a87440"},
-      {".ovp-s3", "fill:#7a5cf040"},
-      {".ovp-s4", "fill:#8a879440"},
-      {".ovp-bt", "fill:#7f7c8a;font-size:13px;font-weight:600"},
-      {".ovp-lt", "fill:#7f7c8a;font-size:13px"},
-      {".ovp-k", "fill:none;stroke:#8a8794;stroke-width:2"},
-      {".ovp-vt", "fill:#18a874;" + mono + ";font-size:13px"},
-      {".ovp-hp", "fill:#e0306f"},
-      {".ovp-hn", "fill:#7a5cf0"},
-      {".ovp-ht", "fill:#7f7c8a;" + mono},
+      {".ovp-c2", "stroke:" + second},
+      {".ovp-c3", "stroke:" + third},
+      {".ovp-c4", "stroke:" + frame + ";stroke-width:1.8"},
+      {".ovp-m", "fill:" + second + ";stroke:" + frame + ";stroke-width:1"},
+      {".ovp-mt", "fill:" + second + ";" + mono + ";font-size:15px;font-weight:600"},
+      {".ovp-d", "fill:" + first},
+      {".ovp-d2", "fill:" + second},
+      {".ovp-d3", "fill:" + third},
+      {".ovp-d4", "fill:" + frame},
+      {".ovp-b", "fill:" + first + "99"},
+      {".ovp-b2", "fill:" + second + "99"},
+      {".ovp-b3", "fill:" + third + "99"},
+      {".ovp-b4", "fill:" + frame + "73"},
+      {".ovp-s", "fill:" + first + "40"},
+      {".ovp-s2", "fill:" + second + "40"},
+      {".ovp-s3", "fill:" + third + "40"},
+      {".ovp-s4", "fill:" + frame + "40"},
+      {".ovp-bt", "fill:" + label + ";font-size:13px;font-weight:600"},
+      {".ovp-lt", "fill:" + label + ";font-size:13px"},
+      {".ovp-k", "fill:none;stroke:" + frame + ";stroke-width:2"},
+      {".ovp-vt", "fill:" + second + ";" + mono + ";font-size:13px"},
+      {".ovp-hp", "fill:" + first},
+      {".ovp-hn", "fill:" + third},
+      {".ovp-ht", "fill:" + label + ";" + mono},
   };
   std::string out;
   for (const Rule& r : rules) {
@@ -84,12 +97,20 @@ void push_figure(std::string_view caption_suffix, std::string_view slug, std::ve
 
   std::string svg;
   svg.reserve(body.size() + style_sheet().size() + 512);
-  svg += "<svg class=\"ovp\" viewBox=\"0 0 520 340\" role=\"img\" aria-labelledby=\"";
+  svg += "<svg class=\"ovp\" viewBox=\"0 0 ";
+  svg += canvas_size().width;
+  svg += ' ';
+  svg += canvas_size().height;
+  svg += "\" role=\"img\" aria-labelledby=\"";
   svg += id;
   svg += "-t\" aria-describedby=\"";
   svg += id;
   svg += "-d\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, sans-serif\" font-size=\"12\""
-         " width=\"520\" height=\"340\"><style>";
+         " width=\"";
+  svg += canvas_size().width;
+  svg += "\" height=\"";
+  svg += canvas_size().height;
+  svg += "\"><style>";
   svg += style_sheet();
   svg += "</style><title id=\"";
   svg += id;

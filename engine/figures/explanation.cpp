@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "engine/base/ascii.hpp"
 #include "engine/figures/text_rules.hpp"
 
 namespace figures {
@@ -10,13 +11,10 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kPrefixes = {"in", "out", "val", "unit"};
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool is_identifier(std::string_view name) {
-  if (name.empty() || !(is_ascii_letter(name[0]) || name[0] == '_')) return false;
+  if (name.empty() || !(ascii::is_letter(name[0]) || name[0] == '_')) return false;
   for (char c : name) {
-    if (!(is_ascii_letter(c) || is_ascii_digit(c) || c == '_')) return false;
+    if (!(ascii::is_letter(c) || ascii::is_digit(c) || c == '_')) return false;
   }
   return true;
 }

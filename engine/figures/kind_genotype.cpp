@@ -3,6 +3,7 @@
 // first genes of the first two.
 #include <cmath>
 
+#include "engine/base/ascii.hpp"
 #include "engine/base/num_text.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/figures/bars.hpp"
@@ -10,10 +11,6 @@
 
 namespace figures {
 namespace {
-
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string value_text_of(const std::optional<double>& v) { return v ? num::format_significant(*v, 4) : ""; }
 
@@ -31,7 +28,7 @@ std::optional<std::pair<GenotypeInput, std::size_t>> next_genotype_input(std::si
     GenotypeInput g{name, text, {}};
     bool ok = true;
     for (std::size_t i = 0; i < text.size() && ok; i += 2) {
-      ok = is_letter(text[i]) && is_letter(text[i + 1]) && lower(text[i]) == lower(text[i + 1]);
+      ok = ascii::is_letter(text[i]) && ascii::is_letter(text[i + 1]) && ascii::to_lower(text[i]) == ascii::to_lower(text[i + 1]);
       g.genes.push_back(text.substr(i, 2));
     }
     if (ok) return std::pair{std::move(g), k + 1};
@@ -41,16 +38,16 @@ std::optional<std::pair<GenotypeInput, std::size_t>> next_genotype_input(std::si
 
 std::string gene_letters(const std::vector<std::string>& genes) {
   std::string out;
-  for (const std::string& gene : genes) out += lower(gene[0]);
+  for (const std::string& gene : genes) out += ascii::to_lower(gene[0]);
   return out;
 }
 
 std::vector<std::string> gene_genotypes(const std::string& gene) {
   const char a = gene[0];
   const char b = gene[1];
-  const std::string u(2, upper(a));
-  const std::string mixed = a != b ? gene : std::string{upper(a), lower(a)};
-  const std::string l(2, lower(a));
+  const std::string u(2, ascii::to_upper(a));
+  const std::string mixed = a != b ? gene : std::string{ascii::to_upper(a), ascii::to_lower(a)};
+  const std::string l(2, ascii::to_lower(a));
   return {u, mixed, l};
 }
 

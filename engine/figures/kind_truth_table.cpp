@@ -291,7 +291,7 @@ std::string draw_truth_table(const std::vector<std::string>& variables, const st
   const double h = std::min(300 / r_count, 24.0);
   const double w = std::min(440 / c_count, 72.0);
   const double top = (300 - h * r_count) / 2 + 34;
-  const double left = (520 - w * c_count) / 2;
+  const double left = (kCanvasWidth - w * c_count) / 2;
   const double dy = 0.72 * h;
   const double fs = std::min(14.0, std::max(8.0, 0.72 * h));
   std::string body;

@@ -25,7 +25,7 @@ int saturating_int(double x) {
 std::string tick_label(double v) { return num::format_significant(v, 4); }
 
 // A run of blanks is drawn as it is written only with xml:space="preserve"; a text without one
-// keeps its element as it always was.
+// needs no such attribute.
 bool has_blank_run(std::string_view text) {
   return text.find("  ") != std::string_view::npos || text.starts_with(' ') || text.ends_with(' ');
 }
@@ -160,7 +160,7 @@ void figure_heading(std::string& body, std::string_view heading) {
     text = heading;
     preserve = true;
   } else if (text_width(collapsed_blanks(heading), kHeadingFont) <= room) {
-    // Only without its run of blanks does it fit: drawn as it always was.
+    // Only without its run of blanks does it fit: drawn without the preserve attribute.
     text = heading;
   } else {
     text = fit_text(heading, heading.size(), kHeadingFont, room);

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/figures/canvas.hpp"
+
 namespace figures {
 
 inline constexpr double kPlotLeft = 96;
@@ -17,8 +19,6 @@ inline constexpr double kPlotTop = 44;
 inline constexpr double kPlotBottom = 278;
 inline constexpr double kPlotWidth = 408;
 inline constexpr double kPlotHeight = 234;
-inline constexpr double kCanvasWidth = 520;
-inline constexpr double kCanvasHeight = 340;
 // The least room between two neighbouring labels of one axis.
 inline constexpr double kLabelGap = 2;
 

@@ -1,5 +1,6 @@
 #include "engine/figures/svg.hpp"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -80,6 +81,7 @@ std::string xml_escape(std::string_view text) {
 }
 
 Tag::Tag(std::string& out, std::string_view name) : out_(out), name_(name) {
+  assert(!name.empty());
   out_ += '<';
   out_ += name;
 }

@@ -17,7 +17,8 @@ void append_plain(std::string& out, double x);
 std::string plain(double x);
 
 // "&", "<", ">" and '"' as entities; XML-illegal control characters become U+FFFD so that a
-// user's text can never break a document.
+// user's text can never break a document. XML has no escape for a control, so this is not the
+// JSON writer's logic.
 std::string xml_escape(std::string_view text);
 void append_xml_escaped(std::string& out, std::string_view text);
 

@@ -35,8 +35,6 @@ bool is_expression_start(char c) {
   return c == '(' || c == '*' || c == '+' || c == '-' || c == '/' || c == '^';
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 std::string unit_suffix(const std::string& unit) {
   if (unit.empty() || unit == "1") return {};
   return " " + unit;
@@ -153,23 +151,8 @@ std::optional<std::pair<double, std::string>> leading_number(std::string_view te
     t.replace(at, kMinus.size(), "-");
   }
   if (t.empty()) return std::nullopt;
-  std::size_t start = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-  if (start >= t.size()) return std::nullopt;
-  std::size_t end = start;
-  bool digit = false;
-  while (end < t.size() && (is_ascii_digit(t[end]) || t[end] == '.')) {
-    digit = digit || is_ascii_digit(t[end]);
-    ++end;
-  }
-  if (!digit) return std::nullopt;
-  if (end < t.size() && (t[end] == 'e' || t[end] == 'E')) {
-    std::size_t e = end + 1;
-    if (e < t.size() && (t[e] == '+' || t[e] == '-')) ++e;
-    if (e < t.size() && is_ascii_digit(t[e])) {
-      while (e < t.size() && is_ascii_digit(t[e])) ++e;
-      end = e;
-    }
-  }
+  const std::size_t end = num::leading_number_length(t);
+  if (end == 0) return std::nullopt;
   auto value = num::parse_float_text(std::string_view(t).substr(0, end));
   if (!value || !std::isfinite(*value)) return std::nullopt;
   std::string unit(uni::trim_white_space(std::string_view(t).substr(end)));

@@ -3,6 +3,7 @@
 #include "model/core/wrapper.hpp"
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,9 @@ PyResult rerun(const ProcRow& row, const engine::InputMap& inputs,
               std::optional<std::span<const PyValue>> plain_args) {
   std::array<PyValue, kMaxInputs> args;
   std::size_t count = 0;
+  assert(row.body != nullptr);  // the first run had a body to call
   if (plain_args) {
+    assert(plain_args->size() <= kMaxInputs);
     for (const PyValue& a : *plain_args) args[count++] = a;
   } else if (!row_arguments(row, inputs, args, count)) {
     return py::key_error("a required input");
@@ -88,6 +91,9 @@ PyResult rerun(const ProcRow& row, const engine::InputMap& inputs,
 // Bools or Lists of Floats. It counts the steps the comparison would have taken (for a number the
 // subtraction and max(), for a text or a Bool max(), for a List those of its Floats and of max()
 // over them) when the budget has room for all of them; otherwise the general path counts them.
+// The counts mirror the general path because the check draws on the thread's step budget: a
+// run that meets the limit must meet it at the same step whichever path compared, or the same
+// request could answer differently.
 bool same_outputs(const PyValue& first, const PyValue& second) {
   if (!first.is_dict() || !second.is_dict()) return false;
   const std::vector<py::PyPair>& a = first.dict().items;

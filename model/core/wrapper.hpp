@@ -38,6 +38,7 @@ engine::NativeResult finish_procedure(py::PyResult first, const engine::InputMap
 [[nodiscard]] py::PyResult value_difference(const py::PyValue& a, const py::PyValue& b);
 
 // A text as a double-quoted literal: \" \\ \t \n \r \0 and \u{hex} for other controls.
+// Not the JSON writer on purpose: a check line spells a control, C1 ones included, as \u{hex}.
 void append_quoted_debug(std::string& out, std::string_view text);
 
 // Kind name, and for the kinds with a message the message as a quoted literal in parentheses.

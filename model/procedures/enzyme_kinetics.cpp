@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/core/topics.hpp"
+#include "model/procedures/michaelis_menten_fit.hpp"
 
 namespace cmb {
 namespace {
@@ -130,7 +131,7 @@ Real trial_value(Real lo, Real hi, int i) {
 
 template <class Num, class Seq>
 Num least_squares_km(const Seq& S, const Seq& v, std::int64_t n, const Num& lo, const Num& hi, bool& found) {
-  const auto slope_at = [&](const Num& Km) { return mm_fit_objective(S, v, Km, n); };
+  const auto slope_at = [&](const Num& Km) { return rss_slope_numerator(S, v, Km, n); };
   std::vector<Num> trial;
   trial.reserve(401);
   for (int i = 0; i <= 400; ++i) {

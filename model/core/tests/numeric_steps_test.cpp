@@ -12,6 +12,7 @@
 #include "engine/runtime/budget.hpp"
 #include "model/core/dispatch.hpp"
 #include "model/core/numeric.hpp"
+#include "model/procedures/michaelis_menten_fit.hpp"
 #include "support.hpp"
 
 namespace cmb {

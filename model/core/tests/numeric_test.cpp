@@ -6,6 +6,7 @@
 #include "engine/base/num_text.hpp"
 #include "model/core/inhibition.hpp"
 #include "model/core/numeric.hpp"
+#include "model/procedures/michaelis_menten_fit.hpp"
 #include "support.hpp"
 
 namespace cmb {
