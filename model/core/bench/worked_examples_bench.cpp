@@ -148,19 +148,25 @@ void set_cpython_counters(benchmark::State& state, const std::string& key, doubl
   }
 }
 
-void run_request(benchmark::State& state, const std::string& key, const std::string& request) {
+// Our CPU seconds per compute of `request`; nothing (the benchmark skipped with `unsolved`) when
+// the request is not solved.
+std::optional<double> seconds_per_request(benchmark::State& state, const std::string& request, const char* unsolved) {
   const engine::ModelPack& model = cmb::get_model();
   if (!solved(engine::compute_request_text(model, request))) {
-    state.SkipWithError("the worked example is not solved");
-    return;
+    state.SkipWithError(unsolved);
+    return std::nullopt;
   }
   const double start = thread_cpu_seconds();
   for (auto _ : state) {
     std::string reply = engine::compute_request_text(model, request);
     benchmark::DoNotOptimize(reply);
   }
-  const double ours = (thread_cpu_seconds() - start) / static_cast<double>(state.iterations());
-  set_cpython_counters(state, key, ours, example_ratios());
+  return (thread_cpu_seconds() - start) / static_cast<double>(state.iterations());
+}
+
+void run_request(benchmark::State& state, const std::string& key, const std::string& request) {
+  const std::optional<double> ours = seconds_per_request(state, request, "the worked example is not solved");
+  if (ours) set_cpython_counters(state, key, *ours, example_ratios());
 }
 
 // The careful CPython program as a coprocess: a request line in, its CPU seconds (or "error")
@@ -234,17 +240,9 @@ std::map<std::string, double>& question_ratios() {
 void run_question_request(benchmark::State& state, const std::string& key, const std::string& request) {
   static CpythonRequests cpython;
   static std::map<std::string, std::optional<double>> cpython_seconds_by_key;
-  const engine::ModelPack& model = cmb::get_model();
-  if (!solved(engine::compute_request_text(model, request))) {
-    state.SkipWithError("the documented question is not solved");
-    return;
-  }
-  const double start = thread_cpu_seconds();
-  for (auto _ : state) {
-    std::string reply = engine::compute_request_text(model, request);
-    benchmark::DoNotOptimize(reply);
-  }
-  const double ours = (thread_cpu_seconds() - start) / static_cast<double>(state.iterations());
+  const std::optional<double> timed = seconds_per_request(state, request, "the documented question is not solved");
+  if (!timed) return;
+  const double ours = *timed;
   // Asked once per capability, right after our first run of it.
   auto [it, fresh] = cpython_seconds_by_key.try_emplace(key);
   if (fresh) it->second = cpython.seconds(request);
