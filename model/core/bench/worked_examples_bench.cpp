@@ -422,14 +422,9 @@ void run_series(benchmark::State& state, const std::string& key) {
                                                       benchmark::Counter::kInvert);
 }
 
-// A request with two lists of a million numbers (about 17 MB of JSON), refused for its
-// length while the first list is read; the process-level figures (peak memory included) come
-// from scripts/measure_bounds.sh.
-void BM_OverlongListRequest(benchmark::State& state) {
-  std::string numbers;
-  for (int i = 0; i < 1000000; ++i) numbers += (i ? "," : "") + std::to_string(i) + ".5";
-  const std::string request = R"({"key": "cmb_michaelis_menten_nonlinear_fit", "inputs": {"S": [)" + numbers +
-                              R"(], "v": [)" + numbers + "]}, \"target\": null}";
+// Requests with a million entries in a list, refused for their length while the list is read; the
+// process-level figures (peak memory included) come from scripts/measure_bounds.sh.
+void run_overlong(benchmark::State& state, const std::string& request) {
   const engine::ModelPack& model = cmb::get_model();
   if (engine::compute_request_text(model, request).find("allows at most 50 entries, got 1000000") == std::string::npos) {
     state.SkipWithError("the request is not refused for its length");
@@ -438,7 +433,24 @@ void BM_OverlongListRequest(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine::compute_request_text(model, request));
   state.counters["MB"] = static_cast<double>(request.size()) / 1e6;
 }
+
+// Two JSON lists of a million numbers (about 17 MB).
+void BM_OverlongListRequest(benchmark::State& state) {
+  std::string numbers;
+  for (int i = 0; i < 1000000; ++i) numbers += (i ? "," : "") + std::to_string(i) + ".5";
+  run_overlong(state, R"({"key": "cmb_michaelis_menten_nonlinear_fit", "inputs": {"S": [)" + numbers +
+                          R"(], "v": [)" + numbers + "]}, \"target\": null}");
+}
 BENCHMARK(BM_OverlongListRequest)->Unit(benchmark::kMillisecond);
+
+// A list text of a million entries (about 7.5 MB).
+void BM_OverlongListTextRequest(benchmark::State& state) {
+  std::string numbers;
+  for (int i = 0; i < 1000000; ++i) numbers += (i ? ", " : "") + std::to_string(i + 1);
+  run_overlong(state, R"({"key": "cmb_michaelis_menten_nonlinear_fit", "inputs": {"S": ")" + numbers +
+                          R"(", "v": "1, 2, 3"}, "target": null})");
+}
+BENCHMARK(BM_OverlongListTextRequest)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
   const std::vector<Example> examples = read_examples();
