@@ -49,34 +49,41 @@ const Gl* gl_table() {
   return table.ready() ? &table : nullptr;
 }
 
-void rasterize_one(FigureRaster& f, bool dark, float scale) {
-  auto image = rasterize_figure(f.svg, dark, scale);
+void rasterize_one(FigureRaster& f, bool dark, float scale, FigureDrawer draw) {
+  auto image = draw(f.svg, dark, scale);
   f.image = image ? std::make_shared<const RasterImage>(std::move(*image)) : nullptr;
 }
 
+}  // namespace
+
 // With `spread`, every figure after the first is drawn on a worker of its own while this thread
 // draws the first: the answer waits for the slowest figure, not for their sum. A figure no
-// worker takes is drawn here.
-std::vector<FigureRaster> rasterize_all(std::vector<FigureRaster> figures, bool dark, float scale, bool spread) {
+// worker takes is drawn here. The figures live with the workers: when this thread's drawing
+// throws, the workers still running draw into storage that outlives this call.
+std::vector<FigureRaster> rasterize_all(std::vector<FigureRaster> figures, bool dark, float scale, bool spread,
+                                        FigureDrawer draw) {
   struct Pending {
     std::mutex mutex;
     std::condition_variable done;
     std::size_t left = 0;
+    std::vector<FigureRaster> figures;
   };
   auto pending = std::make_shared<Pending>();
+  pending->figures = std::move(figures);
+  std::vector<FigureRaster>& shared = pending->figures;
   if (spread) {
-    for (std::size_t i = 1; i < figures.size(); ++i) {
+    for (std::size_t i = 1; i < shared.size(); ++i) {
       {
         std::lock_guard lock(pending->mutex);
         pending->left += 1;
       }
-      FigureRaster* figure = &figures[i];
-      const bool started = spawn_detached([pending, figure, dark, scale] {
+      const bool started = spawn_detached([pending, i, dark, scale, draw] {
+        FigureRaster& figure = pending->figures[i];
         try {
-          rasterize_one(*figure, dark, scale);
+          rasterize_one(figure, dark, scale, draw);
         } catch (const std::exception&) {
           // Out of memory on a worker: that figure stays undrawn, the others are shown.
-          figure->image = nullptr;
+          figure.image = nullptr;
         }
         std::lock_guard lock(pending->mutex);
         pending->left -= 1;
@@ -87,19 +94,17 @@ std::vector<FigureRaster> rasterize_all(std::vector<FigureRaster> figures, bool 
           std::lock_guard lock(pending->mutex);
           pending->left -= 1;
         }
-        rasterize_one(*figure, dark, scale);
+        rasterize_one(shared[i], dark, scale, draw);
       }
     }
   }
-  for (std::size_t i = 0; i < figures.size(); ++i) {
-    if (i == 0 || !spread) rasterize_one(figures[i], dark, scale);
+  for (std::size_t i = 0; i < shared.size(); ++i) {
+    if (i == 0 || !spread) rasterize_one(shared[i], dark, scale, draw);
   }
   std::unique_lock lock(pending->mutex);
   pending->done.wait(lock, [&] { return pending->left == 0; });
-  return figures;
+  return std::move(shared);
 }
-
-}  // namespace
 
 std::vector<FigureRaster> figures_for(const engine::ModelPack& model, std::string_view request_text, bool dark,
                                       float scale, bool spread) {
@@ -112,11 +117,11 @@ std::vector<FigureRaster> figures_for(const engine::ModelPack& model, std::strin
     r.svg = std::move(f.svg);
     out.push_back(std::move(r));
   }
-  return rasterize_all(std::move(out), dark, scale, spread);
+  return rasterize_all(std::move(out), dark, scale, spread, rasterize_figure);
 }
 
 void figure_worker(FigureJob job) {
-  job.figures = rasterize_all(std::move(job.figures), job.dark, kWindowScale, true);
+  job.figures = rasterize_all(std::move(job.figures), job.dark, kWindowScale, true, rasterize_figure);
   job.results_tx->send(Refigured{.figures = std::move(job.figures), .request_id = job.request_id, .dark = job.dark});
   request_repaint();
 }

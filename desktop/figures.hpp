@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct AppState;
 // busy already).
 std::vector<FigureRaster> figures_for(const engine::ModelPack& model, std::string_view request_text, bool dark,
                                       float scale, bool spread = false);
+
+// Draws the figures, side by side on workers with `spread`; `draw` is rasterize_figure but for
+// tests, which give a failing one. What `draw` throws on this thread leaves this call; a
+// worker's out-of-memory leaves its figure undrawn.
+using FigureDrawer = std::optional<RasterImage> (*)(std::string_view svg, bool dark, float scale);
+std::vector<FigureRaster> rasterize_all(std::vector<FigureRaster> figures, bool dark, float scale, bool spread,
+                                        FigureDrawer draw);
 
 // The job of a figure worker: the page's figures drawn again for another theme.
 struct FigureJob {

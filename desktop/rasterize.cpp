@@ -17,6 +17,7 @@
 
 #include "desktop/svg_coords.hpp"
 #include "engine/base/embed.hpp"
+#include "engine/base/sanitizers.hpp"
 #include "engine/figures/canvas.hpp"
 
 namespace desktop {
@@ -247,7 +248,7 @@ std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, flo
 
 }  // namespace desktop
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OV_ADDRESS_SANITIZER)
 // The font configuration made for the figures, and the caches the font library keeps beside
 // it, live for the whole process by design; the leak checker is told so.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/sanitizers.hpp"
+
 namespace desktop {
 namespace {
 
@@ -126,7 +128,7 @@ bool run_joined(std::size_t count, const std::function<void()>& fn) {
 
 }  // namespace desktop
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OV_ADDRESS_SANITIZER)
 // Idle workers live until the process ends, and the runtime's thread-local pools keep boxes
 // poisoned while they wait for reuse: the pointers in them still hold their buffers, so the leak
 // checker is told to read them.

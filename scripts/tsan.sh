@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the tests with ThreadSanitizer (build dir build-tsan) and runs the threaded ones under a
-# virtual X server: the compute and figure workers and the results channel, the self-test's
-# threads, the shared question index's first build, and the per-thread runtime state. A change
-# to the workers can be checked with this one command. Reports inside uninstrumented system
-# libraries are suppressed by scripts/tsan.supp (each with its reason); any other report fails.
+# virtual X server: the detached workers, the compute and figure workers and the results channel,
+# the self-test's threads, the shared question index's first build, and the per-thread runtime
+# state. A change to the workers can be checked with this one command. Reports that start inside
+# uninstrumented system libraries are suppressed by scripts/tsan.supp (each with its reason); any
+# other report fails. The contracts (assert) are checked in this build.
 # Not part of CI (it takes several minutes).
 #
 #   bash scripts/tsan.sh            (OV_TSAN_JOBS sets the build parallelism, default 6)
@@ -18,7 +19,7 @@ cmake --build build-tsan --parallel "$jobs"
 
 # The tests that start threads, by suite (CTest names are Suite.Test).
 threaded=(
-  'Compute\.' 'Results\.' 'WithPage\.' 'CreateApp\.' 'SearchBeforeIndex\.' 'PageFrames\.' 'Rasterize\.'
+  'Workers\.' 'Compute\.' 'Results\.' 'WithPage\.' 'CreateApp\.' 'SearchBeforeIndex\.' 'PageFrames\.' 'Rasterize\.'
   'Program\.SelftestWithoutADisplay'
   'QuestionIndexCache\.' 'SearchShipped\.ThreadsShareOneIndexAndAgree'
   'Arith\.StepBudgetIsPerThread' 'MpfConstants\.PerThreadCacheIsReleasedWithTheThread'

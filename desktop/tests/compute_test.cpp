@@ -6,7 +6,7 @@
 
 #include "desktop/capability_page.hpp"
 #include "desktop/compute.hpp"
-#include "desktop/tests/wait_sent.hpp"
+#include "desktop/tests/waits.hpp"
 #include "desktop/display_data.hpp"
 #include "desktop/frame.hpp"
 #include "engine/core/compute.hpp"
@@ -157,8 +157,7 @@ TEST(Compute, EveryWorkedExampleThroughThePage) {
     ASSERT_NE(page, nullptr) << key;
     const std::uint64_t sent = state.results_tx->sent();
     apply_page_requests(state, ui, PageRequests{.compute = true, .reset = false, .open = {}});
-    ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, sent + 1))
-        << key;
+    testing::wait_for_sent(*state.results_tx, sent + 1);
     drain_results(state);
     ASSERT_FALSE(page->busy) << key;
     ASSERT_TRUE(page->result) << key;

@@ -3,14 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <new>
 
 #include "desktop/figures.hpp"
 #include "desktop/icon.hpp"
 #include "desktop/pixels.hpp"
 #include "desktop/rasterize.hpp"
 #include "desktop/svg_coords.hpp"
+#include "desktop/tests/waits.hpp"
+#include "desktop/threads.hpp"
 
 namespace desktop {
 namespace {
@@ -235,6 +240,48 @@ TEST(Rasterize, HostileDocumentsGiveNoFigureOrABoundedOne) {
   if (big) {
     EXPECT_EQ(big->rgba.size(), 520u * 340u * 4u);
   }
+}
+
+// The drawer of the test below: this thread's figure ("first") fails once both workers are
+// drawing theirs, which are held until the failure has left rasterize_all.
+struct HeldDrawing {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int drawing = 0;
+  bool go = false;
+};
+HeldDrawing& held_drawing() {
+  static HeldDrawing h;
+  return h;
+}
+std::optional<RasterImage> fail_first_hold_others(std::string_view svg, bool, float) {
+  HeldDrawing& h = held_drawing();
+  std::unique_lock lock(h.mutex);
+  if (svg == "first") {
+    h.changed.wait(lock, [&] { return h.drawing == 2; });
+    throw std::bad_alloc();
+  }
+  h.drawing += 1;
+  h.changed.notify_all();
+  h.changed.wait(lock, [&] { return h.go; });
+  return RasterImage{.width = 1, .height = 1, .rgba = {0, 0, 0, 255}};
+}
+
+// Out of memory while this thread draws its figure leaves rasterize_all at once; the workers
+// still drawing store their figures where they live on (under AddressSanitizer, a store into
+// the freed figures is reported).
+TEST(Rasterize, AFailureOnTheCallingThreadLeavesTheWorkersTheirFigures) {
+  std::vector<FigureRaster> figures(3);
+  figures[0].svg = "first";
+  figures[1].svg = figures[2].svg = "second";
+  EXPECT_THROW((void)rasterize_all(std::move(figures), false, 1.0f, true, fail_first_hold_others), std::bad_alloc);
+  {
+    std::lock_guard lock(held_drawing().mutex);
+    held_drawing().go = true;
+    held_drawing().changed.notify_all();
+  }
+  // Done once every worker waits for its next job.
+  EXPECT_TRUE(testing::eventually([] { return idle_worker_count() == detached_worker_count(); }));
 }
 
 }  // namespace

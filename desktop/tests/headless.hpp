@@ -66,14 +66,13 @@ class HeadlessGui {
     return true;
   }
 
-  // Draws frames until `done` holds. It waits on the condition alone (a worker that never
-  // answers is the test runner's timeout); true once it holds, for the callers' assertions.
-  bool frames_until(AppState& state, Ui& ui, const std::function<bool()>& done) {
+  // Draws frames until `done` holds. It waits on the condition alone, so there is nothing to
+  // check: a worker that never answers is the test runner's timeout.
+  void frames_until(AppState& state, Ui& ui, const std::function<bool()>& done) {
     while (!done()) {
       frame(state, ui);
       std::this_thread::yield();
     }
-    return true;
   }
 
  private:

@@ -9,7 +9,7 @@
 #include "desktop/figures.hpp"
 #include "desktop/form_inputs.hpp"
 #include "desktop/result_view.hpp"
-#include "desktop/tests/wait_sent.hpp"
+#include "desktop/tests/waits.hpp"
 #include "headless.hpp"
 
 namespace desktop {
@@ -29,7 +29,7 @@ struct PageFrames : ::testing::Test {
   }
   // Frames until the page's current compute has answered.
   void settle() {
-    ASSERT_TRUE(gui.frames_until(state, ui, [&] { return !capability_page(state)->busy; }));
+    gui.frames_until(state, ui, [&] { return !capability_page(state)->busy; });
   }
 };
 
@@ -122,7 +122,7 @@ TEST_F(PageFrames, AStaleResultIsDroppedAfterAPageChange) {
   gui.frame(state, ui);
   CapabilityPage& other = open("cmb_gc_content");
   EXPECT_FALSE(other.busy);
-  ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, sent + 1));
+  testing::wait_for_sent(*state.results_tx, sent + 1);
   gui.frame(state, ui);
   EXPECT_FALSE(state.results_rx->try_receive());
   EXPECT_FALSE(other.result);
@@ -175,7 +175,7 @@ TEST_F(PageFrames, AboutShadowWaitsForTheWindowsPlace) {
   state.about_open = true;
   gui.frame(state, ui);
   EXPECT_FALSE(state.about_rect);
-  ASSERT_TRUE(gui.frames_until(state, ui, [&] { return state.about_rect.has_value(); }));
+  gui.frames_until(state, ui, [&] { return state.about_rect.has_value(); });
   EXPECT_FLOAT_EQ((*state.about_rect)[2], 420.0f);
   EXPECT_GT((*state.about_rect)[0], 100.0f);
   EXPECT_GT((*state.about_rect)[1], 100.0f);

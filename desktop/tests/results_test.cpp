@@ -5,7 +5,7 @@
 #include "desktop/capability_page.hpp"
 #include "desktop/compute.hpp"
 #include "desktop/frame.hpp"
-#include "desktop/tests/wait_sent.hpp"
+#include "desktop/tests/waits.hpp"
 
 namespace desktop {
 namespace {
@@ -82,7 +82,7 @@ TEST_F(WithPage, FiguresOfTheOtherThemeAreDrawnAgain) {
   state.results_tx->send(Computed{.result = result("SOLVED"), .figures = {f}, .request_id = 5, .dark = true});
   drain_results(state);
   EXPECT_TRUE(page->textures_dark);
-  ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, 2));
+  testing::wait_for_sent(*state.results_tx, 2);
   drain_results(state);
   EXPECT_FALSE(page->textures_dark);
   ASSERT_EQ(page->textures.size(), 1u);
@@ -115,7 +115,7 @@ TEST(Results, ComputeAlwaysAnswersAndPageChangesAdvanceTheRequest) {
   start_compute(state, ui);
   EXPECT_EQ(state.request_id, after_open + 1);
   EXPECT_TRUE(page->busy);
-  ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, 1));
+  testing::wait_for_sent(*state.results_tx, 1);
   drain_results(state);
   EXPECT_FALSE(page->busy);
   ASSERT_TRUE(page->result);
@@ -125,7 +125,7 @@ TEST(Results, ComputeAlwaysAnswersAndPageChangesAdvanceTheRequest) {
   // arrived, the new page still shows no result.
   start_compute(state, ui);
   open_capability(state, ui, "cell_molecular_biology", "cmb_tm_wallace", false);
-  ASSERT_TRUE(testing::wait_for_sent(*state.results_tx, 2));
+  testing::wait_for_sent(*state.results_tx, 2);
   drain_results(state);
   EXPECT_FALSE(state.results_rx->try_receive());
   EXPECT_FALSE(capability_page(state)->result);

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
+#include "desktop/tests/waits.hpp"
 #include "desktop/threads.hpp"
 
 namespace desktop {
@@ -39,15 +39,7 @@ struct Gate {
   }
 };
 
-// The workers' own state changes without a signal to the test: looked at until it holds.
-template <typename Pred>
-bool eventually(Pred pred) {
-  for (int i = 0; i < 60000; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
+using testing::eventually;
 
 TEST(Workers, AFinishedWorkerTakesTheNextJob) {
   Gate first;
@@ -73,12 +65,12 @@ TEST(Workers, AFinishedWorkerTakesTheNextJob) {
 
 TEST(Workers, ABurstLeavesAtMostTheKeptNumberWaiting) {
   Gate burst;
-  const int jobs = static_cast<int>(kIdleWorkersKept) + 3;
+  constexpr int jobs = static_cast<int>(kIdleWorkersKept) + 3;
   for (int i = 0; i < jobs; ++i) ASSERT_TRUE(spawn_detached([&burst] { burst.job(); }));
   // Every job runs at once: none waits for another to finish.
-  ASSERT_TRUE(burst.wait_for([jobs](const Gate& g) { return g.started == jobs; }));
+  ASSERT_TRUE(burst.wait_for([](const Gate& g) { return g.started == jobs; }));
   burst.release();
-  ASSERT_TRUE(burst.wait_for([jobs](const Gate& g) { return g.done == jobs; }));
+  ASSERT_TRUE(burst.wait_for([](const Gate& g) { return g.done == jobs; }));
   // The others end: none is left working, and the kept ones wait.
   EXPECT_TRUE(eventually([] { return detached_worker_count() == kIdleWorkersKept; }));
   EXPECT_TRUE(eventually([] { return idle_worker_count() == kIdleWorkersKept; }));

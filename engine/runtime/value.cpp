@@ -3,11 +3,12 @@
 
 #include <utility>
 
+#include "engine/base/sanitizers.hpp"
 #include "engine/base/unicode.hpp"
 #include "engine/runtime/bigint.hpp"
 #include "engine/runtime/ext.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OV_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -24,7 +25,7 @@ namespace {
 // its release is still reported while the pooled path itself runs in the sanitizer pass.
 template <class B>
 void poison_pooled(B* box, bool poisoned) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OV_ADDRESS_SANITIZER)
   char* rest = reinterpret_cast<char*>(box) + sizeof(Box);
   const std::size_t size = sizeof(B) - sizeof(Box);
   if (poisoned) {

@@ -139,7 +139,6 @@ TEST(QuestionIndex, FingerprintAndSipHash) {
   EXPECT_EQ(siphash13("abc"), 0xc03bc3a0042630f2ULL);
   EXPECT_EQ(siphash13("0123456789abcdef!"), 0x9463628f6c8882caULL);
   const engine::ModelPack& pack = testing::shipped_pack();
-  EXPECT_EQ(pack_fingerprint(pack), pack_fingerprint(pack));
   engine::ModelPack other = pack;
   EXPECT_EQ(pack_fingerprint(other), pack_fingerprint(pack));
   other.procedures[0].method = "another method";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/sanitizers.hpp"
 #include "engine/runtime/tests/test_values.hpp"
 
 namespace py::testing {
@@ -117,7 +118,7 @@ TEST(Values, PooledTextsComeBackClean) {
   EXPECT_FALSE(str_is_ascii(c));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OV_ADDRESS_SANITIZER)
 // A pooled text is poisoned: reading it after its release is still a reported fault.
 TEST(ValuesDeathTest, ReadingAReleasedPooledTextIsReported) {
   const std::string* dangling = nullptr;

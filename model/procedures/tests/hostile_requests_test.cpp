@@ -115,8 +115,6 @@ TEST(HostileRequests, MillionCharacterTextsGiveShortReplies) {
 // Answers a scientist knows are impossible, and refusals that named the wrong cause. A value of
 // 0.0 must be exactly zero, not a tiny negative number.
 TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
-  // An expected value that asks only for a value of at least zero (its digits are few).
-  constexpr double kNotNegative = -1.0;
   const std::string finite = "every input must be a finite number.";
   const std::string small = "these inputs make the numbers too small to compute.";
   const std::vector<Case> cases = {
@@ -127,10 +125,6 @@ TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
       // Nearly all the ligand bound: Lt - RL rounds a little below zero.
       {R"({"key":"cmb_ligand_depletion_binding","inputs":{"Rt":1e-6,"Lt":1e-8,"Kd":1e-300}})", "SOLVED", "",
        {{"free_ligand", 0.0}, {"RL", 1e-8}}},
-      // Just after induction the protein's two terms cancel: they came out a little below zero.
-      {R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":0.1108060962136886,"delta_m":0.016365230378028228,)"
-       R"("k_tl":0.0007672843534173157,"delta_p":0.06854474518259918,"t":1.3642200813545144e-13}})",
-       "SOLVED", "", {{"p", kNotNegative}, {"fraction_of_steady_state", kNotNegative}}},
       // A protein decay constant far below the mRNA's: 1 - e^-x lost all its digits and p came
       // out as -125; t - (1 - e^(-delta_m t)) / delta_m times k_tl k_tx / delta_m instead.
       {R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":0.01,"delta_m":0.002,"k_tl":0.05,)"
@@ -176,9 +170,7 @@ TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
     }
     for (const auto& [name, expected] : c.values) {
       const double got = output(reply, name);
-      if (expected == kNotNegative) {
-        EXPECT_GE(got, 0.0) << name;
-      } else if (expected == 0.0) {
+      if (expected == 0.0) {
         EXPECT_EQ(got, 0.0) << name;
         EXPECT_FALSE(std::signbit(got)) << name;
       } else {
@@ -186,6 +178,29 @@ TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
       }
     }
   }
+}
+
+// Just after induction the protein's two terms cancel (they came out a little below zero). No
+// protein has decayed yet and the mRNA made is at most k_tx t, so p lies between 0 and
+// k_tl k_tx t^2 / 2, and its fraction of the steady state k_tl k_tx / (delta_m delta_p) between 0
+// and delta_m delta_p t^2 / 2.
+TEST(HostileRequests, ProteinJustAfterInductionWithinItsBounds) {
+  const double k_tx = 0.1108060962136886;
+  const double delta_m = 0.016365230378028228;
+  const double k_tl = 0.0007672843534173157;
+  const double delta_p = 0.06854474518259918;
+  const double t = 1.3642200813545144e-13;
+  const json::Value reply = reply_to(
+      R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":0.1108060962136886,"delta_m":0.016365230378028228,)"
+      R"("k_tl":0.0007672843534173157,"delta_p":0.06854474518259918,"t":1.3642200813545144e-13}})");
+  ASSERT_TRUE(reply.is_object());
+  EXPECT_EQ(reply.get("outcome")->as_string(), "SOLVED");
+  const double p = output(reply, "p");
+  EXPECT_GE(p, 0.0);
+  EXPECT_LE(p, k_tl * k_tx * t * t / 2.0);
+  const double fraction = output(reply, "fraction_of_steady_state");
+  EXPECT_GE(fraction, 0.0);
+  EXPECT_LE(fraction, delta_m * delta_p * t * t / 2.0);
 }
 
 // A melting temperature below absolute zero is refused as outside the rule; every answer at or
