@@ -86,16 +86,19 @@ TEST_F(CreateApp, OpenOption) {
 }
 
 TEST_F(CreateApp, AskWinsOverOpen) {
-  auto s = make("cell_molecular_biology/cmb_tm_basic", {}, "  What is the Tm of ACGT?  ");
+  auto s = make("cell_molecular_biology/cmb_gc_content", {}, "  What is the Tm of ACGT?  ");
   EXPECT_EQ(s->ask_text, "  What is the Tm of ACGT?  ");
-  EXPECT_TRUE(s->ask_miss || s->ask_reply);
   // The ask decides the page: the capability it was read into, never the one --open names.
-  if (s->ask_reply) {
-    ASSERT_TRUE(capability_page(*s));
-    EXPECT_EQ(capability_page(*s)->key, s->ask_reply->hit.key);
-  } else {
-    EXPECT_FALSE(capability_page(*s));
-  }
+  EXPECT_FALSE(s->ask_miss);
+  ASSERT_TRUE(s->ask_reply);
+  EXPECT_EQ(s->ask_reply->hit.key, "cmb_tm_basic");
+  ASSERT_TRUE(capability_page(*s));
+  EXPECT_EQ(capability_page(*s)->key, "cmb_tm_basic");
+  // A question that reads into nothing opens no page, the one --open names neither.
+  auto miss = make("cell_molecular_biology/cmb_gc_content", {}, "qqqq zzzz");
+  EXPECT_TRUE(miss->ask_miss);
+  EXPECT_FALSE(miss->ask_reply);
+  EXPECT_FALSE(capability_page(*miss));
 
   auto blank = make("cell_molecular_biology", {}, "   ");
   EXPECT_FALSE(blank->ask_miss);
