@@ -16,6 +16,7 @@ INHIBITION = grid(Vmax=[1e-4], Km=[0.002, 0.05, 1.0], S=[0.0, 0.001, 0.05, 10.0]
     {"Vmax": 0.0016666666666666668, "Km": 0.05, "S": 0.1, "I": 1e-6, "Ki": 0.01},
     {"Vmax": 3.3e-7, "Km": 0.012, "S": 0.012, "I": 2.5e-6, "Ki": 4.1e-6},
     {"Vmax": 0.25, "Km": 20.0, "S": 0.2, "I": 1e-8, "Ki": 3e-5},
+    {"Vmax": 0.0001, "Km": 0.002, "S": 100.0, "I": 0.05, "Ki": 0.01},
 ]
 
 # Measured initial rates (a few per cent noise), in the units a user types them in: uM and uM/min,
@@ -37,6 +38,9 @@ LINEWEAVER_DATA = RATE_DATA + [
     {"S": [0.05, 0.1, 0.15, 0.2, 0.25], "v": [0.049, 0.0962, 0.1447, 0.188, 0.2361]},
     # Every S far above Km: the slope is small beside the intercept.
     {"S": [50.0, 100.0, 200.0, 500.0, 1000.0], "v": [95.1, 97.8, 98.7, 99.6, 99.8]},
+    # Rates that are exactly Vmax = 100, Km = 5 (to the double).
+    {"S": [1.0, 2.0, 5.0, 10.0, 20.0, 50.0],
+     "v": [16.666666666666668, 28.571428571428573, 50.0, 66.66666666666667, 80.0, 90.9090909090909]},
     # A narrow range of S.
     {"S": [4.0, 4.5, 5.0, 5.5, 6.0], "v": [44.1, 47.2, 49.8, 52.6, 54.3]},
     {"S": [1e-06, 3e-06, 1e-05, 3e-05, 0.0001], "v": [2.1e-09, 5.8e-09, 1.62e-08, 3.1e-08, 4.4e-08]},
@@ -80,12 +84,24 @@ CASES = {
     ],
 }
 
-# Temperatures a hundred-millionth of a kelvin apart: no thermometer reads them, but they show
-# how far the activation energy keeps its digits.
 TAILS = {
+    # Temperatures a hundred-millionth of a kelvin apart: no thermometer reads them, but they show
+    # how far the activation energy keeps its digits.
     "cmb_q10_temperature": [
         {"k1": 10.0, "T1": 310.15, "T2": 310.15000001, "Q10": 2.0},
         {"k1": 10.0, "T1": 298.15, "T2": 298.150000001, "Q10": 2.3},
+    ],
+    # Rates that are exactly Vmax = 10, Km = 2 (to the double): the residual sum of squares is
+    # rounding noise (about 1e-29 against a true value near 1e-32), so it has no digits to check.
+    "cmb_michaelis_menten_nonlinear_fit": [
+        {"S": [0.5, 1.0, 2.0, 4.0, 8.0], "v": [2.0, 3.3333333333333335, 5.0, 6.666666666666667, 8.0]},
+    ],
+    # Every S some 10,000 times below Km: the rates rise in proportion to S and the line's intercept
+    # (1/Vmax) is about 1e-5 of the mean of 1/v. intercept = mean(y) - slope * mean(x) then cancels
+    # five digits inside fit_line, and the rounding of the reciprocals 1/S and 1/v is amplified as
+    # much; the intercept, Km and Vmax come out up to a dozen units off in the 12th digit.
+    "cmb_lineweaver_burk_fit": [
+        {"S": [0.01, 0.02, 0.05, 0.1, 0.2], "v": [0.0005992, 0.0012, 0.002995, 0.005993, 0.01194]},
     ],
 }
 
