@@ -1,6 +1,9 @@
 """Everyday inputs for the solutions capabilities: stocks from nM to molar, volumes from a microlitre
 to litres, bench and ultracentrifuge rotors, buffers near and far from their pKa, small and large
 additions of strong acid or base, and the near-equal pairs a user types (two concentrations, two radii)."""
+import mpmath as mp
+
+import cpython_bodies as bodies
 from support import grid
 
 RPM = 0.10471975511965977  # one revolution per minute in rad/s
@@ -56,8 +59,11 @@ CASES = {
                                   MW=MWS),
     "cmb_percent_wv_to_molarity": grid(p=[1e-5, 0.001, 0.009, 0.05, 0.2, 0.5, 0.999999], MW=MWS),
     "cmb_c1v1_dilution": _dilutions(),
-    "cmb_serial_dilution": grid(C0=[10.0, 1.0, 1e-3, 1000.0], f=[1.25, 1.5, 2.0, 3.0, 4.0, 5.0, 10.0, 1.001],
-                                n=[1, 3, 8, 12, 30], V=[None, 1e-4, 2e-6]),
+    "cmb_serial_dilution": [
+        {k: v for k, v in case.items() if v is not None}  # V None: no tube volume given
+        for case in grid(C0=[10.0, 1.0, 1e-3, 1000.0], f=[1.25, 1.5, 2.0, 3.0, 4.0, 5.0, 10.0, 1.001],
+                         n=[1, 3, 8, 12, 30], V=[None, 1e-4, 2e-6])
+    ],
     "cmb_ionic_strength": [
         {"c": [150.0, 150.0], "z": [1, -1]},
         {"c": [137.0, 2.7, 10.0, 1.8, 137.0 + 2.7, 12.0, 1.8], "z": [1, 1, 1, 1, -1, -1, -2]},
@@ -91,6 +97,45 @@ CASES = {
     "cmb_buffer_after_addition": _additions(),
 }
 
-TAILS = {}
+# Near exhaustion the form left over is the difference of n_add and an amount derived through
+# 10^(pH0 - pKa), whose own rounding (one unit of the power) the difference magnifies.
+TAILS = {
+    "cmb_buffer_after_addition": [
+        {"C": 100.0, "V": 0.0001, "pH0": pH0, "pKa": 7.21, "n_add": frac * 0.01 / (1.0 + 10.0 ** (pH0 - 7.21)),
+         "added": "base"}
+        for pH0 in (7.21, 7.4, 6.5) for frac in (0.999, 0.99999, 0.9999999)
+    ],
+}
 
-REFERENCES = {}
+
+def _forms(C, V, pH, pKa):
+    """The base and acid forms' shares of C V split by the ratio 10^(pH - pKa), each without the
+    other: C V - base cancels even at 60 digits once the ratio passes 10^60."""
+    r = mp.power(10, pH - pKa)
+    return C * V * r / (1 + r), C * V / (1 + r)
+
+
+def _buffer_preparation(C, V, pH, pKa, MW_acid=None, MW_base=None):
+    d = bodies.buffer_preparation(C, V, pH, pKa, MW_acid, MW_base)  # its refusals and the base form
+    _, C_acid = _forms(C, 1, pH, pKa)
+    d.update(C_acid=C_acid, n_acid=C_acid * V)
+    if MW_acid is not None:
+        d["m_acid_g"] = C_acid * V * MW_acid * 1000
+    return d
+
+
+def _buffer_after_addition(C, V, pH0, pKa, n_add, added):
+    d = bodies.buffer_after_addition(C, V, pH0, pKa, n_add, added)  # its refusals
+    nA0, nHA0 = _forms(C, V, pH0, pKa)
+    sign = 1 if added == "base" else -1
+    nA, nHA = nA0 + sign * n_add, nHA0 - sign * n_add
+    pH = pKa + mp.log10(nA / nHA)
+    d.update(pH=pH, delta_pH=pH - pH0, n_base=nA, n_acid=nHA)
+    return d
+
+
+# Exact forms of the two buffers' amounts (the transcriptions subtract the base form from C V).
+REFERENCES = {
+    "cmb_buffer_preparation": _buffer_preparation,
+    "cmb_buffer_after_addition": _buffer_after_addition,
+}
