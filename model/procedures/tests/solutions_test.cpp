@@ -384,9 +384,9 @@ TEST(SolutionsDigits, NearEqualInputs) {
       {"cmb_buffer_after_addition",
        R"({"C": 100, "V": 0.001, "pH0": 7.4, "pKa": 2.15, "n_add": 1e-08, "added": "base"})",
        {{"delta_pH", "0.00779255006954"}, {"n_acid", "5.5233816293e-07"}}},
-      // A layer a hundredth of a millimetre thick.
-      {"cmb_sedimentation_time", R"({"s": 70, "rpm": 4188.790204786391, "r_min": 0.1, "r_max": 0.10001})",
-       {{"t", "0.81414737615"}, {"t_h", "0.00022615204893"}, {"k_factor", "0.0158306434251"}}},
+      // A layer a micrometre thick.
+      {"cmb_sedimentation_time", R"({"s": 70, "rpm": 4188.790204786391, "r_min": 0.1, "r_max": 0.100001})",
+       {{"t", "0.0814184011928"}, {"t_h", "2.26162225535e-05"}, {"k_factor", "0.00158313557875"}}},
   };
   for (const Solved& c : cases) expect_solved(c, test::Listed::some_outputs);
 }
