@@ -80,8 +80,8 @@ PyResult cmb_c1v1_dilution_body(PyValue C1, PyValue C2, PyValue V2) {
   OV_TRY(check_positive("C1, C2 and V2", {C1, C2, V2}));
   OV_TRY(require(Val(C2) <= C1, "the final concentration cannot exceed the stock concentration"));
   Val V1 = Val(C2) * V2 / C1;
-  // V2 - V1 cancels when C2 is close to C1; C1 - C2 is exact there, so the diluent is
-  // (C1 - C2) V2 / C1 from a dilution of less than two-fold on.
+  // V2 - V1 cancels when C2 is close to C1, where C1 - C2 is exact: a dilution of less than
+  // two-fold takes the diluent as (C1 - C2) V2 / C1.
   Val V_diluent = 2.0 * plain(C2) > plain(C1) ? (Val(C1) - C2) * V2 / C1 : Val(V2) - V1;
   return round_outputs(dict_of({
       {"V1", V1},
