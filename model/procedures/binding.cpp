@@ -125,12 +125,12 @@ PyResult cmb_binding_free_energy_body(PyValue Kd, PyValue T) {
   OV_TRY(check_positive("Kd and T", {Kd, T}));
   OV_LET(R, const_gas_constant());
   OV_LET(RT, Val(R) * T);
-  OV_LET(x, Val(Kd) * 0.001);  // Kd in mol/L: Kd over the standard 1 mol/L
-  // Near 1 mol/L the logarithm is near 0 and the rounding of x is most of it: there
-  // log1p((Kd - 1000) / 1000), whose difference is exact (a plain test on the value).
+  // Kd * 0.001 is Kd in mol/L, over the standard 1 mol/L. Near 1 mol/L the logarithm is near 0
+  // and the rounding of that product is most of it: there log1p((Kd - 1000) / 1000), whose
+  // difference is exact (a plain test on the value).
   const std::optional<double> kd_value = float_in(Kd);
   const bool near_standard = kd_value && *kd_value > 500.0 && *kd_value < 2000.0;
-  OV_LET(L, near_standard ? math("log1p", (Val(Kd) - 1000.0) / 1000.0) : math("log", x));
+  OV_LET(L, near_standard ? math("log1p", (Val(Kd) - 1000.0) / 1000.0) : math("log", Val(Kd) * 0.001));
   OV_LET(dG, Val(RT) * L);
   return round_outputs(dict_of({
       {"dG", dG},
