@@ -7,6 +7,8 @@ run on mpmath numbers, with `math` swapped for an mpmath stand-in, the inputs co
 final rounding. A SOLVED output must lie within one unit in the 12th significant digit of the 60-digit
 value (relative 1e-11); whole numbers, strings and truth values must be equal. The cases are each topic's everyday
 inputs (CASES in the topic's case file beside this script) and the worked examples; those must pass.
+An output on a log scale may be given an absolute tolerance (ABSOLUTE in the case file) for where it
+crosses 0.
 Each numeric input of a worked example scaled by 10^k, and each topic's TAILS, are only reported: the
 worst error per capability is printed so the remaining tails stay visible.
 
@@ -134,7 +136,7 @@ def load_topics(names):
     for name in names:
         module = importlib.import_module(name)
         topics[name] = (getattr(module, "CASES", {}), getattr(module, "TAILS", {}),
-                        getattr(module, "REFERENCES", {}))
+                        getattr(module, "REFERENCES", {}), getattr(module, "ABSOLUTE", {}))
     return topics
 
 
@@ -181,7 +183,7 @@ def reference(case):
 
 
 def _init_worker(topic_names):
-    for _, _, refs in load_topics(topic_names).values():
+    for _, _, refs, _ in load_topics(topic_names).values():
         _REFERENCES.update(refs)
 
 
@@ -234,6 +236,15 @@ def compare_case(reply, ref):
     return rows
 
 
+def within_absolute(tolerance, ours, true):
+    """An output on a log scale is judged by its absolute error where it crosses 0: its argument
+    carries at least one rounding, which no digit past the point can undo."""
+    if tolerance is None or not isinstance(ours, float):
+        return False
+    with mp.workdps(DIGITS):
+        return abs(mp.mpf(ours) - true) <= tolerance
+
+
 def shown(v):
     if isinstance(v, mp.mpf):
         return mp.nstr(v, 20)
@@ -271,7 +282,7 @@ def main():
     cases = []  # dicts: key, inputs, kind ("case", "example", "tail", "scaled"), label
     uncovered = []
     for key in wanted:
-        realistic, tails, _ = topics.get(topic_of.get(key), ({}, {}, {}))
+        realistic, tails, _, _ = topics.get(topic_of.get(key), ({}, {}, {}, {}))
         example = examples[key]["inputs"]
         cases.append({"key": key, "inputs": example, "kind": "example", "label": "worked example"})
         if not realistic.get(key):
@@ -282,6 +293,10 @@ def main():
             cases.append({"key": key, "inputs": inputs, "kind": "tail", "label": "tail %d" % i})
         for label, inputs in scaled_inputs(example):
             cases.append({"key": key, "inputs": inputs, "kind": "scaled", "label": label})
+
+    absolute = {}
+    for _, _, _, tolerances in topics.values():
+        absolute.update(tolerances)
 
     replies = engine_replies(tool, cases)
     with ProcessPoolExecutor(initializer=_init_worker, initargs=(present,)) as pool:
@@ -303,6 +318,8 @@ def main():
             if not must_pass:
                 if ours is not None and true is not None:  # a refusal on one side says nothing of digits
                     entry[2] = max(entry[2], rel)
+                continue
+            if rel > TOLERANCE and within_absolute(absolute.get(key, {}).get(name), ours, true):
                 continue
             entry[1] = (max(entry[1][0], units), max(entry[1][1], rel))
             if rel <= TOLERANCE:
