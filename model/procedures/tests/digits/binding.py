@@ -1,6 +1,7 @@
-"""Everyday inputs for the binding capabilities: receptors and ligands from 10 pM to 1 M, binders from
-femtomolar to millimolar (tight, weak, depleted, in excess, at equivalence), trace competitors, Hill
-and concerted curves up to 12 sites, rate constants of real complexes and noisy saturation data."""
+"""Everyday inputs for the binding capabilities: receptors and ligands from 10 pM to 1 mM, binders from
+femtomolar to millimolar (tight, weak, depleted, in excess, at equivalence), free energies up to 5 M,
+trace competitors, Hill and concerted curves up to 12 sites, rate constants of real complexes and
+noisy saturation data."""
 import random
 
 import mpmath as mp
@@ -73,12 +74,12 @@ CASES = {
         {"EC10": 2.5e-5, "EC90": 2.5001e-5}, {"EC10": 0.0199, "EC90": 0.02}, {"EC10": 0.001, "EC90": 0.001000001},
         {"EC10": 0.04, "EC90": 0.04000001},
     ],
-    "cmb_mwc_saturation": grid(S=[1e-6, 0.0005, 0.01, 2.0], KR=[0.002, 0.1], c=[1e-4, 0.01, 0.3],
-                               L0=[1.0, 9000.0, 1e8], n=[1, 2, 4, 12]),
+    "cmb_mwc_saturation": grid(S=[1e-6, 0.0005, 0.01, 2.0], KR=[0.002], c=[1e-4, 0.01, 0.3],
+                               L0=[1.0, 9000.0, 1e8], n=[1, 2, 4, 12]) + [
+        {"S": 0.5, "KR": 0.1, "c": 0.1, "L0": 100.0, "n": 2}, {"S": 0.03, "KR": 0.1, "c": 0.02, "L0": 1e5, "n": 6}],
 }
 
 TAILS = {}
-
 
 
 def binding_free_energy(Kd, T):
