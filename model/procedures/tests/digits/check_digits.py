@@ -319,8 +319,10 @@ def main():
                 if ours is not None and true is not None:  # a refusal on one side says nothing of digits
                     entry[2] = max(entry[2], rel)
                 continue
+            if rel > TOLERANCE and within_absolute(absolute.get(key, {}).get(name), ours, true):
+                continue
             entry[1] = (max(entry[1][0], units), max(entry[1][1], rel))
-            if rel <= TOLERANCE or within_absolute(absolute.get(key, {}).get(name), ours, true):
+            if rel <= TOLERANCE:
                 continue
             failures += 1
             printed[key] = printed.get(key, 0) + 1
