@@ -69,6 +69,14 @@ PyResult map_math(MathName fn, const PyValue& values) {
   return py::make_list(std::move(out));
 }
 
+// The double of a number, for a plain test (which count no steps).
+std::optional<double> real_of(const Val& v) {
+  if (!v.ok()) return std::nullopt;
+  auto d = py::to_float(v.value());
+  if (!d) return std::nullopt;
+  return *d;
+}
+
 // a, b, c = t
 py::Expected<std::vector<PyValue>> unpack3(const PyValue& t) {
   auto items = py::iterate_values(t);
@@ -84,10 +92,13 @@ PyResult cmb_pcr_amplification_body(PyValue N0, PyValue E, PyValue n) {
   OV_TRY(check_fraction("the efficiency E", E, true, false));
   OV_TRY(require(whole_within(n, 0, 60), "the number of cycles must be a whole number from 0 to 60"));
   OV_LET(fold, power(1.0 + Val(E), n).result());
+  // log10(1 + E) loses the digits of a small E to the sum; log1p keeps them (a plain test).
+  const std::optional<double> e = real_of(Val(E));
   return round_outputs(dict_of({
       {"N", Val(N0) * fold},
       {"fold", fold},
-      {"log10_fold", Val(n) * math("log10", 1.0 + Val(E))},
+      {"log10_fold", Val(n) * (e && *e < 0.01 ? math("log1p", E) / math("log", 10.0)
+                                               : math("log10", 1.0 + Val(E)))},
   }));
 }
 
@@ -123,8 +134,13 @@ PyResult cmb_qpcr_standard_curve_body(PyValue quantity, PyValue Ct) {
   const PyValue& r2 = line[2];
   // A Ct that is not a number makes the slope NaN, which ends here too.
   OV_TRY(require(Val(slope) < 0, "Ct must fall as the quantity rises (a negative slope)"));
-  OV_LET(amplification_factor, power(10.0, (-Val(1.0)) / slope).result());
-  Val efficiency = Val(amplification_factor) - 1.0;
+  OV_LET(exponent, ((-Val(1.0)) / slope).result());
+  OV_LET(amplification_factor, power(10.0, exponent).result());
+  // A factor near 1 (a slope far below -3.3) loses its digits to the subtraction; expm1 keeps
+  // them (a plain test).
+  const std::optional<double> factor = real_of(amplification_factor);
+  Val efficiency = factor && *factor < 1.01 ? math("expm1", exponent * math("log", 10.0))
+                                            : Val(amplification_factor) - 1.0;
   return round_outputs(dict_of({
       {"slope", slope},
       {"intercept", intercept},
@@ -247,14 +263,6 @@ PyResult cmb_expression_steady_state_body(PyValue k_tx, PyValue delta_m, PyValue
 }
 
 // m(0) = p(0) = 0 under dm/dt = k_tx - delta_m m, dp/dt = k_tl m - delta_p p.
-
-// The double of a number, for the plain tests below (which count no steps).
-std::optional<double> real_of(const Val& v) {
-  if (!v.ok()) return std::nullopt;
-  auto d = py::to_float(v.value());
-  if (!d) return std::nullopt;
-  return *d;
-}
 
 // (1 - e^-z) / z for z >= 0, and its limit 1 at 0: expm1 keeps the digits for a small z.
 Val one_minus_exp_over(const Val& z) {

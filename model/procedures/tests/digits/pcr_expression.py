@@ -88,19 +88,22 @@ CASES = {
         # Decay constants of 1e-8 and 1e-10 per second over one second: the two terms cancel fully.
         {"k_tx": 0.01, "delta_m": 1e-8, "k_tl": 0.05, "delta_p": 1e-8, "t": 1.0},
         {"k_tx": 0.01, "delta_m": 1e-10, "k_tl": 0.05, "delta_p": 1e-10, "t": 1.0},
+        # A protein decay far below the mRNA's: 1 - e^-x is 0.0 in doubles.
+        {"k_tx": 0.01, "delta_m": 0.002, "k_tl": 0.05, "delta_p": 6.756825653085829e-165, "t": 7200.0},
     ],
     "cmb_mrna_half_life_fit": _decays(),
 }
 
 
 def _induction(k_tx, delta_m, k_tl, delta_p, t):
-    # The closed form at full precision; its limit form only where the constants are equal.
-    e_m = mp.exp(-delta_m * t)
-    e_p = mp.exp(-delta_p * t)
+    # The closed form at full precision, its limit form only where the constants are equal, and
+    # 1 - e^-x as -expm1(-x): 60 digits hold no 1 - e^-x for x below 1e-60.
     d = delta_p - delta_m
-    E = t * e_m if d == 0 else (e_m - e_p) / d
-    p = (k_tl * k_tx) / delta_m * ((1 - e_p) / delta_p - E)
-    return {"m": k_tx / delta_m * (1 - e_m), "p": p,
+    one_minus_m = -mp.expm1(-delta_m * t)
+    one_minus_p = -mp.expm1(-delta_p * t)
+    E = t * mp.exp(-delta_m * t) if d == 0 else (one_minus_p - one_minus_m) / d
+    p = (k_tl * k_tx) / delta_m * (one_minus_p / delta_p - E)
+    return {"m": k_tx / delta_m * one_minus_m, "p": p,
             "fraction_of_steady_state": p / ((k_tl * k_tx) / (delta_m * delta_p))}
 
 
