@@ -69,7 +69,7 @@ PyResult map_math(MathName fn, const PyValue& values) {
   return py::make_list(std::move(out));
 }
 
-// The double of a number, for a plain test (which count no steps).
+// The double of a number, for a plain test (one that counts no steps).
 std::optional<double> real_of(const Val& v) {
   if (!v.ok()) return std::nullopt;
   auto d = py::to_float(v.value());
@@ -274,8 +274,8 @@ Val one_minus_exp_over(const Val& z) {
 // is k_tl k_tx t^2 times it at a = delta_m t, b = delta_p t. Each range takes a form that
 // subtracts no nearly equal terms: its Taylor series when both are at most 1, where the terms
 // are sum(a^i b^(j-i), i = 0..j) (-1)^j / (j + 2)!; otherwise a difference of (1 - e^-z) / z
-// at points at least 0.5 apart, or, with both at least 0.5, with e^-lo (1 - e^-h) / h taken
-// out for h = hi - lo (the second term is then under a third of the first).
+// at points at least 0.5 apart, or, with both at least 0.5, less e^-lo (1 - e^-h) / h for
+// h = hi - lo (at most 0.78 of the first term there).
 Val exp_second_difference(const Val& a, const Val& b) {
   const std::optional<double> ra = real_of(a);
   const std::optional<double> rb = real_of(b);

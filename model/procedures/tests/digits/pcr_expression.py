@@ -39,8 +39,10 @@ def _decays():
     cases = []
     for times in ([0.0, 30.0, 60.0, 90.0, 120.0], [0.0, 10.0, 20.0, 40.0], [0.0, 15.0, 30.0, 60.0, 120.0, 240.0, 480.0],
                   [60.0, 61.0, 62.0, 63.0, 64.0], [1440.0, 1445.0, 1450.0, 1455.0, 1460.0, 1465.0]):
-        for half_life in (3.0, 30.0, 240.0, 1200.0):
-            for top in (1.0, 100.0, 3.2e5):
+        # A week-long half-life only over an hour or more: over minutes its decay is below the
+        # levels' four digits (see TAILS).
+        for half_life in (3.0, 30.0, 240.0, 1200.0) + ((10080.0,) if times[-1] - times[0] >= 60 else ()):
+            for top in (1.0, 100.0, 3.2e5, 2.4e7):
                 t0 = times[0]
                 level = [float("%.4g" % (top * 0.5 ** ((t - t0) / half_life) * (1 + 0.02 * e)))
                          for t, e in zip(times, _NOISE)]
@@ -107,7 +109,18 @@ def _induction(k_tx, delta_m, k_tl, delta_p, t):
             "fraction_of_steady_state": p / ((k_tl * k_tx) / (delta_m * delta_p))}
 
 
-# Extreme inputs shown, never failing: none needed.
-TAILS = {}
+# Extreme inputs shown, never failing.
+TAILS = {
+    # Levels of a stable mRNA that differ only by noise: the slope is noise, the rounding of each
+    # logarithm (1e-16 of 12 to 17) is 1e-12 of the differences the fit sees, and the weak
+    # correlation (r about 1e-4) magnifies it in the slope and r2.
+    "cmb_mrna_half_life_fit": [
+        # A week-long half-life over four minutes: no decay shows in four digits (r2 about 7e-9).
+        {"t": [60.0, 61.0, 62.0, 63.0, 64.0], "level": [24010000.0, 23970000.0, 24000000.0, 24030000.0, 23980000.0]},
+        {"t": [3600.0, 3605.0, 3610.0, 3615.0, 3620.0, 3625.0, 3630.0, 3635.0, 3640.0, 3645.0, 3650.0, 3655.0],
+         "level": [299800.0, 299870.0, 299720.0, 299780.0, 300200.0, 299670.0, 300060.0, 300060.0, 299730.0,
+                   299780.0, 299630.0, 299890.0]},
+    ],
+}
 
 REFERENCES = {"cmb_induction_dynamics": _induction}
