@@ -209,8 +209,8 @@ TEST(EnzymeKinetics, InhibitionRates) {
       {"cmb_noncompetitive_inhibition", no_substrate,
        {{"v", "0.0"}, {"Km_app", "0.05"}, {"Vmax_app", "3.33333333333e-05"}, {"percent_inhibition", "0.0"}}},
       {"cmb_competitive_inhibition", s_at_km, {{"v", "2.5e-05"}, {"percent_inhibition", "50.0"}}},
-      // A trace of inhibitor, and a competitive one swamped by substrate: v is within a few parts
-      // in a thousand of the uninhibited rate, and the per cent inhibition still has all its
+      // A trace of inhibitor, and a competitive one swamped by substrate: v is within a
+      // ten-thousandth of the uninhibited rate, and the per cent inhibition still has all its
       // digits (the 60-digit values 0.000333332222225926, 0.000666662222251852,
       // 0.000999990000099999 and 0.00999880014398272).
       {"cmb_competitive_inhibition", trace, {{"percent_inhibition", "0.000333332222226"}}},
