@@ -81,8 +81,7 @@ struct CategoryLayout {
   int angle = 0;
 };
 
-bool level_fits(const std::vector<std::pair<double, std::string>>& labels, double size) {
-  const std::vector<AxisLabelPlace> places = place_x_labels(labels, TextFont{Face::kMono, size});
+bool all_shown(const std::vector<AxisLabelPlace>& places) {
   return std::all_of(places.begin(), places.end(), [](const AxisLabelPlace& p) { return p.shown; });
 }
 
@@ -105,7 +104,7 @@ bool turned_fits(const std::vector<std::pair<double, std::string>>& labels, doub
 CategoryLayout category_layout(std::vector<std::pair<double, std::string>>& labels, double slot, bool x_title) {
   const double lowest = x_title ? kAboveXTitle : kAboveEdge;
   for (double size = kTickFont.size - 1; size >= 11; --size) {
-    if (level_fits(labels, size)) return {size, 0};
+    if (all_shown(place_x_labels(labels, TextFont{Face::kMono, size}))) return {size, 0};
   }
   for (int angle : {45, 90}) {
     for (double size = kTickFont.size; size >= (angle == 45 ? 9 : 6); --size) {
@@ -177,7 +176,7 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
   }
   std::vector<AxisLabelPlace> label_places = place_x_labels(category_labels);
   CategoryLayout layout;
-  if (!numbered && !std::all_of(label_places.begin(), label_places.end(), [](const AxisLabelPlace& p) { return p.shown; })) {
+  if (!numbered && !all_shown(label_places)) {
     layout = category_layout(category_labels, slot, !x_title.empty());
     if (layout.angle == 0) {
       label_places = place_x_labels(category_labels, TextFont{Face::kMono, layout.size});
