@@ -30,16 +30,10 @@ PyResult cmb_fraction_bound_body(PyValue L, PyValue Kd, PyValue Rt) {
   return round_outputs(std::move(outputs));
 }
 
-// The number a Float holds, read without a runtime step (for the plain tests that pick a form).
-std::optional<double> float_in(const PyValue& v) {
-  if (!v.is_float()) return std::nullopt;
-  return v.float_value();
-}
-
-// Floats a and b with a > factor * b.
+// Numbers a and b with a > factor * b.
 bool float_exceeds(const PyValue& a, double factor, const PyValue& b) {
-  const std::optional<double> x = float_in(a);
-  const std::optional<double> y = float_in(b);
+  const std::optional<double> x = plain_number(a);
+  const std::optional<double> y = plain_number(b);
   return x && y && *x > factor * *y;
 }
 
@@ -53,7 +47,7 @@ PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {
   // and a tight binder): below s^2 / 16 it has lost them, and it can even fall below 0. Then, and
   // when s^2 leaves the normal double range, the root is s times the root of that sum over s^2.
   // (Plain tests on the values: ordinary inputs count the steps they did.)
-  const std::optional<double> square_value = float_in(square);
+  const std::optional<double> square_value = plain_number(square);
   const bool square_in_range =
       !square_value || (std::isfinite(*square_value) && *square_value >= std::numeric_limits<double>::min());
   std::optional<PyValue> discriminant;
@@ -88,7 +82,7 @@ PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {
   PyValue free_ligand;
   if (float_exceeds(RL, 0.5, Lt)) {
     OV_LET(excess, Val(Rt) - Lt);
-    const std::optional<double> excess_value = float_in(excess);
+    const std::optional<double> excess_value = plain_number(excess);
     const bool receptor_in_excess = excess_value && *excess_value > 0.0;
     const Val free_numerator = receptor_in_excess
                                    ? Val(Kd) * ((Val(s) + (Val(Rt) + Lt)) / (Val(root) + excess) + 1.0)
@@ -128,7 +122,7 @@ PyResult cmb_binding_free_energy_body(PyValue Kd, PyValue T) {
   // Kd * 0.001 is Kd in mol/L, over the standard 1 mol/L. Near 1 mol/L the logarithm is near 0
   // and the rounding of that product is most of it: there log1p((Kd - 1000) / 1000), whose
   // difference is exact (a plain test on the value).
-  const std::optional<double> kd_value = float_in(Kd);
+  const std::optional<double> kd_value = plain_number(Kd);
   const bool near_standard = kd_value && *kd_value > 500.0 && *kd_value < 2000.0;
   OV_LET(L, near_standard ? math("log1p", (Val(Kd) - 1000.0) / 1000.0) : math("log", Val(Kd) * 0.001));
   OV_LET(dG, Val(RT) * L);
@@ -226,7 +220,7 @@ PyResult cmb_hill_coefficient_from_ec_body(PyValue EC10, PyValue EC90) {
   OV_LET(q, Val(EC90) / EC10);
   // For EC90 within twice EC10 the logarithm is small and the rounding of q is most of it:
   // there log1p((EC90 - EC10) / EC10), whose difference is exact (a plain test on the value).
-  const std::optional<double> q_value = float_in(q);
+  const std::optional<double> q_value = plain_number(q);
   const bool close_pair = q_value && *q_value < 2.0;
   OV_LET(bottom, close_pair ? math("log1p", (Val(EC90) - EC10) / EC10) : math("log", q));
   OV_LET(n, Val(top) / bottom);

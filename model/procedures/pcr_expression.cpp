@@ -69,14 +69,6 @@ PyResult map_math(MathName fn, const PyValue& values) {
   return py::make_list(std::move(out));
 }
 
-// The double of a number, for a plain test (one that counts no steps).
-std::optional<double> real_of(const Val& v) {
-  if (!v.ok()) return std::nullopt;
-  auto d = py::to_float(v.value());
-  if (!d) return std::nullopt;
-  return *d;
-}
-
 // a, b, c = t
 py::Expected<std::vector<PyValue>> unpack3(const PyValue& t) {
   auto items = py::iterate_values(t);
@@ -93,7 +85,7 @@ PyResult cmb_pcr_amplification_body(PyValue N0, PyValue E, PyValue n) {
   OV_TRY(require(whole_within(n, 0, 60), "the number of cycles must be a whole number from 0 to 60"));
   OV_LET(fold, power(1.0 + Val(E), n).result());
   // log10(1 + E) loses the digits of a small E to the sum; log1p keeps them (a plain test).
-  const std::optional<double> e = real_of(Val(E));
+  const std::optional<double> e = plain_number(Val(E));
   return round_outputs(dict_of({
       {"N", Val(N0) * fold},
       {"fold", fold},
@@ -138,7 +130,7 @@ PyResult cmb_qpcr_standard_curve_body(PyValue quantity, PyValue Ct) {
   OV_LET(amplification_factor, power(10.0, exponent).result());
   // A factor near 1 (a slope far below -3.3) loses its digits to the subtraction; expm1 keeps
   // them (a plain test).
-  const std::optional<double> factor = real_of(amplification_factor);
+  const std::optional<double> factor = plain_number(amplification_factor);
   Val efficiency = factor && *factor < 1.01 ? math("expm1", exponent * math("log", 10.0))
                                             : Val(amplification_factor) - 1.0;
   return round_outputs(dict_of({
@@ -277,8 +269,8 @@ Val one_minus_exp_over(const Val& z) {
 // at points at least 0.5 apart, or, with both at least 0.5, less e^-lo (1 - e^-h) / h for
 // h = hi - lo (at most 0.78 of the first term there).
 Val exp_second_difference(const Val& a, const Val& b) {
-  const std::optional<double> ra = real_of(a);
-  const std::optional<double> rb = real_of(b);
+  const std::optional<double> ra = plain_number(a);
+  const std::optional<double> rb = plain_number(b);
   if (!ra || !rb) return !a.ok() ? a : b;
   const bool a_low = *ra <= *rb;
   const Val& low = a_low ? a : b;
@@ -293,8 +285,8 @@ Val exp_second_difference(const Val& a, const Val& b) {
     for (int j = 1; j <= 40; ++j) {
       const Val term = coefficient * powers;
       sum = sum + term;
-      const std::optional<double> rt = real_of(term);
-      const std::optional<double> rs = real_of(sum);
+      const std::optional<double> rt = plain_number(term);
+      const std::optional<double> rs = plain_number(sum);
       if (!rt || !rs || std::abs(*rt) <= 1e-17 * std::abs(*rs)) break;
       a_power = a_power * a;
       powers = b * powers + a_power;
@@ -314,8 +306,8 @@ Val exp_second_difference(const Val& a, const Val& b) {
 // error, about E d t / 2.
 bool bracket_holds(const PyValue& delta_m, const PyValue& delta_p, const PyValue& t, const Val& first,
                    const Val& E, const Val& bracket, bool equal) {
-  const auto dm = real_of(delta_m), dp = real_of(delta_p), time = real_of(t);
-  const auto f = real_of(first), e = real_of(E), b = real_of(bracket);
+  const auto dm = plain_number(delta_m), dp = plain_number(delta_p), time = plain_number(t);
+  const auto f = plain_number(first), e = plain_number(E), b = plain_number(bracket);
   if (!dm || !dp || !time || !f || !e || !b) return true;  // an error passes on as it is
   if (*time == 0.0) return true;
   constexpr double unit = 0x1p-52;
@@ -333,7 +325,7 @@ PyResult cmb_induction_dynamics_body(PyValue k_tx, PyValue delta_m, PyValue k_tl
   Val m_ss = Val(k_tx) / delta_m;
   // 1 - e^-x keeps its digits within 100 units of roundoff for x >= 0.01; below, -expm1(-x).
   OV_LET(minus_x, ((-Val(delta_m)) * t).result());
-  const std::optional<double> rx = real_of(minus_x);
+  const std::optional<double> rx = plain_number(minus_x);
   OV_LET(m, (m_ss * (rx && *rx > -0.01 ? -math("expm1", minus_x) : 1.0 - math("exp", minus_x))).result());
   OV_LET(d, (Val(delta_p) - delta_m).result());
   // Decay constants within a relative 1e-9 of each other take the limit form.

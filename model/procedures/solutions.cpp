@@ -6,6 +6,7 @@
 // several operations, the sides are written as separate statements so that the operations run
 // in the order of the formula (it decides which error wins and how far the step budget gets).
 #include <cmath>
+#include <optional>
 
 #include "model/core/topics.hpp"
 
@@ -17,15 +18,6 @@ using py::PyValue;
 
 // Standard gravity.
 PyResult standard_gravity() { return PyValue::from_float(kStandardGravity); }
-
-// A checked number input as a plain double, for the tests that pick a form (not runtime steps);
-// NaN for a kind no plain test reads, which keeps the formula's own form.
-double plain(const PyValue& v) {
-  const detail::Num x = detail::num_of(v);
-  if (x.kind == detail::Num::Float) return x.f;
-  if (x.kind == detail::Num::Other) return std::nan("");
-  return static_cast<double>(x.i);
-}
 
 // is_finite_number(v) and, only when it holds, the comparison `test` (a Bool Val).
 template <class Test>
@@ -82,7 +74,9 @@ PyResult cmb_c1v1_dilution_body(PyValue C1, PyValue C2, PyValue V2) {
   Val V1 = Val(C2) * V2 / C1;
   // V2 - V1 cancels when C2 is close to C1, where C1 - C2 is exact: a dilution of less than
   // two-fold takes the diluent as (C1 - C2) V2 / C1.
-  Val V_diluent = 2.0 * plain(C2) > plain(C1) ? (Val(C1) - C2) * V2 / C1 : Val(V2) - V1;
+  const std::optional<double> c1 = plain_number(C1);
+  const std::optional<double> c2 = plain_number(C2);
+  Val V_diluent = c1 && c2 && 2.0 * *c2 > *c1 ? (Val(C1) - C2) * V2 / C1 : Val(V2) - V1;
   return round_outputs(dict_of({
       {"V1", V1},
       {"V1_uL", V1 * 1000000000.0},
@@ -213,8 +207,10 @@ PyResult cmb_sedimentation_time_body(PyValue s, PyValue rpm, PyValue r_min, PyVa
   Val s_SI = Val(s) * 1e-13;  // svedbergs to seconds
   // The log of a ratio near 1 keeps only the digits of its rounding: radii within an eighth of
   // each other take log1p of their difference, which is exact there.
-  Val L = plain(r_max) - plain(r_min) < 0.125 * plain(r_min) ? math("log1p", (Val(r_max) - r_min) / r_min)
-                                                              : math("log", Val(r_max) / r_min);
+  const std::optional<double> outer = plain_number(r_max);
+  const std::optional<double> inner = plain_number(r_min);
+  Val L = outer && inner && *outer - *inner < 0.125 * *inner ? math("log1p", (Val(r_max) - r_min) / r_min)
+                                                             : math("log", Val(r_max) / r_min);
   Val w2 = w * w;
   Val t = L / (w2 * s_SI);
   Val hour = const_seconds_per_hour();
@@ -325,10 +321,13 @@ PyResult cmb_buffer_after_addition_body(PyValue C, PyValue V, PyValue pH0, PyVal
   Val delta_pH = pH - pH0;
   // pH carries a rounding of the pKa's size, which swamps a small change. As nA0 / nHA0 is the
   // initial ratio, the change is the log of the two forms' relative changes, taken by log1p.
-  double change = 0.0, pH_value = 0.0, a0 = 0.0, ha0 = 0.0;
-  if (detail::float_of(delta_pH, change) && detail::float_of(pH, pH_value) && detail::float_of(nA0, a0) &&
-      detail::float_of(nHA0, ha0) && a0 > 0.0 && ha0 > 0.0 &&
-      256.0 * std::fabs(change) < std::fabs(plain(pKa)) + std::fabs(pH_value)) {
+  const std::optional<double> change = plain_number(delta_pH);
+  const std::optional<double> pH_value = plain_number(pH);
+  const std::optional<double> a0 = plain_number(nA0);
+  const std::optional<double> ha0 = plain_number(nHA0);
+  const std::optional<double> pKa_value = plain_number(pKa);
+  if (change && pH_value && a0 && ha0 && pKa_value && *a0 > 0.0 && *ha0 > 0.0 &&
+      256.0 * std::fabs(*change) < std::fabs(*pKa_value) + std::fabs(*pH_value)) {
     Val base_change = Val(n_add) / nA0;
     Val acid_change = Val(n_add) / nHA0;
     if (base) {
