@@ -15,6 +15,7 @@ program may run them on other number types by replacing module globals."""
 import functools
 import json
 import math
+import os
 import sys
 import time
 import timeit
@@ -1496,8 +1497,17 @@ def main():
         ("cmb_orf_finder", lambda: orf_finder(dna, 10)),
         ("cmb_michaelis_menten_rate", lambda: michaelis_menten_rate(0.0016666666666666668, 0.05, 0.1)),
     ]
+    # The fit on six assays in turn, as the C++ benchmark takes them.
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fit_data_sets.json")) as f:
+        assays = json.load(f)["michaelis_menten"]
+
+    def fit_assays():
+        for assay in assays:
+            michaelis_menten_nonlinear_fit(assay["S"], assay["v"])
     for key, body in cases:
         print("beside", key, repr(best_seconds(body)), flush=True)
+    print("beside", "cmb_michaelis_menten_nonlinear_fit/assays", repr(best_seconds(fit_assays) / len(assays)),
+          flush=True)
     if examples is None:
         return
     for example in examples:
