@@ -204,6 +204,7 @@ def read_input(spec, value, kind_dim):
 # ---------------------------------------------------------------- the request
 
 def same_answer(a, b):
+    # Equal value and kind: 3 and 3.0 differ, as they do in the reply's text.
     if isinstance(a, dict) and isinstance(b, dict):
         return list(a) == list(b) and all(same_answer(a[k], b[k]) for k in a)
     if isinstance(a, list) and isinstance(b, list):
@@ -345,15 +346,6 @@ def example_requests(examples_path):
             for e in examples]
 
 
-def same_json(a, b):
-    # Equal value and kind: 3 and 3.0 differ, as they do in the reply's text.
-    if isinstance(a, dict) and isinstance(b, dict):
-        return list(a) == list(b) and all(same_json(a[k], b[k]) for k in a)
-    if isinstance(a, list) and isinstance(b, list):
-        return len(a) == len(b) and all(same_json(x, y) for x, y in zip(a, b))
-    return type(a) is type(b) and a == b
-
-
 def check(program, driver, cases):
     """Every case solved here and by the C++ driver, with every field of this program's reply
     (each value with its unit among them) equal to the driver's."""
@@ -368,7 +360,7 @@ def check(program, driver, cases):
         if mine["outcome"] != "SOLVED":
             failures.append(label + ": not solved here: " + mine["message"])
             continue
-        differ = [field for field in mine if not same_json(mine[field], theirs.get(field))]
+        differ = [field for field in mine if not same_answer(mine[field], theirs.get(field))]
         if differ:
             failures.append(label + ": " + ", ".join(field + " " + json.dumps(mine[field]) + " here, " +
                                                     json.dumps(theirs.get(field)) + " in C++" for field in differ))

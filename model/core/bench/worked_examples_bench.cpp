@@ -21,6 +21,7 @@
 // beside its body-alone ratio, the worst five and the geometric means, with and without repeats.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -42,8 +43,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/json.hpp"
-#include "model/core/bench/fit_data.hpp"
 #include "engine/core/compute.hpp"
+#include "model/core/bench/fit_data.hpp"
 #include "model/core/dispatch.hpp"
 #include "model/core/model.hpp"
 
