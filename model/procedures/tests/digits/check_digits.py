@@ -114,6 +114,10 @@ bodies.math = MpMath
 bodies.is_finite_number = _finite_number
 bodies.round_value = lambda v: v
 bodies.round_outputs = dict
+# Constants the transcriptions find once (a root, a table) are found again at 60 digits.
+for _name in dir(bodies):
+    if hasattr(getattr(bodies, _name), "cache_clear"):
+        getattr(bodies, _name).cache_clear()
 
 
 def exact_input(v):
