@@ -1,6 +1,6 @@
 // A compute request text through the real model: every reply is JSON with an outcome, no
 // internal error, and the same reply as reading the text in full as a JSON document (the plain
-// texts callers send are read without one), but for a list refused for its length while read.
+// texts callers send are read without one).
 #include "engine/base/json.hpp"
 #include "engine/core/compute.hpp"
 #include "engine/core/request.hpp"
@@ -28,10 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     full = engine::unreadable_request_reply(document.error().display());
   }
-  // A list past its input's longest length is refused while it is read, before the rest of
-  // the text: there the full reading may have met a broken tail or a repeated name.
-  const bool refused_while_reading = reply.find(" entries, got ") != std::string::npos &&
-                                     reply.find("allows at most ") != std::string::npos;
-  if (full != reply && !refused_while_reading) fuzz::broken("the reply differs from the reply of the full reading");
+  if (full != reply) fuzz::broken("the reply differs from the reply of the full reading");
   return 0;
 }

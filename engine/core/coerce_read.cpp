@@ -84,9 +84,7 @@ std::expected<double, std::string> read_json_number(const json::Value& v, const 
       return std::unexpected(message(symbol, std::string("expected a number, got ") + bool_literal(v.as_bool())));
     case json::Type::Number: {
       auto x = parse_decimal_float(v.number_text());
-      if (!x || !std::isfinite(*x)) {
-        return std::unexpected(message(symbol, input_display_text(shown) + " is not a number"));
-      }
+      if (!x) return std::unexpected(message(symbol, input_display_text(shown) + " is not a number"));
       return *x;
     }
     default:
@@ -162,7 +160,12 @@ std::expected<double, std::string> read_input_number(const InputValue& value, st
       break;
   }
   if (x && !std::isfinite(*x)) {
-    return std::unexpected(message(symbol, input_display_text(value) + " is not a finite number"));
+    // A text shows what was typed; a number past a double's range (a JSON 1e400, read as NaN)
+    // has no text of the user's to show, and is refused as a plain number input is.
+    if (value.kind() == InputValue::Kind::Text) {
+      return std::unexpected(message(symbol, input_display_text(value) + " is not a finite number"));
+    }
+    return std::unexpected(message(symbol, kInputsNotFinite));
   }
   return x;
 }

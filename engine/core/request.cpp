@@ -1,5 +1,6 @@
 #include "engine/core/request.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -44,8 +45,10 @@ namespace {
 // the text in full) at anything it does not expect, at any error and wherever the sink
 // declines, so that every refusal and every unusual text keeps the full reader's meaning and
 // messages. The sink takes key(text), target(text) and input(name, value), each true to go on.
-// Why it exists: the window and the self-test send only such texts, and for a short body the
-// document the full reader builds and walks costs more than the compute itself.
+// Why it exists: compute_request_text, which the compute-request tool (a request a line) and
+// the compute benchmarks drive, mostly gets such texts, and for a short body the document the
+// full reader builds and walks costs more than the compute itself. The window, the self-test
+// and the figures read their requests in full.
 template <class Sink>
 class PlainRequestReader {
  public:
@@ -274,11 +277,13 @@ struct ProcedureSink {
   // Every input read goes into the map: one that does not grow it was there already.
   bool input(std::string_view name, const InputValue& value) {
     const std::size_t before = reading.map.size();
-    return spec != nullptr && !read_request_input(model, *spec, name, value, reading) && reading.map.size() > before;
+    return spec != nullptr && !overlong_before(name) && !read_request_input(model, *spec, name, value, reading) &&
+           reading.map.size() > before;
   }
   bool numbers(std::string_view name, std::vector<double>& numbers) {
     const std::size_t before = reading.map.size();
-    return spec != nullptr && read_request_numbers(*spec, name, numbers, reading) && reading.map.size() > before;
+    return spec != nullptr && !overlong_before(name) && read_request_numbers(*spec, name, numbers, reading) &&
+           reading.map.size() > before;
   }
   // The most entries a list under name may have before coercion refuses it for its length,
   // whatever its entries are: a vector input of a native procedure with a longest length.
@@ -289,14 +294,24 @@ struct ProcedureSink {
     }
     return SIZE_MAX;
   }
-  // A list past that length is refused at once, as coercion refuses it, and the reading stops.
+  // A list past that length is refused as coercion refuses it, the first such list of the text
+  // as the full reading would; the reading goes on, since only a text read to its end without a
+  // decline keeps that meaning (a later value under the same name replaces the list there).
   bool too_long(std::string_view name, std::size_t entries) {
+    if (overlong_before(name)) return false;
+    overlong.push_back(name);
     for (const InputSpec& in : spec->inputs) {
-      if (in.symbol == name) refusal = error_answer(status::kInvalidInput, *coerce_detail::length_refusal(in, entries) + ".");
+      if (in.symbol == name && !refusal) {
+        refusal = error_answer(status::kInvalidInput, *coerce_detail::length_refusal(in, entries) + ".");
+      }
     }
-    return false;
+    return true;
+  }
+  bool overlong_before(std::string_view name) const {
+    return std::find(overlong.begin(), overlong.end(), name) != overlong.end();
   }
   std::optional<Answer> refusal = std::nullopt;
+  std::vector<std::string_view> overlong = {};  // names of the lists refused for their length, in the text
 };
 
 // The primary value is mostly one of the rows, already written as text: that text, else none.
@@ -429,9 +444,8 @@ std::optional<ComputeRequest> read_plain_compute_request(std::string_view text) 
 
 std::optional<std::string> compute_plain_procedure_request(const ModelPack& model, std::string_view text) {
   ProcedureSink sink{model};
-  const bool read = PlainRequestReader(text, sink).read();
+  if (!PlainRequestReader(text, sink).read() || sink.spec == nullptr) return std::nullopt;
   if (sink.refusal) return write_compute_reply(*sink.refusal);
-  if (!read || sink.spec == nullptr) return std::nullopt;
   return write_compute_reply(run_procedure(model, *sink.spec, sink.reading));
 }
 

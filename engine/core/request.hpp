@@ -30,7 +30,8 @@ ComputeRequest read_compute_request(const json::Value& request);
 std::optional<ComputeRequest> read_plain_compute_request(std::string_view text);
 // The compute reply to such a plain text whose key, given before the inputs, names a procedure:
 // each input read straight into the procedure's inputs. None for any other text and wherever an
-// input is refused, which the caller then reads in full; where it gives one, it is the reply to
+// input is refused (but for a list longer than its input allows, refused without keeping its
+// entries), which the caller then reads in full; where it gives one, it is the reply to
 // read_compute_request of the parsed text.
 std::optional<std::string> compute_plain_procedure_request(const ModelPack& model, std::string_view text);
 

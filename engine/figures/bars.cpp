@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/base/num_text.hpp"
+#include "engine/base/unicode.hpp"
 #include "engine/figures/plot.hpp"
 #include "engine/figures/svg.hpp"
 #include "engine/figures/text_rules.hpp"
+#include "engine/figures/text_width.hpp"
 
 namespace figures {
 namespace {
@@ -26,6 +29,112 @@ Axis value_axis(double lo, double hi) {
   }
   const double pad = 0.06 * (top - bottom);
   return vertical_axis(bottom - pad, top + pad, false);
+}
+
+// DejaVu's reach above and below the baseline, and the middle of its letters, in ems.
+constexpr double kAscent = 1901.0 / 2048;
+constexpr double kDescent = 483.0 / 2048;
+constexpr double kMiddle = 0.35;
+// The highest a turned name reaches, and the lowest: above the x title (bold 15 px on the
+// baseline 326) where there is one, else above the canvas's edge.
+constexpr double kTurnedTop = kPlotBottom + 3;
+constexpr double kAboveXTitle = 326 - kAscent * 15 - kLabelGap;
+constexpr double kAboveEdge = kCanvasHeight - kLabelGap;
+// The room two neighbours may lose to the rounding of their places to a tenth.
+constexpr double kRounding = 0.1;
+// Names cut to the room are drawn small, to keep more of them.
+constexpr double kLeastCutSize = 7;
+
+// Entries "1", "2", ... in order: a numeric axis, which may leave every other label out.
+bool entry_numbers(const std::vector<std::string>& categories) {
+  for (std::size_t k = 0; k < categories.size(); ++k) {
+    if (categories[k] != num::int_to_text(static_cast<std::int64_t>(k + 1))) return false;
+  }
+  return true;
+}
+
+// A name turned up from the axis by angle degrees (45 or 90), the middle of its letters ending
+// under x: where its end is drawn and the box it takes on the canvas.
+struct TurnedLabel {
+  double x = 0, y = 0;
+  double left = 0, right = 0, bottom = 0;
+};
+
+TurnedLabel turned_label(double x, double width, double size, int angle) {
+  const double r = angle * std::numbers::pi / 180;
+  const double s = angle == 90 ? 1.0 : std::sin(r);
+  const double c = angle == 90 ? 0.0 : std::cos(r);
+  const double a = kAscent * size;
+  const double d = kDescent * size;
+  TurnedLabel t;
+  t.x = x + kMiddle * size * s;
+  t.y = kTurnedTop + a * c;
+  t.left = t.x - width * c - a * s;
+  t.right = t.x + d * s;
+  t.bottom = t.y + width * s + d * c;
+  return t;
+}
+
+// How the names stand under the bars: level (angle 0) or turned, in a font size.
+struct CategoryLayout {
+  double size = 14;
+  int angle = 0;
+};
+
+bool all_shown(const std::vector<AxisLabelPlace>& places) {
+  return std::all_of(places.begin(), places.end(), [](const AxisLabelPlace& p) { return p.shown; });
+}
+
+// Turned names are parallel: neighbours a slot apart along the axis stand slot * sin(angle)
+// apart across their letters.
+bool turned_fits(const std::vector<std::pair<double, std::string>>& labels, double slot, double size, int angle,
+                 double lowest) {
+  const double across = angle == 90 ? slot : slot * std::sin(angle * std::numbers::pi / 180);
+  if (labels.size() > 1 && across < (kAscent + kDescent) * size + kLabelGap + kRounding) return false;
+  for (const auto& [x, text] : labels) {
+    const TurnedLabel t = turned_label(x, text_width(text, TextFont{Face::kMono, size}), size, angle);
+    if (t.left < kLabelGap || t.right > kCanvasWidth - kLabelGap || t.bottom > lowest) return false;
+  }
+  return true;
+}
+
+// A category name is never left out. When the names do not all fit level in the tick font,
+// they are drawn smaller, then turned by 45 and then 90 degrees, and at last turned, small and
+// cut to the room below the axis.
+CategoryLayout category_layout(std::vector<std::pair<double, std::string>>& labels, double slot, bool x_title) {
+  const double lowest = x_title ? kAboveXTitle : kAboveEdge;
+  for (double size = kTickFont.size - 1; size >= 11; --size) {
+    if (all_shown(place_x_labels(labels, TextFont{Face::kMono, size}))) return {size, 0};
+  }
+  for (int angle : {45, 90}) {
+    for (double size = kTickFont.size; size >= (angle == 45 ? 9 : 6); --size) {
+      if (turned_fits(labels, slot, size, angle, lowest)) return {size, angle};
+    }
+  }
+  const double size = std::min(kLeastCutSize, std::floor(2 * (slot - kLabelGap - kRounding) / (kAscent + kDescent)) / 2);
+  for (auto& [x, text] : labels) {
+    text = fit_text(text, uni::code_point_count(text), TextFont{Face::kMono, size}, lowest - kTurnedTop);
+  }
+  return {size, 90};
+}
+
+void category_label(std::string& body, const CategoryLayout& layout, double x, std::string_view text,
+                    const AxisLabelPlace& level_place) {
+  Tag tag(body, "text");
+  tag.attr("class", "ovp-t");
+  if (layout.angle == 0) {
+    tag.one("x", level_place.x).attr("y", "298").attr("text-anchor", level_place.anchor);
+  } else {
+    const TurnedLabel t = turned_label(x, text_width(text, TextFont{Face::kMono, layout.size}), layout.size, layout.angle);
+    std::string transform = "translate(";
+    append_one_decimal(transform, t.x);
+    transform += ',';
+    append_one_decimal(transform, t.y);
+    transform += layout.angle == 90 ? ") rotate(-90)" : ") rotate(-45)";
+    tag.attr("transform", transform).attr("text-anchor", "end");
+  }
+  if (layout.size != kTickFont.size) tag.attr("style", "font-size:" + plain(layout.size) + "px");
+  tag.text(text);
 }
 
 }  // namespace
@@ -56,7 +165,8 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
   const double bw = std::min(60.0, 0.78 * slot / s_count);
   const double drawn = std::max(1.0, bw - 1);
   const double base = axis.log ? kPlotBottom : axis_position(axis, 0);
-  const std::size_t every = std::max<std::size_t>(1, (c + 13) / 14);
+  const bool numbered = entry_numbers(categories);
+  const std::size_t every = numbered ? std::max<std::size_t>(1, (c + 13) / 14) : 1;
   const std::size_t label_cut = c < 9 ? 12 : 6;
   const bool value_labels = series.size() * c <= 16;
   const bool highlight = !highlighted.empty() && series.size() < 2;
@@ -64,7 +174,16 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
   for (std::size_t k = 0; k < c; k += every) {
     category_labels.emplace_back(kPlotLeft + (static_cast<double>(k) + 0.5) * slot, ellipsize(categories[k], label_cut));
   }
-  const std::vector<AxisLabelPlace> label_places = place_x_labels(category_labels);
+  std::vector<AxisLabelPlace> label_places = place_x_labels(category_labels);
+  CategoryLayout layout;
+  if (!numbered && !all_shown(label_places)) {
+    layout = category_layout(category_labels, slot, !x_title.empty());
+    if (layout.angle == 0) {
+      label_places = place_x_labels(category_labels, TextFont{Face::kMono, layout.size});
+    } else {
+      for (AxisLabelPlace& place : label_places) place.shown = true;
+    }
+  }
 
   for (std::size_t k = 0; k < c; ++k) {
     const double cx = kPlotLeft + (static_cast<double>(k) + 0.5) * slot;
@@ -95,9 +214,8 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
       }
     }
     if (k % every == 0 && label_places[k / every].shown) {
-      const AxisLabelPlace& place = label_places[k / every];
-      Tag(body, "text").attr("class", "ovp-t").one("x", place.x).attr("y", "298").attr("text-anchor", place.anchor).text(
-          category_labels[k / every].second);
+      const auto& [x, text] = category_labels[k / every];
+      category_label(body, layout, x, text, label_places[k / every]);
     }
   }
   if (series.size() >= 2) {

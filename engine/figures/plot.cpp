@@ -124,12 +124,12 @@ void plot_frame(std::string& body, const std::optional<Axis>& x, const std::opti
   figure_heading(body, heading);
 }
 
-std::vector<AxisLabelPlace> place_x_labels(const std::vector<std::pair<double, std::string>>& labels) {
+std::vector<AxisLabelPlace> place_x_labels(const std::vector<std::pair<double, std::string>>& labels, TextFont font) {
   std::vector<AxisLabelPlace> places(labels.size());
   std::vector<double> left(labels.size()), right(labels.size());
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const double p = labels[i].first;
-    const double w = text_width(labels[i].second, kTickFont);
+    const double w = text_width(labels[i].second, font);
     places[i].x = p;
     if (p + w / 2 > kCanvasWidth) {
       places[i] = {true, kCanvasWidth - kLabelGap, "end"};

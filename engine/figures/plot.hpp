@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/figures/canvas.hpp"
+#include "engine/figures/text_width.hpp"
 
 namespace figures {
 
@@ -54,9 +55,11 @@ struct AxisLabelPlace {
   double x = 0;
   std::string_view anchor = "middle";
 };
-// The places of labels in the font of the tick labels, given in order along the axis: when two
-// of the shown ones would touch, every other one is dropped, as often as it takes.
-std::vector<AxisLabelPlace> place_x_labels(const std::vector<std::pair<double, std::string>>& labels);
+// The places of labels in the font of the tick labels (or the given one), given in order along
+// the axis: when two of the shown ones would touch, every other one is dropped, as often as it
+// takes.
+std::vector<AxisLabelPlace> place_x_labels(const std::vector<std::pair<double, std::string>>& labels,
+                                           TextFont font = kTickFont);
 
 // Grid and tick labels of the given axes, the frame, the titles and the heading.
 void plot_frame(std::string& body, const std::optional<Axis>& x, const std::optional<Axis>& y,

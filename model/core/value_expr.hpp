@@ -291,6 +291,20 @@ inline Val ordered(const A& a, const B& b, Slow slow) {
 }
 }  // namespace detail
 
+// The number a Float or an Int holds, read without a runtime step: for the plain tests that pick
+// one of two forms of a formula, so that ordinary inputs still count the steps they did. Nothing
+// for any other value or an error, where the caller keeps the formula's first form.
+inline std::optional<double> plain_number(const py::PyValue& v) {
+  const detail::Num x = detail::num_of(v);
+  if (x.kind == detail::Num::Float) return x.f;
+  if (x.kind == detail::Num::Int) return static_cast<double>(x.i);
+  return std::nullopt;
+}
+inline std::optional<double> plain_number(const Val& v) {
+  if (!v.ok()) return std::nullopt;
+  return plain_number(v.value());
+}
+
 inline Val operator+(const Val& a, const Val& b) { return detail::plus(a, b); }
 inline Val operator-(const Val& a, const Val& b) { return detail::minus(a, b); }
 inline Val operator*(const Val& a, const Val& b) { return detail::times(a, b); }

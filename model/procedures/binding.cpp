@@ -3,6 +3,7 @@
 // cooperative binding (Hill and the concerted model). Concentrations arrive in mol/m^3.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "model/core/topics.hpp"
 
@@ -29,28 +30,39 @@ PyResult cmb_fraction_bound_body(PyValue L, PyValue Kd, PyValue Rt) {
   return round_outputs(std::move(outputs));
 }
 
+// Numbers a and b with a > factor * b.
+bool float_exceeds(const PyValue& a, double factor, const PyValue& b) {
+  const std::optional<double> x = plain_number(a);
+  const std::optional<double> y = plain_number(b);
+  return x && y && *x > factor * *y;
+}
+
 PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {
   OV_TRY(check_positive("Rt, Lt and Kd", {Rt, Lt, Kd}));
   OV_LET(s, (Val(Rt) + Lt) + Kd);
   OV_LET(numerator, (2.0 * Val(Rt)) * Lt);
   OV_LET(square, Val(s) * s);
-  // Plain tests on the values (no runtime steps): ordinary inputs count the steps they did.
+  // Exactly, the discriminant s^2 - 4 Rt Lt is (Rt - Lt)^2 + Kd (s + Rt + Lt), a sum of positive
+  // parts. The difference keeps its digits unless the complex nears both totals (Rt close to Lt
+  // and a tight binder): below s^2 / 16 it has lost them, and it can even fall below 0. Then, and
+  // when s^2 leaves the normal double range, the root is s times the root of that sum over s^2.
+  // (Plain tests on the values: ordinary inputs count the steps they did.)
+  const std::optional<double> square_value = plain_number(square);
+  const bool square_in_range =
+      !square_value || (std::isfinite(*square_value) && *square_value >= std::numeric_limits<double>::min());
+  std::optional<PyValue> discriminant;
+  if (square_in_range) {
+    OV_LET(difference, Val(square) - ((4.0 * Val(Rt)) * Lt));
+    if (!float_exceeds(square, 16.0, difference)) discriminant = difference;
+  }
   PyValue root;
-  if (square.is_float() && std::isinf(square.float_value())) {
-    // s * s is past the double range: the root as s * sqrt(1 - (4 Rt / s)(Lt / s)) instead.
-    OV_LET(scaled, 1.0 - ((4.0 * Val(Rt)) / s) * (Val(Lt) / s));
-    OV_LET(scaled_below_zero, Val(scaled) < 0);
-    if (py::truthy(scaled_below_zero)) scaled = PyValue::from_float(0.0);
-    OV_LET(root_value, Val(s) * math("sqrt", scaled));
+  if (discriminant) {
+    OV_LET(root_value, math("sqrt", *discriminant));
     root = root_value;
   } else {
-    OV_LET(discriminant, Val(square) - ((4.0 * Val(Rt)) * Lt));
-    // Exactly, the discriminant is (Rt - Lt)^2 + Kd^2 + 2 Kd (Rt + Lt) >= 0; rounding can take
-    // it just below 0 when Rt and Lt nearly agree and Kd is negligible, and that case is the
-    // double root s / 2, not an input to refuse.
-    OV_LET(below_zero, Val(discriminant) < 0);
-    if (py::truthy(below_zero)) discriminant = PyValue::from_float(0.0);
-    OV_LET(root_value, math("sqrt", discriminant));
+    const Val apart = (Val(Rt) - Lt) / s;
+    OV_LET(scaled, apart * apart + (Val(Kd) / s) * (1.0 + (Val(Rt) + Lt) / s));
+    OV_LET(root_value, Val(s) * math("sqrt", scaled));
     root = root_value;
   }
   // The smaller root as 2 Rt Lt / (s + root): the difference s - root would cancel digits
@@ -64,10 +76,27 @@ PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {
     OV_LET(RL_value, Val(numerator) / (Val(s) + root));
     RL = RL_value;
   }
+  // Lt - RL cancels when the complex holds most of the ligand (receptor in excess, a tight
+  // binder). Then the free ligand is Lt (Kd - (Rt - Lt) + root) / (s + root), where for Rt > Lt
+  // root - (Rt - Lt) is Kd (s + Rt + Lt) / (root + Rt - Lt): positive parts only.
+  PyValue free_ligand;
+  if (float_exceeds(RL, 0.5, Lt)) {
+    OV_LET(excess, Val(Rt) - Lt);
+    const std::optional<double> excess_value = plain_number(excess);
+    const bool receptor_in_excess = excess_value && *excess_value > 0.0;
+    const Val free_numerator = receptor_in_excess
+                                   ? Val(Kd) * ((Val(s) + (Val(Rt) + Lt)) / (Val(root) + excess) + 1.0)
+                                   : (Val(Kd) - excess) + root;
+    OV_LET(free_value, Val(Lt) * (free_numerator / (Val(s) + root)));
+    free_ligand = free_value;
+  } else {
+    OV_LET(free_value, Val(Lt) - RL);
+    free_ligand = free_value;
+  }
   return round_outputs(dict_of({
       {"RL", RL},
       {"fraction_receptor_bound", Val(RL) / Rt},
-      {"free_ligand", Val(Lt) - RL},
+      {"free_ligand", free_ligand},
       {"fraction_ligand_bound", Val(RL) / Lt},
   }));
 }
@@ -90,8 +119,12 @@ PyResult cmb_binding_free_energy_body(PyValue Kd, PyValue T) {
   OV_TRY(check_positive("Kd and T", {Kd, T}));
   OV_LET(R, const_gas_constant());
   OV_LET(RT, Val(R) * T);
-  OV_LET(x, Val(Kd) * 0.001);  // Kd in mol/L: Kd over the standard 1 mol/L
-  OV_LET(L, math("log", x));
+  // Kd * 0.001 is Kd in mol/L, over the standard 1 mol/L. Near 1 mol/L the logarithm is near 0
+  // and the rounding of that product is most of it: there log1p((Kd - 1000) / 1000), whose
+  // difference is exact (a plain test on the value).
+  const std::optional<double> kd_value = plain_number(Kd);
+  const bool near_standard = kd_value && *kd_value > 500.0 && *kd_value < 2000.0;
+  OV_LET(L, near_standard ? math("log1p", (Val(Kd) - 1000.0) / 1000.0) : math("log", Val(Kd) * 0.001));
   OV_LET(dG, Val(RT) * L);
   return round_outputs(dict_of({
       {"dG", dG},
@@ -185,7 +218,11 @@ PyResult cmb_hill_coefficient_from_ec_body(PyValue EC10, PyValue EC90) {
   OV_TRY(require(Val(EC10) < EC90, "EC90 must exceed EC10"));
   OV_LET(top, math("log", 81.0));
   OV_LET(q, Val(EC90) / EC10);
-  OV_LET(bottom, math("log", q));
+  // For EC90 within twice EC10 the logarithm is small and the rounding of q is most of it:
+  // there log1p((EC90 - EC10) / EC10), whose difference is exact (a plain test on the value).
+  const std::optional<double> q_value = plain_number(q);
+  const bool close_pair = q_value && *q_value < 2.0;
+  OV_LET(bottom, close_pair ? math("log1p", (Val(EC90) - EC10) / EC10) : math("log", q));
   OV_LET(n, Val(top) / bottom);
   return round_outputs(dict_of({
       {"n", n},

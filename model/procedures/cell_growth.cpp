@@ -107,12 +107,16 @@ PyResult cmb_logistic_growth_body(PyValue N0, PyValue K, PyValue r, PyValue t) {
   Val w = q * math("exp", (-Val(r)) * t);          // room left relative to N at time t
   Val N = Val(K) / (1.0 + w);
   Val z = w / (1.0 + w);                           // 1 - N/K without the subtraction
+  // log q loses digits where q is near 1 (N0 near K/2); there log1p((K - 2 N0) / N0) keeps them,
+  // K - 2 N0 being exact for 1.5 N0 < K < 3 N0.
+  OV_LET(near_half, truth(and_(Val(N0) * 1.5 < K, Val(K) < Val(N0) * 3.0)));
+  Val log_q = near_half ? math("log1p", (Val(K) - 2.0 * N0) / N0) : math("log", q);
   return round_outputs(dict_of({
       {"N", N},
       {"dNdt", (Val(r) * N) * z},
       {"dNdt_per_h", ((Val(r) * N) * z) * const_seconds_per_hour()},
-      {"t_inflection", math("log", q) / r},
-      {"t_inflection_h", (math("log", q) / r) / const_seconds_per_hour()},
+      {"t_inflection", log_q / r},
+      {"t_inflection_h", (log_q / r) / const_seconds_per_hour()},
   }));
 }
 
@@ -123,7 +127,10 @@ PyResult cmb_logistic_time_to_reach_body(PyValue N0, PyValue K, PyValue r, PyVal
   OV_TRY(require(between, "the target must lie between the initial population and the carrying capacity"));
   Val above = Val(N) * (Val(K) - N0);
   Val below = Val(N0) * (Val(K) - N);
-  Val time = math("log", above / below) / r;
+  // A target close to the start makes the ratio close to 1, where log loses digits; its excess
+  // over 1 is K (N - N0) / below, from the difference of the inputs.
+  OV_LET(near_start, truth(Val(N) < 2.0 * N0));
+  Val time = (near_start ? math("log1p", (Val(K) * (Val(N) - N0)) / below) : math("log", above / below)) / r;
   return round_outputs(dict_of({
       {"t", time},
       {"t_h", time / const_seconds_per_hour()},
@@ -243,7 +250,9 @@ PyResult cmb_exponential_growth_body(PyValue N0, PyValue td, PyValue t) {
 PyResult cmb_doubling_time_from_counts_body(PyValue N0, PyValue N, PyValue t) {
   OV_TRY(check_positive("N0, N and t", {N0, N, t}));
   OV_TRY(require(Val(N0) < N, "the final count must exceed the initial count"));
-  Val n = math("log2", Val(N) / N0);
+  // Counts close together: log2 of their ratio loses digits, log1p of the difference keeps them.
+  OV_LET(close, truth(Val(N) < 2.0 * N0));
+  Val n = close ? math("log1p", (Val(N) - N0) / N0) / const_ln2() : math("log2", Val(N) / N0);
   Val td = Val(t) / n;
   Val mu = Val(const_ln2()) / td;
   return round_outputs(dict_of({

@@ -308,8 +308,14 @@ PyResult cmb_ic50_to_ki_body(PyValue mode, PyValue IC50, PyValue S, PyValue Km) 
 PyResult cmb_q10_temperature_body(PyValue k1, PyValue T1, PyValue T2, PyValue Q10) {
   OV_TRY(check_positive("k1, T1, T2 and Q10", {k1, T1, T2, Q10}));
   OV_TRY(require(ne(T1, T2), "the two temperatures must differ"));
-  OV_LET(k2, k1 * power(Q10, (T2 - T1) / 10.0));
-  const Val Ea = const_gas_constant() * math("log", k2 / k1) / (1.0 / T1 - 1.0 / T2);
+  OV_LET(exponent, (T2 - T1) / 10.0);
+  OV_LET(k2, k1 * power(Q10, exponent));
+  // Ea = R ln(k2/k1) / (1/T1 - 1/T2), with ln(k2/k1) = exponent ln Q10 and 1/T1 - 1/T2 =
+  // ((T2 - T1)/T1)/T2: for near-equal temperatures the logarithm of a ratio near 1 and the
+  // difference of reciprocals would lose the digits. A k2 that underflowed to 0.0 still fails
+  // at the logarithm of k2/k1, as before.
+  if (py::value_eq(k2, PyValue::from_float(0.0))) OV_TRY(math("log", Val(k2) / k1));
+  const Val Ea = const_gas_constant() * (exponent * math("log", Q10)) / (((T2 - T1) / T1) / T2);
   return round_outputs(dict_of({
       {"k2", k2},
       {"ratio", k2 / k1},

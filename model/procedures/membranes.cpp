@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace cmb {
 namespace {
@@ -118,8 +121,17 @@ PyResult cmb_cell_equilibration_body(PyValue r, PyValue P, PyValue C_out, PyValu
   // A sphere's surface over its volume is 3/r.
   OV_LET(k, (Val(3.0) * P) / r);
   OV_LET(exponent, (-Val(k)) * t);
-  OV_LET(decay, math("exp", exponent));
-  OV_LET(C, Val(C_out) + ((Val(C0) - C_out) * decay));
+  OV_LET(gap, Val(C0) - C_out);
+  PyValue C;
+  if (C0.is_float() && C_out.is_float() && C0.float_value() < C_out.float_value()) {
+    // Filling: C_out + gap e^-kt would cancel while C is still near C0 (short times, a low
+    // start), so C0 plus the part of the gap closed, 1 - e^-kt = -expm1(-kt); both terms add.
+    OV_LET(closed, Val(C0) + (Val(gap) * math("expm1", exponent)));
+    C = closed;
+  } else {
+    OV_LET(left, Val(C_out) + (Val(gap) * math("exp", exponent)));
+    C = left;
+  }
   return round_outputs(dict_of({
       {"C", C},
       {"tau", Val(1.0) / k},
@@ -154,6 +166,46 @@ PyResult check_entries(const PyValue& values, Accept accept, std::string_view me
   return PyValue::none();
 }
 
+// x added to a list of non-overlapping partials whose exact sum it keeps (Shewchuk's, as math.fsum).
+void add_exactly(std::vector<double>& partials, double x) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < partials.size(); ++k) {
+    double y = partials[k];
+    if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
+    const double hi = x + y;
+    const double lo = y - (hi - x);
+    if (lo != 0.0) partials[kept++] = lo;
+    x = hi;
+  }
+  partials.resize(kept);
+  partials.push_back(x);
+}
+
+// sum(c[k] i[k]) - osm_cell from its exact value (each product split without error by fma), for
+// Lists of Floats and a Float cell; none for anything else.
+std::optional<double> exact_difference(const PyValue& c, const PyValue& i, const PyValue& osm_cell) {
+  if (!c.is_list() || !i.is_list() || !osm_cell.is_float()) return std::nullopt;
+  const std::vector<PyValue>& cs = c.list().items;
+  const std::vector<PyValue>& is = i.list().items;
+  if (cs.size() != is.size()) return std::nullopt;
+  std::vector<double> partials;
+  for (std::size_t k = 0; k < cs.size(); ++k) {
+    if (!cs[k].is_float() || !is[k].is_float()) return std::nullopt;
+    const double product = cs[k].float_value() * is[k].float_value();
+    add_exactly(partials, product);
+    add_exactly(partials, std::fma(cs[k].float_value(), is[k].float_value(), -product));
+  }
+  add_exactly(partials, -osm_cell.float_value());
+  // From the largest partial down; once an addition is inexact the rest lies below its last bit.
+  double total = partials.back();
+  for (std::size_t k = partials.size() - 1; k-- > 0;) {
+    const double before = total;
+    total = before + partials[k];
+    if (partials[k] - (total - before) != 0.0) break;
+  }
+  return total;
+}
+
 PyResult cmb_osmolarity_tonicity_body(PyValue c, PyValue i, PyValue osm_cell) {
   OV_LET(n, len_(c));
   OV_LET(n_factors, len_(i));
@@ -178,6 +230,13 @@ PyResult cmb_osmolarity_tonicity_body(PyValue c, PyValue i, PyValue osm_cell) {
     osmolarity = std::move(sum);
   }
   OV_LET(difference, Val(osmolarity) - osm_cell);
+  // Near isotonic the rounding of the sum is most of the difference: take it from the exact sum.
+  if (difference.is_float() && osmolarity.is_float() && std::isfinite(osmolarity.float_value()) &&
+      std::fabs(difference.float_value()) < 0.5 * osmolarity.float_value()) {
+    if (const std::optional<double> exact = exact_difference(c, i, osm_cell)) {
+      difference = PyValue::from_float(*exact);
+    }
+  }
 
   OV_LET(within, abs_(difference) <= Val(0.01) * osm_cell);
   std::string_view tonicity = "isotonic";
@@ -216,6 +275,12 @@ PyResult cmb_cell_volume_osmotic_body(PyValue V0, PyValue b, PyValue osm0, PyVal
 
 // ---- Nernst and Donnan potentials and channel current
 
+// A ratio between 1/2 and 2, where ln x is better taken as log1p of a difference (a plain test: no
+// runtime steps).
+bool within_factor_two(const PyValue& x) {
+  return x.is_float() && x.float_value() >= 0.5 && x.float_value() <= 2.0;
+}
+
 PyResult cmb_nernst_potential_body(PyValue z, PyValue C_out, PyValue C_in, PyValue T) {
   const bool charged = is_integer_value(z) && !py::value_eq(z, PyValue::from_int(0));
   OV_TRY(require(charged, "the charge number z must be a non-zero whole number"));
@@ -224,7 +289,16 @@ PyResult cmb_nernst_potential_body(PyValue z, PyValue C_out, PyValue C_in, PyVal
   OV_LET(zF, Val(z) * const_faraday());
   OV_LET(q, Val(RT) / zF);
   OV_LET(x, Val(C_out) / C_in);
-  OV_LET(L, math("log", x));
+  PyValue L;
+  if (within_factor_two(x)) {
+    // Near 1 the rounding of x is most of ln x; C_out - C_in is exact here (the two are within
+    // a factor of 2), so ln(1 + (C_out - C_in) / C_in) keeps the digits.
+    OV_LET(near_one, math("log1p", (Val(C_out) - C_in) / C_in));
+    L = near_one;
+  } else {
+    OV_LET(far, math("log", x));
+    L = far;
+  }
   OV_LET(E, Val(q) * L);
   return round_outputs(dict_of({
       {"E", E},
@@ -243,29 +317,53 @@ PyResult cmb_donnan_equilibrium_body(PyValue A, PyValue zA, PyValue c, PyValue T
   // Fixed negative charge inside; Cl_in is the positive root of Cl^2 + a Cl - c^2 = 0.
   OV_LET(a, Val(zA) * A);
   OV_LET(squares, (Val(a) * a) + ((Val(4.0) * c) * c));
-  PyValue Cl_in;
   // Plain tests on the values (no runtime steps): ordinary inputs count the steps they did.
   const bool lost = squares.is_float() && !(std::isfinite(squares.float_value()) &&
                                             std::fabs(squares.float_value()) >= std::numeric_limits<double>::min());
+  PyValue root;
   if (lost) {
-    // a^2 + 4 c^2 left the double range: the root scaled by the larger of a and 2c, and the root
-    // of the quadratic as c (2c / (a + root)), which cannot cancel.
+    // a^2 + 4 c^2 left the double range: the root scaled by the larger of a and 2c.
     OV_LET(scale, max_(a, Val(2.0) * c));
     OV_LET(x, Val(a) / scale);
     OV_LET(y, (Val(2.0) * c) / scale);
-    OV_LET(root, Val(scale) * math("sqrt", (Val(x) * x) + (Val(y) * y)));
+    OV_LET(scaled, Val(scale) * math("sqrt", (Val(x) * x) + (Val(y) * y)));
+    root = scaled;
+  } else {
+    OV_LET(plain, math("sqrt", squares));
+    root = plain;
+  }
+  const bool floats = a.is_float() && c.is_float() && root.is_float();
+  PyValue Cl_in;
+  if (floats && root.float_value() < 2.0 * a.float_value()) {
+    // The fixed charge outweighs the salt and -a + root would cancel: the same root as
+    // c (2c / (a + root)), which cannot.
     OV_LET(value, Val(c) * ((Val(2.0) * c) / (Val(a) + root)));
     Cl_in = value;
   } else {
-    OV_LET(root, math("sqrt", squares));
     OV_LET(value, ((-Val(a)) + root) / 2.0);
     Cl_in = value;
   }
   OV_LET(K_in, Val(Cl_in) + a);
   OV_LET(RT, Val(const_gas_constant()) * T);
   OV_LET(RT_F, Val(RT) / const_faraday());
-  OV_LET(x, Val(c) / K_in);
-  OV_LET(L, math("log", x));
+  PyValue L;
+  PyValue excess;
+  if (floats && 4.0 * a.float_value() < c.float_value()) {
+    // The salt outweighs the fixed charge: K_in is close to c and K_in + Cl_in + A to 2c. Both
+    // differences come from s = root - 2c = a^2 / (root + 2c): K_in - c = (a + s) / 2, and the
+    // excess is s + A.
+    OV_LET(s, Val(a) * (Val(a) / (Val(root) + (Val(2.0) * c))));
+    OV_LET(near_one, -math("log1p", ((Val(a) + s) / 2.0) / c));
+    L = near_one;
+    OV_LET(small, Val(s) + A);
+    excess = small;
+  } else {
+    OV_LET(x, Val(c) / K_in);
+    OV_LET(far, math("log", x));
+    L = far;
+    OV_LET(whole, ((Val(K_in) + Cl_in) + A) - (Val(2.0) * c));
+    excess = whole;
+  }
   OV_LET(E, Val(RT_F) * L);
   return round_outputs(dict_of({
       {"K_in", K_in},
@@ -273,7 +371,7 @@ PyResult cmb_donnan_equilibrium_body(PyValue A, PyValue zA, PyValue c, PyValue T
       {"ratio", Val(K_in) / c},
       {"E", E},
       {"E_mV", Val(E) * 1000.0},
-      {"excess_mOsm", ((Val(K_in) + Cl_in) + A) - (Val(2.0) * c)},
+      {"excess_mOsm", excess},
   }));
 }
 

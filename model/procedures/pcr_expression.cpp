@@ -1,4 +1,5 @@
 // Procedures of the topic PCR and gene expression: the bodies and the table of their rows.
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -83,10 +84,13 @@ PyResult cmb_pcr_amplification_body(PyValue N0, PyValue E, PyValue n) {
   OV_TRY(check_fraction("the efficiency E", E, true, false));
   OV_TRY(require(whole_within(n, 0, 60), "the number of cycles must be a whole number from 0 to 60"));
   OV_LET(fold, power(1.0 + Val(E), n).result());
+  // log10(1 + E) loses the digits of a small E to the sum; log1p keeps them (a plain test).
+  const std::optional<double> e = plain_number(Val(E));
   return round_outputs(dict_of({
       {"N", Val(N0) * fold},
       {"fold", fold},
-      {"log10_fold", Val(n) * math("log10", 1.0 + Val(E))},
+      {"log10_fold", Val(n) * (e && *e < 0.01 ? math("log1p", E) / math("log", 10.0)
+                                               : math("log10", 1.0 + Val(E)))},
   }));
 }
 
@@ -122,8 +126,13 @@ PyResult cmb_qpcr_standard_curve_body(PyValue quantity, PyValue Ct) {
   const PyValue& r2 = line[2];
   // A Ct that is not a number makes the slope NaN, which ends here too.
   OV_TRY(require(Val(slope) < 0, "Ct must fall as the quantity rises (a negative slope)"));
-  OV_LET(amplification_factor, power(10.0, (-Val(1.0)) / slope).result());
-  Val efficiency = Val(amplification_factor) - 1.0;
+  OV_LET(exponent, ((-Val(1.0)) / slope).result());
+  OV_LET(amplification_factor, power(10.0, exponent).result());
+  // A factor near 1 (a slope far below -3.3) loses its digits to the subtraction; expm1 keeps
+  // them (a plain test).
+  const std::optional<double> factor = plain_number(amplification_factor);
+  Val efficiency = factor && *factor < 1.01 ? math("expm1", exponent * math("log", 10.0))
+                                            : Val(amplification_factor) - 1.0;
   return round_outputs(dict_of({
       {"slope", slope},
       {"intercept", intercept},
@@ -246,39 +255,94 @@ PyResult cmb_expression_steady_state_body(PyValue k_tx, PyValue delta_m, PyValue
 }
 
 // m(0) = p(0) = 0 under dm/dt = k_tx - delta_m m, dp/dt = k_tl m - delta_p p.
-// A Float below zero (a plain test).
-bool below_zero(const Val& v) { return v.ok() && v.value().is_float() && v.value().float_value() < 0.0; }
+
+// (1 - e^-z) / z for z >= 0, and its limit 1 at 0: expm1 keeps the digits for a small z.
+Val one_minus_exp_over(const Val& z) {
+  if (is_zero(z)) return 1.0;
+  return (-math("expm1", -z)) / z;
+}
+
+// The second divided difference of e^-x at 0, a and b (a, b >= 0); the protein since induction
+// is k_tl k_tx t^2 times it at a = delta_m t, b = delta_p t. Each range takes a form that
+// subtracts no nearly equal terms: its Taylor series when both are at most 1, where the terms
+// are sum(a^i b^(j-i), i = 0..j) (-1)^j / (j + 2)!; otherwise a difference of (1 - e^-z) / z
+// at points at least 0.5 apart, or, with both at least 0.5, less e^-lo (1 - e^-h) / h for
+// h = hi - lo (at most 0.78 of the first term there).
+Val exp_second_difference(const Val& a, const Val& b) {
+  const std::optional<double> ra = plain_number(a);
+  const std::optional<double> rb = plain_number(b);
+  if (!ra || !rb) return !a.ok() ? a : b;
+  const bool a_low = *ra <= *rb;
+  const Val& low = a_low ? a : b;
+  const Val& high = a_low ? b : a;
+  const double lo = a_low ? *ra : *rb;
+  const double hi = a_low ? *rb : *ra;
+  if (hi <= 1.0) {
+    Val sum = 0.0;
+    Val coefficient = 0.5;  // (-1)^j / (j + 2)!
+    Val powers = 1.0;       // sum of a^i b^(j-i)
+    Val a_power = 1.0;      // a^j
+    for (int j = 1; j <= 40; ++j) {
+      const Val term = coefficient * powers;
+      sum = sum + term;
+      const std::optional<double> rt = plain_number(term);
+      const std::optional<double> rs = plain_number(sum);
+      if (!rt || !rs || std::abs(*rt) <= 1e-17 * std::abs(*rs)) break;
+      a_power = a_power * a;
+      powers = b * powers + a_power;
+      coefficient = coefficient / static_cast<double>(-(j + 2));
+    }
+    return sum;
+  }
+  if (lo >= 0.5) {
+    return (one_minus_exp_over(low) - math("exp", -low) * one_minus_exp_over(high - low)) / high;
+  }
+  return (one_minus_exp_over(low) - one_minus_exp_over(high)) / (high - low);
+}
+
+// Whether the closed form's bracket (1 - e^-y) / delta_p - E kept its digits: the rounding errors
+// of its terms (an exponential's own, and that of its argument, y e^-y) must stay within 180
+// units of roundoff of the bracket. The limit form of E for unequal constants adds its own
+// error, about E d t / 2.
+bool bracket_holds(const PyValue& delta_m, const PyValue& delta_p, const PyValue& t, const Val& first,
+                   const Val& E, const Val& bracket, bool equal) {
+  const auto dm = plain_number(delta_m), dp = plain_number(delta_p), time = plain_number(t);
+  const auto f = plain_number(first), e = plain_number(E), b = plain_number(bracket);
+  if (!dm || !dp || !time || !f || !e || !b) return true;  // an error passes on as it is
+  if (*time == 0.0) return true;
+  constexpr double unit = 0x1p-52;
+  const double x = *dm * *time, y = *dp * *time, d = *dp - *dm;
+  const double ex = std::exp(-x), ey = std::exp(-y);
+  double bound = (1.0 + y) * ey / *dp + 2.0 * (std::abs(*f) + std::abs(*e));
+  bound += equal ? std::abs(*e * d) * *time / (2.0 * unit) : ((1.0 + x) * ex + (1.0 + y) * ey) / std::abs(d);
+  return bound <= 180.0 * std::abs(*b);
+}
 
 PyResult cmb_induction_dynamics_body(PyValue k_tx, PyValue delta_m, PyValue k_tl, PyValue delta_p,
                                      PyValue t) {
   OV_TRY(check_positive("all rates", {k_tx, delta_m, k_tl, delta_p}));
   OV_TRY(check_nonnegative("the time t", {t}));
   Val m_ss = Val(k_tx) / delta_m;
-  OV_LET(m, (m_ss * (1.0 - math("exp", (-Val(delta_m)) * t))).result());
+  // 1 - e^-x keeps its digits within 100 units of roundoff for x >= 0.01; below, -expm1(-x).
+  OV_LET(minus_x, ((-Val(delta_m)) * t).result());
+  const std::optional<double> rx = plain_number(minus_x);
+  OV_LET(m, (m_ss * (rx && *rx > -0.01 ? -math("expm1", minus_x) : 1.0 - math("exp", minus_x))).result());
   OV_LET(d, (Val(delta_p) - delta_m).result());
   // Decay constants within a relative 1e-9 of each other take the limit form.
   OV_LET(equal, truth(abs_(d) <= 1e-9 * max_(delta_p, delta_m)));
   Val E = equal ? Val(t) * math("exp", (-Val(delta_m)) * t)
                 : (math("exp", (-Val(delta_m)) * t) - math("exp", (-Val(delta_p)) * t)) / d;
   Val A = (Val(k_tl) * k_tx) / delta_m;
-  Val p = A * ((1.0 - math("exp", (-Val(delta_p)) * t)) / delta_p - E);
-  // The protein made since induction is never below 0. A negative p is cancellation: 1 - e^-x
-  // loses its digits for a small x, so the terms again with expm1; what stays below 0 within
-  // rounding noise of the terms is 0. (Plain tests, not runtime steps: ordinary inputs count
-  // the steps they did.)
-  if (below_zero(p)) {
-    const Val first = (-math("expm1", (-Val(delta_p)) * t)) / delta_p;
-    const Val second =
-        equal ? E : (math("expm1", (-Val(delta_m)) * t) - math("expm1", (-Val(delta_p)) * t)) / d;
-    p = A * (first - second);
-    if (below_zero(p)) {
-      const Val scale = A * max_(abs_(first), abs_(second));
-      const bool noise = scale.ok() && scale.value().is_float() &&
-                         -p.value().float_value() <= 1e-12 * scale.value().float_value();
-      if (!noise) return py::value_error("the protein comes out negative for these rates and this time");
-      p = 0.0;
-    }
+  Val first = (1.0 - math("exp", (-Val(delta_p)) * t)) / delta_p;
+  Val bracket = first - E;
+  // Close decay constants, short times and a slow protein decay make the two terms cancel;
+  // the bracket is then delta_m t^2 times the divided difference, which is never negative.
+  // (A plain test: ordinary inputs count the steps they did.)
+  if (!bracket_holds(delta_m, delta_p, t, first, E, bracket, equal)) {
+    const Val a = Val(delta_m) * t;
+    bracket = Val(t) * (a * exp_second_difference(a, Val(delta_p) * t));
   }
+  Val p = A * bracket;
   Val p_ss = (Val(k_tl) * k_tx) / (Val(delta_m) * delta_p);
   Val fraction_of_steady_state = p / p_ss;
   return round_outputs(dict_of({

@@ -6,6 +6,7 @@
 // several operations, the sides are written as separate statements so that the operations run
 // in the order of the formula (it decides which error wins and how far the step budget gets).
 #include <cmath>
+#include <optional>
 
 #include "model/core/topics.hpp"
 
@@ -71,10 +72,15 @@ PyResult cmb_c1v1_dilution_body(PyValue C1, PyValue C2, PyValue V2) {
   OV_TRY(check_positive("C1, C2 and V2", {C1, C2, V2}));
   OV_TRY(require(Val(C2) <= C1, "the final concentration cannot exceed the stock concentration"));
   Val V1 = Val(C2) * V2 / C1;
+  // V2 - V1 cancels when C2 is close to C1, where C1 - C2 is exact: a dilution of less than
+  // two-fold takes the diluent as (C1 - C2) V2 / C1.
+  const std::optional<double> c1 = plain_number(C1);
+  const std::optional<double> c2 = plain_number(C2);
+  Val V_diluent = c1 && c2 && 2.0 * *c2 > *c1 ? (Val(C1) - C2) * V2 / C1 : Val(V2) - V1;
   return round_outputs(dict_of({
       {"V1", V1},
       {"V1_uL", V1 * 1000000000.0},
-      {"V_diluent", Val(V2) - V1},
+      {"V_diluent", V_diluent},
       {"dilution_factor", Val(C1) / C2},
   }));
 }
@@ -199,7 +205,12 @@ PyResult cmb_sedimentation_time_body(PyValue s, PyValue rpm, PyValue r_min, PyVa
   OV_TRY(require(Val(r_min) < r_max, "r_max must exceed r_min"));
   Val w = rpm;
   Val s_SI = Val(s) * 1e-13;  // svedbergs to seconds
-  Val L = math("log", Val(r_max) / r_min);
+  // The log of a ratio near 1 keeps only the digits of its rounding: radii within an eighth of
+  // each other take log1p of their difference, which is exact there.
+  const std::optional<double> outer = plain_number(r_max);
+  const std::optional<double> inner = plain_number(r_min);
+  Val L = outer && inner && *outer - *inner < 0.125 * *inner ? math("log1p", (Val(r_max) - r_min) / r_min)
+                                                             : math("log", Val(r_max) / r_min);
   Val w2 = w * w;
   Val t = L / (w2 * s_SI);
   Val hour = const_seconds_per_hour();
@@ -236,7 +247,7 @@ PyResult cmb_buffer_preparation_body(PyValue C, PyValue V, PyValue pH, PyValue p
   Val Cr = Val(C) * r;
   Val one_plus_r = Val(1.0) + r;
   Val C_base = Cr / one_plus_r;
-  Val C_acid = Val(C) - C_base;
+  Val C_acid = Val(C) / one_plus_r;  // C - C_base, without its cancellation when pH is well above pKa
   OV_LET(out, dict_of({
                   {"C_base", C_base},
                   {"C_acid", C_acid},
@@ -293,10 +304,11 @@ PyResult cmb_buffer_after_addition_body(PyValue C, PyValue V, PyValue pH0, PyVal
   Val CVr = Val(C) * V * r;
   Val one_plus_r = Val(1.0) + r;
   Val nA0 = CVr / one_plus_r;
-  Val nHA0 = Val(C) * V - nA0;
+  Val nHA0 = Val(C) * V / one_plus_r;  // C V - nA0, without its cancellation when r is large
+  const bool base = equals_text(added, "base");
   Val nA = 0.0;
   Val nHA = 0.0;
-  if (equals_text(added, "base")) {
+  if (base) {
     OV_TRY(require(Val(n_add) < nHA0, "the base added exceeds the acid form: the buffer is exhausted"));
     nA = nA0 + n_add;
     nHA = nHA0 - n_add;
@@ -306,9 +318,28 @@ PyResult cmb_buffer_after_addition_body(PyValue C, PyValue V, PyValue pH0, PyVal
     nHA = nHA0 + n_add;
   }
   Val pH = Val(pKa) + math("log10", nA / nHA);
+  Val delta_pH = pH - pH0;
+  // pH carries a rounding of the pKa's size, which swamps a small change. As nA0 / nHA0 is the
+  // initial ratio, the change is the log of the two forms' relative changes, taken by log1p.
+  const std::optional<double> change = plain_number(delta_pH);
+  const std::optional<double> pH_value = plain_number(pH);
+  const std::optional<double> a0 = plain_number(nA0);
+  const std::optional<double> ha0 = plain_number(nHA0);
+  const std::optional<double> pKa_value = plain_number(pKa);
+  if (change && pH_value && a0 && ha0 && pKa_value && *a0 > 0.0 && *ha0 > 0.0 &&
+      256.0 * std::fabs(*change) < std::fabs(*pKa_value) + std::fabs(*pH_value)) {
+    Val base_change = Val(n_add) / nA0;
+    Val acid_change = Val(n_add) / nHA0;
+    if (base) {
+      acid_change = -acid_change;
+    } else {
+      base_change = -base_change;
+    }
+    delta_pH = (math("log1p", base_change) - math("log1p", acid_change)) / math("log", 10.0);
+  }
   return round_outputs(dict_of({
       {"pH", pH},
-      {"delta_pH", pH - pH0},
+      {"delta_pH", delta_pH},
       {"n_base", nA},
       {"n_acid", nHA},
   }));

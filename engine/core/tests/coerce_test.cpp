@@ -102,7 +102,7 @@ TEST(CoerceInput, Integer) {
       {"", J("42"), "integer 42"},
       {"", J("4.0"), "integer 4"},
       {"", J("[1]"), "refused: n: [1] is not a number"},
-      {"", F(std::numeric_limits<double>::quiet_NaN()), "refused: n: nan is not a finite number"},
+      {"", F(std::numeric_limits<double>::quiet_NaN()), "refused: n: every input must be a finite number"},
       {"", T("inf"), "refused: n: 'inf' is not a finite number"},
       {"", I(std::numeric_limits<std::int64_t>::min()), "integer -9223372036854775808"},
   });
@@ -158,7 +158,7 @@ TEST(CoerceInput, Vector) {
       {"", T("1, nan"), "refused: c: 'nan' is not a finite number"},
       {"", J("[true]"), "refused: c: expected a number, got True"},
       {"", J("[null]"), "refused: c: None is not a number"},
-      {"", J("[1e400]"), "refused: c: nan is not a finite number"},
+      {"", J("[1e400]"), "refused: c: every input must be a finite number"},  // no "nan" the user never wrote
       {"", J("{\"3\": 1, \"4\": 2}"), "vector [3.0, 4.0]"},
       {"", T("[[1,2]]"), "refused: c: '[1' is not a number"},
   });
@@ -192,6 +192,7 @@ TEST(CoerceInput, Matrix) {
       {"", J("[]"), "refused: m: expected a rectangular matrix (rows of equal length)"},
       {"", J("[[1, \"a\"], 5]"), "refused"},
       {"", J("[[1, \"a\"], [2, 3]]"), "refused: m: 'a' is not a number"},
+      {"", J("[[1, 2], [1e400, 3]]"), "refused: m: every input must be a finite number"},
       {"", I(7), "refused"},
   });
 }
@@ -208,12 +209,12 @@ TEST(ReadInputNumber, EveryValueKind) {
       {T("1_000.5"), "1000.5"},
       {J("\"7\""), "7.0"},
       {J("2.50"), "2.5"},
-      {J("1e400"), "x: nan is not a number"},
+      {J("1e400"), "x: every input must be a finite number"},
       {J("true"), "x: expected a number, got True"},
       {J("null"), "x: None is not a number"},
       {J("{\"a\": [1, null]}"), "x: {'a': [1, None]} is not a number"},
       {T("-inf"), "x: '-inf' is not a finite number"},
-      {F(std::numeric_limits<double>::infinity()), "x: inf is not a finite number"},
+      {F(std::numeric_limits<double>::infinity()), "x: every input must be a finite number"},
       {T("1e999"), "x: '1e999' is not a finite number"},
       {T("--1"), "x: '--1' is not a number"},
   };

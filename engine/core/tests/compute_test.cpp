@@ -340,6 +340,11 @@ TEST(ComputeRequestText, PlainProcedureTextsGiveTheRepliesOfTheFullReading) {
       {R"({"key":"demo_types","inputs":{"vec":[ 1 , 9007199254740993 , 1e-3 ],"count":2}})", true},
       {R"({"key":"demo_types","inputs":{"vec":[],"count":2}})", true},
       {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5]}})", true},              // too long: refused as read
+      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5],"count":2}})", true},    // ... and the rest read
+      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5],"vec":[1,2]}})", false},  // the later value holds
+      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5],"count":2,"vec":[]}})", false},
+      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5],"count":}})", false},    // no JSON after it
+      {R"({"key":"demo_types","inputs":{"vec":[1,2,3,4,5],"count":"x"}})", false},  // refused after it
       {R"({"key":"demo_types","inputs":{"vec":[1,"x",[3],null,1e400]}})", true},   // whatever the entries
       {R"({"key":"demo_types","inputs":{"vec":[1,1e400]}})", false},               // not finite
       {R"({"key":"demo_types","inputs":{"vec":["1",2]}})", true},                  // read as a request value
@@ -360,6 +365,23 @@ TEST(ComputeRequestText, PlainProcedureTextsGiveTheRepliesOfTheFullReading) {
       EXPECT_EQ(*straight, full_reply(c.text)) << c.text;
     }
     EXPECT_EQ(compute_request_text(pack, c.text), full_reply(c.text)) << c.text;
+  }
+}
+
+// A list entry too large for a double is refused as a plain number is, under the list's name,
+// whichever reader reads the request.
+TEST(ComputeRequestText, AListEntryPastTheDoubleRangeIsNoNan) {
+  const ModelPack& pack = compute_fixture();
+  for (std::string_view text : {
+           R"({"key":"demo_types","inputs":{"vec":[1,2,1e400,10],"count":2}})",
+           R"({"key":"demo_types","inputs":[["vec",[1,2,1e400,10]],["count",2]]})",
+           R"({"key":"demo_types","inputs":{"vec":"1 2","vec":[-1e400],"count":2}})",
+           R"({"key":"demo_types","inputs":{"mat":[[1,2],[3,1e999]],"count":2}})",
+       }) {
+    const auto reply = json::parse_json_text(compute_request_text(pack, text));
+    ASSERT_TRUE(reply) << text;
+    const std::string name = text.find("mat") != std::string_view::npos ? "mat" : "vec";
+    EXPECT_EQ(reply->get("message")->as_string(), name + ": every input must be a finite number.") << text;
   }
 }
 

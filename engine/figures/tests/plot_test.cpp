@@ -5,6 +5,8 @@
 #include "engine/figures/bars.hpp"
 #include "engine/figures/plot.hpp"
 #include "engine/figures/series_plot.hpp"
+#include "engine/figures/tests/text_geometry.hpp"
+#include "engine/figures/text_rules.hpp"
 
 namespace figures {
 namespace {
@@ -147,21 +149,62 @@ TEST(BarChart, AxesAndLabels) {
   EXPECT_EQ(count(bar_chart({"a", "b", "c"}, six, {}, "", "", ""), "ovp-bt"), 0);
   std::vector<BarSeries> four(4, BarSeries{"s", {1.0, 2.0, 3.0, 4.0}});
   EXPECT_EQ(count(bar_chart({"a", "b", "c", "d"}, four, {}, "", "", ""), "ovp-bt"), 16);
-  // 30 categories: labels under every third, cut to 6.
-  std::vector<std::string> cats;
+  // 30 entries numbered 1, 2, ...: a numeric axis, labels under every third, and of those
+  // every other one dropped where they would touch.
+  std::vector<std::string> numbers;
   std::vector<std::optional<double>> vals;
   for (int i = 0; i < 30; ++i) {
-    cats.push_back("category" + std::to_string(i));
+    numbers.push_back(std::to_string(i + 1));
     vals.push_back(i + 1.0);
   }
-  const std::string many = bar_chart(cats, {{"", vals}}, {}, "", "", "");
-  // Six characters are wider than three slots of 13.6: every other of those labels is dropped.
-  EXPECT_EQ(count(many, "class=\"ovp-t\" x="), 5 + count(many, "class=\"ovp-t\" x=\"90\""));
-  EXPECT_NE(many.find(">cat...</text>"), std::string::npos);
-  std::vector<std::string> short_cats;
-  for (int i = 0; i < 30; ++i) short_cats.push_back("c" + std::to_string(i));
-  const std::string short_many = bar_chart(short_cats, {{"", vals}}, {}, "", "", "");
-  EXPECT_EQ(count(short_many, "class=\"ovp-t\" x="), 10 + count(short_many, "class=\"ovp-t\" x=\"90\""));
+  const std::string numbered = bar_chart(numbers, {{"", vals}}, {}, "Entry", "", "");
+  EXPECT_EQ(count(numbered, "class=\"ovp-t\" x="), 10 + count(numbered, "class=\"ovp-t\" x=\"90\""));
+}
+
+// Every category is named under its bars, none touching another or leaving the canvas: level
+// in the tick font where they fit, else smaller, turned, and at last cut to the room.
+TEST(BarChart, EveryCategoryNamed) {
+  struct Case {
+    std::string stem;  // names: stem + index, or the stem alone cut to its index's letters
+    std::size_t count;
+    std::size_t series;
+    std::string x_title;
+    std::string layout;  // what the first name's element holds
+  };
+  const std::vector<Case> cases = {
+      {"c", 7, 1, "", "x=\"125.1\" y=\"298\" text-anchor=\"middle\">c0<"},  // as ever
+      {"gc_fraction", 7, 1, "", "rotate(-45)\" text-anchor=\"end\" style=\"font-size:9px\">gc_fraction0<"},
+      {"gc_fraction", 7, 1, "Output", "rotate(-90)\" text-anchor=\"end\" style=\"font-size:7px\">gc...<"},  // cut to the room
+      {"ab", 12, 1, "Letter (in, out)", "style=\"font-size:13px\">ab0<"},
+      {"category", 30, 1, "", "rotate(-90)"},
+      {"AG", 40, 1, "Letter (in, out)", "rotate(-90)"},
+      {"a very long name of a choice", 40, 1, "Choice", "rotate(-90)"},
+      {"name", 16, 3, "Entry", "rotate(-"},
+      {"x", 2, 4, "", ">x0<"},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> names;
+    std::vector<BarSeries> series(k.series);
+    for (std::size_t i = 0; i < k.count; ++i) {
+      names.push_back(k.stem + std::to_string(i));
+      for (BarSeries& s : series) s.values.push_back(static_cast<double>(i % 5) + 0.5);
+    }
+    const std::string body = bar_chart(names, series, {}, k.x_title, "Value", "");
+    SCOPED_TRACE(k.stem + " x " + std::to_string(k.count));
+    EXPECT_EQ(test::text_problems(body), std::vector<std::string>{});
+    const std::vector<test::PlacedText> texts = test::placed_texts(body);
+    const std::vector<const test::PlacedText*> labels = test::category_labels(texts);
+    ASSERT_EQ(labels.size(), k.count);
+    // In order, each its name or the start of it.
+    const std::size_t cut = k.count < 9 ? 12 : 6;
+    for (std::size_t i = 0; i < k.count; ++i) {
+      const std::string& shown = labels[i]->content;
+      const std::string start = shown.ends_with("...") ? shown.substr(0, shown.size() - 3) : shown;
+      EXPECT_TRUE(ellipsize(names[i], cut).starts_with(start) && !start.empty()) << shown << " for " << names[i];
+    }
+    const std::size_t first = body.find("<text class=\"ovp-t\"", body.find("<rect class=\"ovp-b"));
+    EXPECT_NE(body.find(k.layout), std::string::npos) << body.substr(first, body.find("</text>", first) - first);
+  }
 }
 
 TEST(BarChart, HighlightAndLogAxis) {

@@ -4,6 +4,7 @@
 // glyph a face lacks is measured in DejaVu Sans, and one no face holds as a whole em).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -168,8 +169,10 @@ inline std::map<std::string, TextFont> class_fonts() {
 struct PlacedText {
   std::string css_class;
   std::string content;  // as rendered (white space handled)
-  std::string x_attr, y_attr, anchor;
+  std::string x_attr, y_attr, anchor, transform;
   double left = 0, right = 0, top = 0, bottom = 0;
+  // The corners of the text's own box as drawn (turned with it), in order round the box.
+  std::array<std::array<double, 2>, 4> corners{};
 };
 
 inline std::string unescape(std::string_view text) {
@@ -260,7 +263,10 @@ inline std::vector<PlacedText> placed_texts(std::string_view svg) {
     TextFont font;
     if (const auto it = fonts.find(t.css_class); it != fonts.end()) font = it->second;
     double size = 12;
-    if (font.size) {
+    // An inline style outranks the style sheet, which outranks the attribute.
+    if (const std::string style = get("style"); style.starts_with("font-size:")) {
+      size = std::stod(style.substr(10));
+    } else if (font.size) {
       size = *font.size;
     } else if (!get("font-size").empty()) {
       size = std::stod(get("font-size"));
@@ -283,16 +289,18 @@ inline std::vector<PlacedText> placed_texts(std::string_view svg) {
       angle = std::stod(transform.substr(ro + 7)) * std::acos(-1.0) / 180;
     }
     const double c = std::cos(angle), s = std::sin(angle);
+    t.transform = transform;
     t.left = t.top = INFINITY;
     t.right = t.bottom = -INFINITY;
-    for (double u : {left, left + w}) {
-      for (double v : {top, bottom}) {
-        const double cx = tx + u * c - v * s, cy = ty + u * s + v * c;
-        t.left = std::min(t.left, cx);
-        t.right = std::max(t.right, cx);
-        t.top = std::min(t.top, cy);
-        t.bottom = std::max(t.bottom, cy);
-      }
+    const std::array<std::array<double, 2>, 4> box = {{{left, top}, {left + w, top}, {left + w, bottom}, {left, bottom}}};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const double u = box[i][0], v = box[i][1];
+      const double cx = tx + u * c - v * s, cy = ty + u * s + v * c;
+      t.corners[i] = {cx, cy};
+      t.left = std::min(t.left, cx);
+      t.right = std::max(t.right, cx);
+      t.top = std::min(t.top, cy);
+      t.bottom = std::max(t.bottom, cy);
     }
     out.push_back(std::move(t));
     pos = end;
@@ -385,8 +393,102 @@ inline bool has_capitalised_word(std::string_view svg) {
 // Two labels of one axis collide when their boxes come closer than this along the axis.
 inline constexpr double kTickGap = 2;
 
+// Whether two boxes (turned or not) come closer than kTickGap: no side of either has the other
+// that far beyond it.
+inline bool boxes_touch(const PlacedText& a, const PlacedText& b) {
+  for (const PlacedText* box : {&a, &b}) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto& p = box->corners[i];
+      const auto& q = box->corners[(i + 1) % 4];
+      const double len = std::hypot(q[0] - p[0], q[1] - p[1]);
+      if (len == 0) continue;
+      const double nx = (q[1] - p[1]) / len, ny = (p[0] - q[0]) / len;
+      double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
+      for (const auto& r : a.corners) {
+        a_lo = std::min(a_lo, r[0] * nx + r[1] * ny);
+        a_hi = std::max(a_hi, r[0] * nx + r[1] * ny);
+      }
+      for (const auto& r : b.corners) {
+        b_lo = std::min(b_lo, r[0] * nx + r[1] * ny);
+        b_hi = std::max(b_hi, r[0] * nx + r[1] * ny);
+      }
+      if (b_lo - a_hi >= kTickGap || a_lo - b_hi >= kTickGap) return false;
+    }
+  }
+  return true;
+}
+
+// The names under the bars of a bar chart: its tick texts that are not the value axis's.
+inline std::vector<const PlacedText*> category_labels(const std::vector<PlacedText>& texts) {
+  std::vector<const PlacedText*> out;
+  for (const PlacedText& t : texts) {
+    const bool value_tick = t.x_attr == "90" && t.anchor == "end" && t.transform.empty();
+    if (t.css_class == "ovp-t" && !value_tick) out.push_back(&t);
+  }
+  return out;
+}
+
+// The bars of a bar chart (not its legend's swatches) as their left and right ends, grouped by
+// category: the bars of one category stand side by side, a pixel apart (a tenth more where their
+// places are rounded), and further from the next.
+inline std::vector<std::pair<double, double>> bar_groups(std::string_view svg) {
+  std::vector<std::pair<double, double>> bars;
+  for (std::size_t pos = 0; (pos = svg.find("<rect class=\"ovp-b", pos)) != std::string_view::npos; ++pos) {
+    const auto attrs = attributes(svg.substr(pos, svg.find('>', pos) - pos));
+    if (attrs.at("y") == "28") continue;  // a legend swatch
+    const double x = std::stod(attrs.at("x"));
+    bars.emplace_back(x, x + std::stod(attrs.at("width")));
+  }
+  std::sort(bars.begin(), bars.end());
+  std::vector<std::pair<double, double>> groups;
+  for (const auto& bar : bars) {
+    if (!groups.empty() && bar.first - groups.back().second <= 1.5) {
+      groups.back().second = bar.second;
+    } else {
+      groups.push_back(bar);
+    }
+  }
+  return groups;
+}
+
+inline bool entry_number(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A bar chart names every category: a label under each group of bars, none touching another.
+// Entry numbers 1, 2, 3 ... may leave every other one out.
+inline std::vector<std::string> category_problems(const std::vector<PlacedText>& texts, std::string_view svg) {
+  std::vector<std::string> problems;
+  // A bar chart has a value axis and no grid lines across its categories (cells of other
+  // figures are drawn in the bars' colours too).
+  const std::vector<const PlacedText*> labels = category_labels(texts);
+  const bool value_axis = std::any_of(texts.begin(), texts.end(), [](const PlacedText& t) {
+    return t.css_class == "ovp-t" && t.x_attr == "90" && t.anchor == "end" && t.transform.empty();
+  });
+  if (!value_axis || svg.find("\" y1=\"44\" x2=") != std::string_view::npos) return problems;
+  const std::vector<std::pair<double, double>> groups = bar_groups(svg);
+  if (groups.empty()) return problems;
+  for (std::size_t i = 1; i < labels.size(); ++i) {
+    if (boxes_touch(*labels[i - 1], *labels[i])) {
+      problems.push_back("category labels '" + labels[i - 1]->content + "' and '" + labels[i]->content + "' touch");
+    }
+  }
+  if (std::all_of(labels.begin(), labels.end(), [](const PlacedText* t) { return entry_number(t->content); })) {
+    return problems;
+  }
+  std::size_t named = 0;
+  for (const auto& [from, to] : groups) {
+    named += std::any_of(labels.begin(), labels.end(), [&](const PlacedText* t) { return t->left <= to && t->right >= from; });
+  }
+  if (named < groups.size() || labels.size() < groups.size()) {
+    problems.push_back(std::to_string(labels.size()) + " category labels under " + std::to_string(groups.size()) +
+                       " groups of bars, " + std::to_string(groups.size() - named) + " of them without one");
+  }
+  return problems;
+}
+
 // The problems of one document: texts that leave the canvas, a symbol capitalised, tick labels
-// of one axis that touch.
+// of one axis that touch, a bar chart's category without its label.
 inline std::vector<std::string> text_problems(std::string_view svg) {
   std::vector<std::string> problems;
   const std::vector<PlacedText> texts = placed_texts(svg);
@@ -427,6 +529,7 @@ inline std::vector<std::string> text_problems(std::string_view svg) {
     }
     last = &t;
   }
+  for (std::string& problem : category_problems(texts, svg)) problems.push_back(std::move(problem));
   return problems;
 }
 

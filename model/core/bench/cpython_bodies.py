@@ -5,9 +5,17 @@ the benchmark's own inputs; "example", the key and the seconds for every transcr
 its worked example's inputs (read from the model_examples.json given as the argument).
 Before any timing, every worked example goes through its transcription and must give its
 expected outputs to the last digit, else the script exits with the difference; with --check
-after the file it stops there. Standard library only."""
+after the file it stops there. Standard library only.
+
+Written as a careful Python programmer would: sequences are built with str.translate, joins and
+set tests; refusal texts are built only when refusing; an input-independent constant is computed
+once, in a cache that can be cleared (frap_half_time_root, nn_pair_values: cache_clear()). Bodies
+use math only as math.xxx and round only through round_value/round_outputs, so that another
+program may run them on other number types by replacing module globals."""
+import functools
 import json
 import math
+import os
 import sys
 import time
 import timeit
@@ -28,18 +36,14 @@ def require(ok, message):
 
 def check_positive(name, values):
     for v in values:
-        ok = is_finite_number(v)
-        if ok:
-            ok = 0 < v
-        require(ok, format(name, "") + " must be a positive number")
+        if not (is_finite_number(v) and 0 < v):
+            raise ValueError(name + " must be a positive number")
 
 
 def check_nonnegative(name, values):
     for v in values:
-        ok = is_finite_number(v)
-        if ok:
-            ok = 0 <= v
-        require(ok, format(name, "") + " must be zero or positive")
+        if not (is_finite_number(v) and 0 <= v):
+            raise ValueError(name + " must be zero or positive")
 
 
 def check_all_finite(values):
@@ -97,16 +101,23 @@ def frap_half_time_equation(z):
     t1 = z / 2.0
     s0 = t0
     s1 = t1
+    q = (z / 2.0) ** 2
     k = 0
     while True:
         k += 1
-        t0 = t0 * ((z / 2.0) ** 2 / (k * k))
-        t1 = t1 * ((z / 2.0) ** 2 / (k * (k + 1)))
+        t0 = t0 * (q / (k * k))
+        t1 = t1 * (q / (k * (k + 1)))
         s0 += t0
         s1 += t1
         if (t0 < 1e-18 * s0 and t1 < 1e-18 * s1) or 500 < k:
             break
     return math.exp(-z) * (s0 + s1) - 0.5
+
+
+@functools.lru_cache(maxsize=None)
+def frap_half_time_root():
+    # No input enters it: found once per process (frap_half_time_root.cache_clear() forgets it).
+    return bisect_root(frap_half_time_equation, 0.1, 10.0, 400)
 
 
 def mean_of(values):
@@ -119,21 +130,21 @@ def mean_of(values):
 def mm_fit_sums(S, v, Km):
     A = 0.0
     B = 0.0
-    for i in range(len(S)):
-        x = S[i] / (Km + S[i])
-        A += v[i] * x
+    for s, r in zip(S, v):
+        x = s / (Km + s)
+        A += r * x
         B += x * x
     return (A, B)
 
 
 def mm_fit_objective(S, v, Km):
     A = B = C = D = 0.0
-    for i in range(len(S)):
-        x = S[i] / (Km + S[i])
-        dx = (-S[i]) / (Km + S[i]) ** 2
-        A += v[i] * x
+    for s, r in zip(S, v):
+        x = s / (Km + s)
+        dx = (-s) / (Km + s) ** 2
+        A += r * x
         B += x * x
-        C += v[i] * dx
+        C += r * dx
         D += (2.0 * x) * dx
     return (-A) * ((2.0 * C) * B - A * D)
 
@@ -163,12 +174,15 @@ def michaelis_menten_nonlinear_fit(S, v):
     require(not (min(S) == max(S)), "the substrate concentrations must not all be equal")
     lo = min(S) * 0.0001
     hi = max(S) * 10000.0
-    trial = [lo * (hi / lo) ** (i / 400.0) for i in range(401)]
+    ratio = hi / lo
+    trial = [lo * ratio ** (i / 400.0) for i in range(401)]
+    # Each trial point's slope once: it is f_b of one interval and f_a of the next.
+    slopes = [mm_fit_objective(S, v, K) for K in trial]
     best_Km = None
     best_score = None
     for i in range(400):
-        f_a = mm_fit_objective(S, v, trial[i])
-        f_b = mm_fit_objective(S, v, trial[i + 1])
+        f_a = slopes[i]
+        f_b = slopes[i + 1]
         if f_a < 0 and 0 <= f_b:
             K = bisect_root(lambda Km: mm_fit_objective(S, v, Km), trial[i], trial[i + 1], 400)
             A, B = mm_fit_sums(S, v, K)
@@ -183,16 +197,16 @@ def michaelis_menten_nonlinear_fit(S, v):
     rss = 0.0
     vbar = mean_of(v)
     sst = 0.0
-    for i in range(len(S)):
-        residual = v[i] - (Vmax * S[i]) / (Km + S[i])
+    for s, r in zip(S, v):
+        residual = r - (Vmax * s) / (Km + s)
         rss += residual * residual
-        sst += (v[i] - vbar) ** 2
+        sst += (r - vbar) ** 2
     return round_outputs({"Km": Km, "Vmax": Vmax, "rss": rss, "r2": 1.0 - rss / sst})
 
 
 def frap_diffusion(w, t_half):
     check_positive("the bleach radius w and the half-time t_half", (w, t_half))
-    x = bisect_root(frap_half_time_equation, 0.1, 10.0, 400)
+    x = frap_half_time_root()
     tauD = (x * t_half) / 2.0
     D = (w * w) / (4.0 * tauD)
     return round_outputs({"D": D, "D_um2_s": D * 1e12, "tauD": tauD, "gamma": tauD / t_half})
@@ -208,16 +222,24 @@ BASES = "TCAG"
 AMINO = "FFLLSSSSYY**CC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG"
 GENETIC_CODE = {a + b + c: AMINO[16 * i + 4 * j + k]
                 for i, a in enumerate(BASES) for j, b in enumerate(BASES) for k, c in enumerate(BASES)}
+DNA_COMPLEMENT_TABLE = str.maketrans(DNA_COMPLEMENT)
+RNA_COMPLEMENT_TABLE = str.maketrans(RNA_COMPLEMENT)
+SEQUENCE_LETTERS = frozenset("ACGTU")
+
+
+def complement_table(rna):
+    return RNA_COMPLEMENT_TABLE if rna else DNA_COMPLEMENT_TABLE
+
+
+def translate_codons(seq, frame=0):
+    """The amino-acid letters of seq's whole codons from frame on."""
+    return "".join([GENETIC_CODE[seq[i:i + 3]] for i in range(frame, len(seq) - 2, 3)])
 
 
 def clean_sequence(seq, allow_rna, allow_dna):
     require(isinstance(seq, str), "give the sequence as letters")
-    text = ""
-    for ch in seq.upper():
-        if ch == " ":
-            continue
-        require(ch in "ACGTU", "the sequence may contain only A, C, G, T or U")
-        text += ch
+    text = seq.upper().replace(" ", "")
+    require(SEQUENCE_LETTERS.issuperset(text), "the sequence may contain only A, C, G, T or U")
     require(1 <= len(text), "the sequence is empty")
     has_t = "T" in text
     has_u = "U" in text
@@ -228,28 +250,32 @@ def clean_sequence(seq, allow_rna, allow_dna):
 
 
 def reverse_complement_seq(seq, rna):
-    table = RNA_COMPLEMENT if rna else DNA_COMPLEMENT
-    out = ""
-    for i in range(len(seq) - 1, -1, -1):
-        out += table[seq[i]]
-    return out
+    return seq[::-1].translate(complement_table(rna))
+
+
+@functools.lru_cache(maxsize=None)
+def nn_pair_values():
+    """NN_PAIRS by the top strand's two letters, each pair found under its key or the key read
+    backwards (nn_pair_values.cache_clear() forgets it)."""
+    table = {}
+    for a in "ACGT":
+        for b in "ACGT":
+            key = a + b + "/" + (a + b).translate(DNA_COMPLEMENT_TABLE)
+            table[a + b] = NN_PAIRS[key] if key in NN_PAIRS else NN_PAIRS[key[::-1]]
+    return table
 
 
 def nn_duplex_sums(seq):
-    comp = ""
-    for ch in seq:
-        comp = comp + DNA_COMPLEMENT[ch]
     dH, dS = 0.2, -5.7
     ends = seq[0] + seq[-1]
     n_at = ends.count("A") + ends.count("T")
     dH = dH + 2.2 * n_at
     dS = dS + 6.9 * n_at
+    pairs = nn_pair_values()
     for i in range(len(seq) - 1):
-        key = (seq[i:i + 2] + "/") + comp[i:i + 2]
-        rev = key[::-1]
-        v = NN_PAIRS[key] if key in NN_PAIRS else NN_PAIRS[rev]
-        dH = dH + v[0]
-        dS = dS + v[1]
+        h, s = pairs[seq[i:i + 2]]
+        dH = dH + h
+        dS = dS + s
     self_complementary = seq == reverse_complement_seq(seq, False)
     if self_complementary:
         dH = dH + 0.0
@@ -278,31 +304,26 @@ def tm_nearest_neighbor(seq, Na, c1, c2):
 def orf_finder(seq, min_aa):
     s = clean_sequence(seq, False, True)[0]
     require(isinstance(min_aa, int) and 1 <= min_aa, "min_aa must be a whole number of codons, at least 1")
-    n = len(s)
     best = None
     count = 0
     for strand in ("+", "-"):
         t = s if strand == "+" else reverse_complement_seq(s, False)
         for frame in (0, 1, 2):
-            start = -1
-            i = frame
-            while i + 3 <= n:
-                codon = t[i:i + 3]
-                aa = GENETIC_CODE[codon]
-                if aa == "*":
-                    if 0 <= start:
-                        L = (i - start) // 3
-                        if min_aa <= L:
-                            count = count + 1
-                            protein = "".join(GENETIC_CODE[t[j:j + 3]] for j in range(start, i, 3))
-                            candidate = (L, strand, start + 1, i + 3, protein)
-                            if (best is None or best[0] < L
-                                    or (best[0] == L and (strand, start + 1) < (best[1], best[2]))):
-                                best = candidate
-                    start = -1
-                elif codon == "ATG" and start < 0:
-                    start = i
-                i = i + 3
+            # Each frame translated once; an ORF runs from the first M (ATG is its only codon)
+            # after a stop up to the next stop.
+            protein_letters = translate_codons(t, frame)
+            after = 0
+            stop = protein_letters.find("*")
+            while 0 <= stop:
+                first = protein_letters.find("M", after, stop)
+                L = stop - first
+                if 0 <= first and min_aa <= L:
+                    count = count + 1
+                    begin = frame + 3 * first + 1
+                    if best is None or best[0] < L or (best[0] == L and (strand, begin) < (best[1], best[2])):
+                        best = (L, strand, begin, frame + 3 * stop + 3, protein_letters[first:stop])
+                after = stop + 1
+                stop = protein_letters.find("*", after)
     require(best is not None, "no open reading frame of at least min_aa codons")
     L, strand, start, end, protein = best
     return round_outputs({"strand": strand, "start": start, "end": end, "length_nt": end - start + 1,
@@ -322,11 +343,12 @@ STANDARD_GRAVITY = 9.80665
 
 def check_fraction(name, value, exclusive_low, exclusive_high):
     if not is_finite_number(value):
-        raise ValueError(format(name, "") + " must be a number")
+        raise ValueError(name + " must be a number")
     ok = 0 < value if exclusive_low else 0 <= value
     if ok:
         ok = value < 1 if exclusive_high else value <= 1
-    require(ok, format(name, "") + " must be a fraction between 0 and 1")
+    if not ok:
+        raise ValueError(name + " must be a fraction between 0 and 1")
 
 
 def check_dims(dims):
@@ -815,35 +837,23 @@ def tm_salt_adjusted(seq, Na):
 
 def reverse_complement(seq):
     s, is_rna = clean_sequence(seq, True, True)
-    table = RNA_COMPLEMENT if is_rna else DNA_COMPLEMENT
-    complement = ""
-    for c in s:
-        complement += table[c]
-    reverse = ""
-    for i in range(len(s) - 1, -1, -1):
-        reverse += s[i]
-    return round_outputs({"reverse_complement": reverse_complement_seq(s, is_rna), "complement": complement,
-                          "reverse": reverse})
+    return round_outputs({"reverse_complement": reverse_complement_seq(s, is_rna),
+                          "complement": s.translate(complement_table(is_rna)), "reverse": s[::-1]})
 
 
 def transcribe(seq, strand):
     s = clean_sequence(seq, False, True)[0]
     require(strand in ("coding", "template"), "strand: coding or template")
     source = s if strand == "coding" else reverse_complement_seq(s, False)
-    mRNA = ""
-    for c in source:
-        mRNA += "U" if c == "T" else c
+    mRNA = source.replace("T", "U")
     return round_outputs({"mRNA": mRNA, "length": len(mRNA)})
 
 
 def translate(seq):
     s = clean_sequence(seq, True, True)[0]
     dna = s.replace("U", "T")
-    n = len(dna) // 3
-    require(1 <= n, "the sequence needs at least one codon")
-    translation = ""
-    for i in range(n):
-        translation += GENETIC_CODE[dna[3 * i:3 * i + 3]]
+    require(3 <= len(dna), "the sequence needs at least one codon")
+    translation = translate_codons(dna)
     k = translation.find("*")
     protein = translation if k < 0 else translation[:k]
     return round_outputs({"protein": protein, "full_translation": translation, "length_aa": len(protein),
@@ -865,11 +875,7 @@ def oligo_molecular_weight(seq, strands):
     mw = oligo_mass(s, is_rna)
     ends = 1
     if strands == "double":
-        table = RNA_COMPLEMENT if is_rna else DNA_COMPLEMENT
-        complement = ""
-        for c in s:
-            complement += table[c]
-        mw = mw + oligo_mass(complement, is_rna)
+        mw = mw + oligo_mass(s.translate(complement_table(is_rna)), is_rna)
         ends = 2
     return round_outputs({"MW": mw / 1000.0, "MW_g_mol": mw, "MW_hydroxyl_g_mol": mw - ends * PHOSPHATE_MASS})
 
@@ -1491,8 +1497,17 @@ def main():
         ("cmb_orf_finder", lambda: orf_finder(dna, 10)),
         ("cmb_michaelis_menten_rate", lambda: michaelis_menten_rate(0.0016666666666666668, 0.05, 0.1)),
     ]
+    # The fit on six assays in turn, as the C++ benchmark takes them.
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fit_data_sets.json")) as f:
+        assays = json.load(f)["michaelis_menten"]
+
+    def fit_assays():
+        for assay in assays:
+            michaelis_menten_nonlinear_fit(assay["S"], assay["v"])
     for key, body in cases:
         print("beside", key, repr(best_seconds(body)), flush=True)
+    print("beside", "cmb_michaelis_menten_nonlinear_fit/assays", repr(best_seconds(fit_assays) / len(assays)),
+          flush=True)
     if examples is None:
         return
     for example in examples:

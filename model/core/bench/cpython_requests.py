@@ -2,15 +2,24 @@
 its own: json.loads of the request text, each input read by its input type and converted from
 its unit to SI, the input checks (required, lengths, bounds, choices), the body run twice and
 the two answers compared (as the self-check does), the outputs rounded to 12 significant digits
-(inside each body, see cpython_bodies.py) and json.dumps of the reply's fields.
+(inside each body, see cpython_bodies.py) and json.dumps of the reply's fields. Whatever does
+not depend on the request is prepared once: each capability's input table, each kind's
+dimension, and each unit text's parse (kept per text, as the C++ side keeps them per thread).
 
 Run as a coprocess: the arguments are model_pack.json and model_display.json; each line read
-from stdin is one request text, and the answer line is the CPU seconds of one whole request
-(the best of a few timeit repeats), or "error" and the reason when the program does not solve
-it. With --check after the two files it only checks that every capability's first solved
-documented question is solved. Standard library only."""
+from stdin is one request text, or a JSON list of request texts to be answered in turn, and the
+answer line is the CPU seconds of one whole request (the best of a few timeit repeats, over the
+list its mean), or "error" and the reason when the program does not solve one of them.
+
+With --check COMPUTE_REQUEST [model_examples.json] after the two files, every capability's first
+solved documented question (and every worked example) goes through this program and through the
+C++ compute driver given, and every field of this program's reply, every value with its unit,
+must equal the driver's. Standard library only."""
+import functools
 import json
 import math
+import re
+import subprocess
 import sys
 import time
 import timeit
@@ -53,6 +62,7 @@ def unit_factor(name):
     raise ValueError("unknown unit " + repr(name))
 
 
+@functools.lru_cache(maxsize=512)
 def read_unit(text):
     """Factor and dimension of a unit text: names with optional ^power, joined by * and /, with
     parentheses; "1/h" and "" as usual."""
@@ -111,12 +121,13 @@ def read_unit(text):
 
 # ---------------------------------------------------------------- inputs
 
+NUMBER_PREFIX = re.compile(r"[0-9+\-.eE]*")
+
+
 def read_number_text(symbol, text, kind_dim):
     """A number with an optional unit after it, in SI."""
     text = text.strip()
-    end = 0
-    while end < len(text) and (text[end].isdigit() or text[end] in "+-.eE"):
-        end += 1
+    end = NUMBER_PREFIX.match(text).end()
     try:
         x = float(text[:end])
     except ValueError:
@@ -141,12 +152,11 @@ def read_list_text(symbol, text):
     return out
 
 
-def read_input(spec, value, kinds):
+def read_input(spec, value, kind_dim):
     symbol = spec["symbol"]
     kind = spec["type"]
     if kind == "number":
         if isinstance(value, str):
-            kind_dim = tuple(int(e) for e in kinds[spec["kind"]]["dim"]) if spec["kind"] in kinds else dim()
             x = read_number_text(symbol, value, kind_dim)
         elif isinstance(value, (int, float)) and not isinstance(value, bool):
             x = float(value)
@@ -194,6 +204,7 @@ def read_input(spec, value, kinds):
 # ---------------------------------------------------------------- the request
 
 def same_answer(a, b):
+    # Equal value and kind: 3 and 3.0 differ, as they do in the reply's text.
     if isinstance(a, dict) and isinstance(b, dict):
         return list(a) == list(b) and all(same_answer(a[k], b[k]) for k in a)
     if isinstance(a, list) and isinstance(b, list):
@@ -204,7 +215,82 @@ def same_answer(a, b):
 
 
 def json_number(x):
-    return x if isinstance(x, float) and math.isfinite(x) or isinstance(x, int) else None
+    # The reply's value is a float, a count included.
+    if isinstance(x, int) and not isinstance(x, bool):
+        return float(x)
+    return x if isinstance(x, float) and math.isfinite(x) else None
+
+
+def finite_outputs(value):
+    if isinstance(value, float):
+        return math.isfinite(value)
+    if isinstance(value, list):
+        return all(finite_outputs(x) for x in value)
+    return True
+
+
+class Capability:
+    """What a request needs of one capability, prepared once."""
+
+    def __init__(self, procedure, kinds, units):
+        self.key = procedure["key"]
+        self.name = procedure["name"]
+        self.primary = procedure["primary"]
+        self.assumptions = procedure["assumptions"]
+        self.equation = procedure["method"]
+        self.phrase = procedure["outputs"][0]["meaning"] if procedure.get("outputs") else ""
+        self.body = BODIES[self.key]
+        self.units = units
+        self.unit = units.get(self.primary, "")
+        # Each input's spec and, for a number, its kind's dimension.
+        self.inputs = {}
+        for spec in procedure["inputs"]:
+            kind = kinds.get(spec.get("kind"))
+            kind_dim = tuple(int(e) for e in kind["dim"]) if kind is not None else dim()
+            self.inputs[spec["symbol"]] = (spec, kind_dim)
+        self.required = [spec["symbol"] for spec in procedure["inputs"] if spec["required"]]
+
+    def refusal(self, message):
+        return json.dumps({"outcome": "INVALID_INPUT", "message": self.name + ": " + message + ".",
+                           "value": None, "unit": None}, separators=(",", ":"))
+
+    def reply(self, given):
+        args = {}
+        si = []
+        try:
+            for symbol, value in given.items():
+                entry = self.inputs.get(symbol)
+                if entry is None:
+                    raise ValueError(repr(symbol) + " is not an input of " + self.key)
+                if value is None:
+                    continue
+                spec, kind_dim = entry
+                args[symbol] = x = read_input(spec, value, kind_dim)
+                if spec["type"] == "number":
+                    si.append([symbol, x])
+            for symbol in self.required:
+                if symbol not in args:
+                    raise ValueError(symbol + ": this input is required")
+            first = self.body(**args)
+            second = self.body(**args)
+        except ValueError as e:
+            return self.refusal(str(e))
+        if not same_answer(first, second):
+            raise RuntimeError("the body gave two different answers")
+        if not all(finite_outputs(value) for value in first.values()):
+            return self.refusal("the result is not a finite number for these inputs")
+        units = self.units
+        reply = {"outcome": "SOLVED", "message": "", "value": json_number(first.get(self.primary)),
+                 "unit": self.unit, "solved_for": self.primary}
+        if si:
+            reply["si"] = si
+        reply["values"] = [[name, value, units.get(name, "")] for name, value in first.items()]
+        reply["target"] = self.primary
+        reply["phrase"] = self.phrase
+        reply["assumptions"] = self.assumptions
+        reply["name"] = self.name
+        reply["equation"] = self.equation
+        return json.dumps(reply, separators=(",", ":"))
 
 
 class Program:
@@ -213,10 +299,12 @@ class Program:
             pack = json.load(f)
         with open(display_path) as f:
             display = json.load(f)
-        self.kinds = pack["kinds"]
-        self.procedures = {p["key"]: p for p in pack["procedures"]}
-        self.output_units = {key: {o["symbol"]: o["unit"] for o in cap.get("outputs", [])}
-                             for key, cap in display["caps"].items()}
+        caps = display["caps"]
+        self.capabilities = {}
+        for procedure in pack["procedures"]:
+            key = procedure["key"]
+            units = {o["symbol"]: o["unit"] for o in caps.get(key, {}).get("outputs", [])}
+            self.capabilities[key] = Capability(procedure, pack["kinds"], units)
 
     def reply(self, text):
         try:
@@ -224,41 +312,11 @@ class Program:
         except ValueError as e:
             return json.dumps({"outcome": "UNRECOGNIZED_FORMAT", "message": "not a JSON request: " + str(e)})
         key = request.get("key")
-        target = request.get("target")
-        procedure = self.procedures.get(key)
-        if procedure is None:
+        capability = self.capabilities.get(key)
+        if capability is None:
             return json.dumps({"outcome": "INVALID_INPUT", "message": "unknown capability " + repr(key),
                                "value": None, "unit": None})
-        given = request.get("inputs") or {}
-        try:
-            args = {}
-            for spec in procedure["inputs"]:
-                symbol = spec["symbol"]
-                if symbol in given and given[symbol] is not None:
-                    args[symbol] = read_input(spec, given[symbol], self.kinds)
-                elif spec["required"]:
-                    raise ValueError(symbol + ": this input is required")
-            for name in given:
-                if not any(spec["symbol"] == name for spec in procedure["inputs"]):
-                    raise ValueError("unknown input " + repr(name))
-            body = BODIES[key]
-            first = body(**args)
-            second = body(**args)
-            if not same_answer(first, second):
-                raise RuntimeError("the body gave two different answers")
-        except ValueError as e:
-            return json.dumps({"outcome": "INVALID_INPUT", "message": key + ": " + str(e),
-                               "value": None, "unit": None})
-        units = self.output_units.get(key, {})
-        primary = procedure["primary"]
-        reply = {"outcome": "SOLVED", "message": "", "value": json_number(first.get(primary)),
-                 "unit": units.get(primary, "")}
-        if isinstance(target, str):
-            reply["target"] = target
-        reply["values"] = [[name, value, units.get(name, "")] for name, value in first.items()]
-        reply["assumptions"] = procedure["assumptions"]
-        reply["name"] = procedure["name"]
-        return json.dumps(reply, separators=(",", ":"))
+        return capability.reply(request.get("inputs") or {})
 
 
 def best_seconds(run):
@@ -280,29 +338,71 @@ def question_requests(pack_path):
     return requests
 
 
+def example_requests(examples_path):
+    """The request of each worked example: its inputs in SI, no target."""
+    with open(examples_path) as f:
+        examples = json.load(f)
+    return [(e["key"] + " (worked example)", json.dumps({"key": e["key"], "inputs": e["inputs"], "target": None}))
+            for e in examples]
+
+
+def check(program, driver, cases):
+    """Every case solved here and by the C++ driver, with every field of this program's reply
+    (each value with its unit among them) equal to the driver's."""
+    ours = subprocess.run([driver], input="".join(text + "\n" for _, text in cases), capture_output=True,
+                          text=True, check=True).stdout.splitlines()
+    if len(ours) != len(cases):
+        sys.exit("the compute driver gave " + str(len(ours)) + " replies to " + str(len(cases)) + " requests")
+    failures = []
+    for (label, text), line in zip(cases, ours):
+        mine = json.loads(program.reply(text))
+        theirs = json.loads(line)
+        if mine["outcome"] != "SOLVED":
+            failures.append(label + ": not solved here: " + mine["message"])
+            continue
+        differ = [field for field in mine if not same_answer(mine[field], theirs.get(field))]
+        if differ:
+            failures.append(label + ": " + ", ".join(field + " " + json.dumps(mine[field]) + " here, " +
+                                                    json.dumps(theirs.get(field)) + " in C++" for field in differ))
+    if failures:
+        sys.exit("\n".join(failures))
+
+
 def main():
     program = Program(sys.argv[1], sys.argv[2])
     if "--check" in sys.argv[3:]:
-        # Every documented question's request must be solved here, or the timing would compare
-        # a refusal with an answer.
-        requests = question_requests(sys.argv[1])
-        for key, text in requests.items():
-            reply = json.loads(program.reply(text))
-            if reply["outcome"] != "SOLVED":
-                sys.exit(key + ": " + reply["message"])
-        print(len(requests), "documented questions solved by the careful program")
+        # The timing compares like with like only if both programs give the same replies.
+        rest = sys.argv[sys.argv.index("--check") + 1:]
+        if not rest:
+            sys.exit("--check needs the compute driver (and optionally model_examples.json)")
+        questions = list(question_requests(sys.argv[1]).items())
+        examples = example_requests(rest[1]) if len(rest) > 1 else []
+        check(program, rest[0], questions + examples)
+        print(len(questions), "documented questions and", len(examples),
+              "worked examples: every value agrees with the C++ reply")
         return
     for line in sys.stdin:
-        text = line.rstrip("\n")
-        try:
-            reply = json.loads(program.reply(text))
-        except Exception as e:  # a transcription that breaks is reported, not timed
-            print("error", type(e).__name__, e, flush=True)
+        line = line.rstrip("\n")
+        # A list of request texts is answered in turn, none twice in a row.
+        texts = json.loads(line) if line.startswith("[") else [line]
+        failure = None
+        for text in texts:
+            try:
+                reply = json.loads(program.reply(text))
+            except Exception as e:  # a transcription that breaks is reported, not timed
+                failure = type(e).__name__ + " " + str(e)
+                break
+            if reply["outcome"] != "SOLVED":
+                failure = reply["message"]
+                break
+        if failure is not None:
+            print("error", failure, flush=True)
             continue
-        if reply["outcome"] != "SOLVED":
-            print("error", reply["message"], flush=True)
-            continue
-        print(repr(best_seconds(lambda: program.reply(text))), flush=True)
+
+        def run():
+            for text in texts:
+                program.reply(text)
+        print(repr(best_seconds(run) / len(texts)), flush=True)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/compute.hpp"
+#include "engine/core/request.hpp"
 #include "model/core/dispatch.hpp"
 #include "model/core/model.hpp"
 #include "model/core/topics.hpp"
@@ -62,17 +63,34 @@ TEST(ComputeEndToEnd, OverlongListRefusedWhileReading) {
   for (int i = 1; i <= 60; ++i) entries += (i == 1 ? "" : ", ") + std::to_string(i);
   const std::string refusal =
       R"({"outcome":"INVALID_INPUT","message":"S: allows at most 50 entries, got 61.","value":null,"unit":null})";
-  const std::string head = R"({"key": "cmb_michaelis_menten_nonlinear_fit", "inputs": {"v": [1, 2, 3], "S": [)";
+  const std::string head = R"({"key": "cmb_michaelis_menten_nonlinear_fit", "inputs": {"v": [1, 2, 3, 4], "S": [)";
+  // Whatever its entries, a list past its length is refused for it when the text reads to its end.
+  for (const std::string& request : {
+           head + entries + R"(, 1e400]}})",
+           head + entries + R"(, "x"]}, "target": null})",
+           head + "null, " + entries + "]}}",
+       }) {
+    EXPECT_EQ(engine::compute_request_text(model, request), refusal) << request;
+  }
+  // Otherwise the reply is the full reading's: a broken tail is no JSON request, and a later
+  // value under the list's name holds.
   for (const std::string& request : {
            head + entries + R"(, 1e400]} "tail" that is no JSON)",
            head + entries + R"(, "x"], "v": {"broken": )",
            head + "null, " + entries + "], oops",
+           head + entries + R"(, 1e400], "S": [1, 2, 5, 10]}})",
+           head + "1, 2, 3]}, oops",
        }) {
-    EXPECT_EQ(engine::compute_request_text(model, request), refusal) << request;
+    const std::string reply = engine::compute_request_text(model, request);
+    EXPECT_NE(reply, refusal) << request;
+    auto document = json::parse_json_text(request);
+    const std::string full = [&] {
+      if (!document) return engine::unreadable_request_reply(document.error().display());
+      const engine::ComputeRequest read = engine::read_compute_request(*document);
+      return engine::write_compute_reply(engine::compute_capability(model, read.key, read.inputs, read.target));
+    }();
+    EXPECT_EQ(reply, full) << request;
   }
-  // Within the length, the same list is read to its end: a broken tail is no JSON request.
-  const std::string fitting = head + "1, 2, 3]}, oops";
-  EXPECT_NE(engine::compute_request_text(model, fitting).find("UNRECOGNIZED_FORMAT"), std::string::npos);
 }
 
 // The test helper reaches the real model: a capability without a body answers INTERNAL_ERROR,

@@ -55,13 +55,25 @@ TEST(BindingEquilibrium, WorkedExamplesAndEdgeCases) {
         {"free_ligand", "5.00000125e-10"},
         {"fraction_ligand_bound", "0.499999875"}}},
 
-      // Rt and Lt one unit in the last place apart, Kd negligible: the rounded discriminant
-      // falls below 0 and counts as 0, the double root, instead of failing the square root.
+      // Rt and Lt one unit in the last place apart, Kd negligible: s^2 - 4 Rt Lt rounds below 0,
+      // the sum of its positive parts does not, and the free ligand is the difference Lt - Rt.
       {"cmb_ligand_depletion_binding", R"({"Rt": 1.0, "Lt": 1.0000000000000002, "Kd": 1e-300})",
        {{"RL", "1.0"},
         {"fraction_receptor_bound", "1.0"},
-        {"free_ligand", "0.0"},
+        {"free_ligand", "2.22044604925e-16"},
         {"fraction_ligand_bound", "1.0"}}},
+      // Tight binders, to the 60-digit values: receptor in excess (Lt - RL would show 1.00009815357e-16),
+      // and equal totals (s^2 - 4 Rt Lt cancels: the free ligand would show 3.16177769787e-09).
+      {"cmb_ligand_depletion_binding", R"({"Rt": 0.01, "Lt": 1e-06, "Kd": 1e-12})",
+       {{"RL", "9.999999999e-07"},
+        {"fraction_receptor_bound", "9.999999999e-05"},
+        {"free_ligand", "1.0001000099e-16"},
+        {"fraction_ligand_bound", "0.9999999999"}}},
+      {"cmb_ligand_depletion_binding", R"({"Rt": 1e-05, "Lt": 1e-05, "Kd": 1e-12})",
+       {{"RL", "9.9968382223e-06"},
+        {"fraction_receptor_bound", "0.99968382223"},
+        {"free_ligand", "3.1617776997e-09"},
+        {"fraction_ligand_bound", "0.99968382223"}}},
 
       {"cmb_competitive_occupancy", R"({"L": 1e-05, "Kd": 5e-06, "I": 2e-05, "Ki": 1e-05})",
        {{"occupancy_L", "0.4"}, {"occupancy_I", "0.4"}, {"free_fraction", "0.2"}, {"Kd_app", "1.5e-05"}}},
@@ -127,6 +139,9 @@ TEST(BindingEnergyAndKinetics, WorkedExamplesAndEdgeCases) {
       // 1 M is the standard state.
       {"cmb_binding_free_energy", R"({"Kd": 1000, "T": 298.15})",
        {{"dG", "0.0"}, {"dG_kJ_mol", "0.0"}, {"dG_kcal_mol", "0.0"}}},
+      // Near it, to the 60-digit values (ln of the rounded Kd * 0.001 would show -0.0247896942446).
+      {"cmb_binding_free_energy", R"({"Kd": 999.99, "T": 298.15})",
+       {{"dG", "-0.0247896942447"}, {"dG_kJ_mol", "-2.47896942447e-05"}, {"dG_kcal_mol", "-5.92487912158e-06"}}},
 
       {"cmb_kd_from_rates", R"({"kon": 1000, "koff": 0.001})",
        {{"Kd", "1e-06"},
@@ -256,6 +271,9 @@ TEST(BindingCooperative, WorkedExamplesAndEdgeCases) {
        {{"n", "1.0"}, {"EC50", "0.009"}, {"ratio", "81.0"}}},
       {"cmb_hill_coefficient_from_ec", R"({"EC10": 0.01, "EC90": 0.09})",
        {{"n", "2.0"}, {"EC50", "0.03"}, {"ratio", "9.0"}}},
+      // A close pair, to the 60-digit values (ln of the rounded ratio would show n = 4394451.35226).
+      {"cmb_hill_coefficient_from_ec", R"({"EC10": 0.001, "EC90": 0.001000001})",
+       {{"n", "4394451.3523"}, {"EC50", "0.0010000005"}, {"ratio", "1.000001"}}},
       // The next double above EC10 passes the strict test.
       {"cmb_hill_coefficient_from_ec", R"({"EC10": 1.0, "EC90": 1.0000000000000002})",
        {{"n", "1.97908395755e+16"}, {"EC50", "1.0"}, {"ratio", "1.0"}}},

@@ -118,6 +118,10 @@ TEST(CellGrowthLogistic, Solved) {
        {{"t", "46051.2018349"}, {"t_h", "12.7920005097"}}},
       {"cmb_logistic_time_to_reach", R"({"N0": 10000, "K": 1e8, "r": 0.0002, "N": 20000})",
        {{"t", "3466.23597781"}, {"t_h", "0.96284332717"}}},
+      // A target one cell past the start: every digit right through log1p (log of the ratio
+      // gave 0.00400160063739).
+      {"cmb_logistic_time_to_reach", R"({"N0": 4.9e7, "K": 1e8, "r": 1e-5, "N": 49000001})",
+       {{"t", "0.00400160063865"}, {"t_h", "1.11155573296e-06"}}},
   });
 }
 
@@ -276,6 +280,11 @@ TEST(CellGrowthExponential, Solved) {
       {"cmb_doubling_time_from_counts", R"({"N0": 500000, "N": 2000000, "t": "48 h"})",
        {{"td", "86400.0"}, {"td_h", "24.0"}, {"generations", "2.0"}, {"mu", "8.02253681204e-06"},
         {"mu_per_h", "0.0288811325233"}}},
+      // Counts one apart: log1p of their difference keeps the digits (log2 of the ratio gave
+      // 1.44269431942e-06 generations).
+      {"cmb_doubling_time_from_counts", R"({"N0": 1e6, "N": 1000001, "t": 60})",
+       {{"td", "41588851.628"}, {"td_h", "11552.4587856"}, {"generations", "1.44269431954e-06"},
+        {"mu", "1.66666583333e-08"}, {"mu_per_h", "5.999997e-05"}}},
       {"cmb_doubling_time_from_counts", R"({"N0": 1, "N": 2, "t": 3600})",
        {{"td", "3600.0"}, {"td_h", "1.0"}, {"generations", "1.0"}, {"mu", "0.000192540883489"},
         {"mu_per_h", "0.69314718056"}}},

@@ -353,6 +353,12 @@ TEST(DnaRnaAmounts, CopyNumberLigationLibrariesCoverageMutation) {
        {{"clones_exact", "345385.46136"}, {"clones", "345386"}}},
       {"cmb_library_size", R"({"G": 4600000, "I": 5000, "P": 0.95})",
        {{"clones_exact", "2754.57555403"}, {"clones", "2755"}}},
+      // A small insert in a large genome: ln(1 - I/G) through log1p, each digit right (the closed
+      // form in doubles gave 275607367 clones).
+      {"cmb_library_size", R"({"G": 4.6e11, "I": 5000, "P": 0.95})",
+       {{"clones_exact", "275607367.669"}, {"clones", "275607368"}}},
+      {"cmb_library_size", R"({"G": 3e9, "I": 2000, "P": 0.9})",
+       {{"clones_exact", "3453876.4882"}, {"clones", "3453877"}}},
       // ln 0.5 / ln 0.5 is exactly 1: not pushed up to 2.
       {"cmb_library_size", R"({"G": 2, "I": 1, "P": 0.5})", {{"clones_exact", "1.0"}, {"clones", "1"}}},
       {"cmb_genome_coverage", R"({"L": 150, "N": 2000000, "G": 5000000})",
@@ -393,9 +399,9 @@ TEST(DnaRnaAmounts, CopyNumberLigationLibrariesCoverageMutation) {
       {"cmb_library_size", R"({"G": 3000000000, "I": 40000, "P": 0})", fraction},
       {"cmb_library_size", R"({"G": 3000000000, "I": 40000, "P": 1})", fraction},
       {"cmb_library_size", R"({"G": 3000000000, "I": 40000, "P": 1e400})", "every input must be a finite number"},
-      // 1 - I/G rounds to exactly 1: no clone count can be divided out.
-      {"cmb_library_size", R"({"G": 3000000000, "I": 1e-07, "P": 0.99})",
-       "these inputs make the calculation divide by zero"},
+      // I/G underflows to 0: no clone count can be divided out.
+      {"cmb_library_size", R"({"G": 1e300, "I": 1e-300, "P": 0.99})",
+       "these inputs make the numbers too small to compute"},
       {"cmb_genome_coverage", R"({"L": 150, "N": 2000000, "G": 0})", "the genome size G must be a positive number"},
       // The depth overflows: no answer carries an infinite number.
       {"cmb_genome_coverage", R"({"L": 150, "N": 2000000, "G": 1e-300})",

@@ -172,6 +172,7 @@ TEST(EnzymeKinetics, InhibitionRates) {
   const char* no_inhibitor = R"({"Vmax": 0.0001, "Km": 0.05, "S": 0.1, "I": 0, "Ki": 0.01})";
   const char* no_substrate = R"({"Vmax": 0.0001, "Km": 0.05, "S": 0, "I": 0.02, "Ki": 0.01})";
   const char* s_at_km = R"({"Vmax": 0.0001, "Km": 0.05, "S": 0.05, "I": 0.02, "Ki": 0.01})";
+  const char* trace = R"({"Vmax": 0.0001, "Km": 0.05, "S": 0.1, "I": 1e-07, "Ki": 0.01})";
   const char* in_units = R"({"Vmax": "6 (umol/L)/min", "Km": "50 umol/L", "S": "100 umol/L", "I": "20 umol/L", "Ki": "10 umol/L"})";
   expect_solved({
       {"cmb_competitive_inhibition", example,
@@ -208,6 +209,15 @@ TEST(EnzymeKinetics, InhibitionRates) {
       {"cmb_noncompetitive_inhibition", no_substrate,
        {{"v", "0.0"}, {"Km_app", "0.05"}, {"Vmax_app", "3.33333333333e-05"}, {"percent_inhibition", "0.0"}}},
       {"cmb_competitive_inhibition", s_at_km, {{"v", "2.5e-05"}, {"percent_inhibition", "50.0"}}},
+      // A trace of inhibitor, and a competitive one swamped by substrate: v is within a
+      // ten-thousandth of the uninhibited rate, and the per cent inhibition still has all its
+      // digits (the 60-digit values 0.000333332222225926, 0.000666662222251852,
+      // 0.000999990000099999 and 0.00999880014398272).
+      {"cmb_competitive_inhibition", trace, {{"percent_inhibition", "0.000333332222226"}}},
+      {"cmb_uncompetitive_inhibition", trace, {{"percent_inhibition", "0.000666662222252"}}},
+      {"cmb_noncompetitive_inhibition", trace, {{"percent_inhibition", "0.0009999900001"}}},
+      {"cmb_competitive_inhibition", R"({"Vmax": 0.0001, "Km": 0.002, "S": 100, "I": 0.05, "Ki": 0.01})",
+       {{"percent_inhibition", "0.00999880014398"}}},
       {"cmb_uncompetitive_inhibition", s_at_km, {{"v", "2.5e-05"}, {"percent_inhibition", "50.0"}}},
       {"cmb_noncompetitive_inhibition", s_at_km, {{"v", "1.66666666667e-05"}, {"percent_inhibition", "66.6666666667"}}},
       {"cmb_mixed_inhibition", R"({"Vmax": 0.0001, "Km": 0.05, "S": 0.1, "I": 0.02, "Ki": 0.01, "Kii": 0.04})",
@@ -278,8 +288,13 @@ TEST(EnzymeKinetics, Q10) {
        {{"k2", "10.0"}, {"ratio", "0.5"}, {"Ea", "52948.8621657"}}},
       {key, R"({"k1": 10, "T1": 298.15, "T2": 308.15, "Q10": 1})",
        {{"k2", "10.0"}, {"ratio", "1.0"}, {"Ea", "0.0"}, {"Ea_kJ_mol", "0.0"}}},
-      // -0.0 before rounding.
+      // T2 below T1: Ea is 0.0 too.
       {key, R"({"k1": 10, "T1": 308.15, "T2": 298.15, "Q10": 1})", {{"Ea", "0.0"}, {"Ea_kJ_mol", "0.0"}}},
+      // Temperatures 0.01 K apart (the 60-digit Ea are 51232.2983719977 and 85152.1046900356).
+      {key, R"({"k1": 10, "T1": 298.15, "T2": 298.16, "Q10": 2})",
+       {{"Ea", "51232.298372"}, {"Ea_kJ_mol", "51.232298372"}}},
+      {key, R"({"k1": 10, "T1": 310.15, "T2": 310.14, "Q10": 2.9})",
+       {{"k2", "9.98935855866"}, {"Ea", "85152.10469"}, {"Ea_kJ_mol", "85.15210469"}}},
       {key, R"({"k1": 10, "T1": 298.15, "T2": 308.15, "Q10": 0.5})",
        {{"k2", "5.0"}, {"ratio", "0.5"}, {"Ea", "-52948.8621657"}, {"Ea_kJ_mol", "-52.9488621657"}}},
   }, Listed::some_outputs);

@@ -122,9 +122,10 @@ TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
       {R"({"key":"cmb_c1v1_dilution","inputs":{"C1":3,"C2":3,"V2":0.1}})", "SOLVED", "",
        {{"V_diluent", 0.0}, {"V1", 0.1}}},
       {R"({"key":"cmb_c1v1_dilution","inputs":{"C1":0.37,"C2":0.37,"V2":0.7}})", "SOLVED", "", {{"V_diluent", 0.0}}},
-      // Nearly all the ligand bound: Lt - RL rounds a little below zero.
+      // Nearly all the ligand bound: Lt - RL would round a little below zero; the free ligand
+      // from positive parts only is Kd Lt / (Rt - Lt) to first order.
       {R"({"key":"cmb_ligand_depletion_binding","inputs":{"Rt":1e-6,"Lt":1e-8,"Kd":1e-300}})", "SOLVED", "",
-       {{"free_ligand", 0.0}, {"RL", 1e-8}}},
+       {{"free_ligand", 1.01010101010101e-302}, {"RL", 1e-8}}},
       // A protein decay constant far below the mRNA's: 1 - e^-x lost all its digits and p came
       // out as -125; t - (1 - e^(-delta_m t)) / delta_m times k_tl k_tx / delta_m instead.
       {R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":0.01,"delta_m":0.002,"k_tl":0.05,)"

@@ -123,7 +123,7 @@ TEST(Membranes, AnswersToThePrintedDigits) {
        {{"E", "0.132343567921"}, {"E_mV", "132.343567921"}}},
       {"cmb_nernst_potential", R"({"z": -1, "C_out": 7, "C_in": 7, "T": 310.15})",
        {{"E", "0.0"}, {"E_mV", "0.0"}}},
-      // Donnan; a huge fixed charge cancels the root completely.
+      // Donnan; a huge fixed charge leaves a trace of Cl inside (c^2 / A).
       {"cmb_donnan_equilibrium", R"({"A": 100, "zA": 1, "c": 100, "T": 298.15})",
        {{"K_in", "161.803398875"}, {"Cl_in", "61.803398875"}, {"ratio", "1.61803398875"},
         {"E", "-0.0123635728893"}, {"E_mV", "-12.3635728893"}, {"excess_mOsm", "123.60679775"}}},
@@ -131,7 +131,7 @@ TEST(Membranes, AnswersToThePrintedDigits) {
        {{"K_in", "208.113883008"}, {"Cl_in", "108.113883008"}, {"ratio", "1.38742588672"},
         {"E", "-0.00875164854174"}, {"E_mV", "-8.75164854174"}, {"excess_mOsm", "66.2277660168"}}},
       {"cmb_donnan_equilibrium", R"({"A": 1e10, "zA": 1, "c": 1, "T": 298.15})",
-       {{"K_in", "10000000000.0"}, {"Cl_in", "0.0"}, {"ratio", "10000000000.0"},
+       {{"K_in", "10000000000.0"}, {"Cl_in", "1e-10"}, {"ratio", "10000000000.0"},
         {"E", "-0.591593496848"}, {"E_mV", "-591.593496848"}, {"excess_mOsm", "19999999998.0"}}},
       // Channels: inward below the reversal potential; Po = 0 and V = E give plain zeros.
       {"cmb_channel_current", R"({"N": 1000, "Po": 0.3, "gamma": 2e-11, "V": -0.04, "E": -0.09})",
@@ -145,6 +145,27 @@ TEST(Membranes, AnswersToThePrintedDigits) {
       {"cmb_channel_current", R"({"N": 10, "Po": 1, "gamma": 1e-11, "V": 0.01, "E": 0})",
        {{"I", "1e-12"}, {"I_pA", "1.0"}, {"G", "1e-10"}, {"i_single", "1e-13"}}},
   });
+}
+
+// Inputs where the closed forms subtract nearly equal numbers, digit for digit against the
+// 60-digit values: a start, a log near 1, a small root and a sum close to its target.
+TEST(Membranes, DigitsWhereTheClosedFormsCancel) {
+  test::expect_solved({
+      // A slow solute 0.1 s after the start.
+      {"cmb_cell_equilibration", R"({"r": 5e-05, "P": 1e-10, "C_out": 10, "C0": 0, "t": 0.1})",
+       {{"C", "5.9999982e-06"}}},
+      {"cmb_nernst_potential", R"({"z": 1, "C_out": 5, "C_in": 5.0001, "T": 310.15})",
+       {{"E", "-5.34527836989e-07"}, {"E_mV", "-0.000534527836989"}}},
+      // Little salt against the fixed charge, then a trace of fixed charge in physiological salt.
+      {"cmb_donnan_equilibrium", R"({"A": 100, "zA": 1, "c": 0.001, "T": 298.15})",
+       {{"Cl_in", "9.999999999e-09"}, {"K_in", "100.00000001"}, {"E", "-0.295796748426"}}},
+      {"cmb_donnan_equilibrium", R"({"A": 0.001, "zA": 1, "c": 150, "T": 310.15})",
+       {{"E", "-8.90888637083e-08"}, {"E_mV", "-8.90888637083e-05"}, {"excess_mOsm", "0.00100000166667"}}},
+      {"cmb_osmolarity_tonicity", R"({"c": [145.2, 4.1], "i": [2, 2], "osm_cell": 298.6})",
+       {{"difference_mOsm", "-4.61852778244e-14"}, {"tonicity", R"("isotonic")"}}},
+      {"cmb_osmolarity_tonicity", R"({"c": [0.1, 0.2], "i": [1, 1], "osm_cell": 0.3})",
+       {{"difference_mOsm", "2.77555756156e-17"}}},
+  }, test::Listed::some_outputs);
 }
 
 // The capability names the refusals start with.

@@ -56,6 +56,8 @@ TEST(PcrCycles, WorkedExamplesAndEdgeCases) {
        {{"N", "250.0"}, {"fold", "1.0"}, {"log10_fold", "0.0"}}},
       {"cmb_pcr_amplification", R"({"N0": 1, "E": 1, "n": 60})",
        {{"N", "1.15292150461e+18"}, {"fold", "1.15292150461e+18"}, {"log10_fold", "18.0617997398"}}},
+      // A small efficiency: 1 + E would round away the digits of its logarithm.
+      {"cmb_pcr_amplification", R"({"N0": 100, "E": 1e-6, "n": 30})", {{"log10_fold", "1.30288279427e-05"}}},
 
       {"cmb_pcr_cycles_needed", R"({"N0": 100, "N": 1e10, "E": 0.95})",
        {{"cycles_exact", "27.5829148887"}, {"cycles", "28"}}},
@@ -428,6 +430,18 @@ TEST(ExpressionKinetics, WorkedExamplesAndEdgeCases) {
        {{"m", "0.0"}, {"p", "0.0"}, {"fraction_of_steady_state", "0.0"}}},
       {"cmb_induction_dynamics", R"({"k_tx": 0.01, "delta_m": 0.002, "k_tl": 0.05, "delta_p": 0.0001, "t": 1e9})",
        {{"m", "5.0"}, {"p", "2500.0"}, {"fraction_of_steady_state", "1.0"}}},
+      // Where the closed form's terms cancel (a slow protein decay, close decay constants, short
+      // times): every digit of the 60-digit value.
+      {"cmb_induction_dynamics", R"({"k_tx": 0.01, "delta_m": 8e-6, "k_tl": 0.05, "delta_p": 2.7e-7, "t": 60})",
+       {{"m", "0.599856023037"}, {"p", "0.899851157881"}, {"fraction_of_steady_state", "3.88735700205e-09"}}},
+      {"cmb_induction_dynamics", R"({"k_tx": 0.01, "delta_m": 1e-8, "k_tl": 0.05, "delta_p": 1e-8, "t": 1})",
+       {{"m", "0.00999999995"}, {"p", "0.000249999998333"}, {"fraction_of_steady_state", "4.99999996667e-17"}}},
+      {"cmb_induction_dynamics", R"({"k_tx": 0.01, "delta_m": 1e-10, "k_tl": 0.05, "delta_p": 1e-10, "t": 1})",
+       {{"m", "0.0099999999995"}, {"p", "0.000249999999983"}, {"fraction_of_steady_state", "4.99999999967e-21"}}},
+      {"cmb_induction_dynamics", R"({"k_tx": 0.01, "delta_m": 0.0001, "k_tl": 0.05, "delta_p": 1e-6, "t": 0.1})",
+       {{"m", "0.000999995000017"}, {"p", "2.49999158335e-06"}, {"fraction_of_steady_state", "4.99998316671e-13"}}},
+      {"cmb_induction_dynamics", R"({"k_tx": 0.5, "delta_m": 0.0021, "k_tl": 0.8, "delta_p": 0.002, "t": 0.1})",
+       {{"p", "0.00199972668768"}, {"fraction_of_steady_state", "2.09971302207e-08"}}},
 
       {"cmb_mrna_half_life_fit", R"({"t": [0, 30, 60, 90, 120], "level": [100, 70, 50.5, 35.2, 24.8]})",
        {{"k_per_min", "0.0115870074169"},

@@ -365,5 +365,31 @@ TEST(SolutionsBuffers, CapacityAndAddition) {
             "added: acid or base (strong)");
 }
 
+// Near-equal inputs whose plain difference of derived values loses digits; each value is the
+// closed form's at 60 digits on the same binary inputs, rounded to the 12 shown.
+TEST(SolutionsDigits, NearEqualInputs) {
+  const Solved cases[] = {
+      // The diluent of a dilution by a hair below the stock.
+      {"cmb_c1v1_dilution", R"({"C1": 2, "C2": 1.999999, "V2": 0.0002})", {{"V_diluent", "9.99999999918e-11"}}},
+      // pH far above the pKa: almost nothing stays acid.
+      {"cmb_buffer_preparation", R"({"C": 100, "V": 0.001, "pH": 7.4, "pKa": 2.15})",
+       {{"C_acid", "0.00056233816293"}, {"n_acid", "5.6233816293e-07"}}},
+      // A trace of base or acid moves the pH by less than pH's own rounding.
+      {"cmb_buffer_after_addition",
+       R"({"C": 10, "V": 0.001, "pH0": 7.21, "pKa": 7.21, "n_add": 1e-09, "added": "base"})",
+       {{"pH", "7.21000017372"}, {"delta_pH", "1.73717792761e-07"}}},
+      {"cmb_buffer_after_addition",
+       R"({"C": 50, "V": 0.0005, "pH0": 7.4, "pKa": 7.21, "n_add": 1e-06, "added": "acid"})",
+       {{"pH", "7.39992713589"}, {"delta_pH", "-7.28641057592e-05"}}},
+      {"cmb_buffer_after_addition",
+       R"({"C": 100, "V": 0.001, "pH0": 7.4, "pKa": 2.15, "n_add": 1e-08, "added": "base"})",
+       {{"delta_pH", "0.00779255006954"}, {"n_acid", "5.5233816293e-07"}}},
+      // A layer a micrometre thick.
+      {"cmb_sedimentation_time", R"({"s": 70, "rpm": 4188.790204786391, "r_min": 0.1, "r_max": 0.100001})",
+       {{"t", "0.0814184011928"}, {"t_h", "2.26162225535e-05"}, {"k_factor", "0.00158313557875"}}},
+  };
+  for (const Solved& c : cases) expect_solved(c, test::Listed::some_outputs);
+}
+
 }  // namespace
 }  // namespace cmb
