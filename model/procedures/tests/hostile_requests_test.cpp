@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -181,27 +182,38 @@ TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
   }
 }
 
-// Just after induction the protein's two terms cancel (they came out a little below zero). No
-// protein has decayed yet and the mRNA made is at most k_tx t, so p lies between 0 and
-// k_tl k_tx t^2 / 2, and its fraction of the steady state k_tl k_tx / (delta_m delta_p) between 0
-// and delta_m delta_p t^2 / 2.
+// Just after induction, and with slow decays, the protein's two terms cancel. No protein has
+// decayed yet and the mRNA made is at most k_tx t, so p lies between 0 and k_tl k_tx t^2 / 2,
+// and its fraction of the steady state k_tl k_tx / (delta_m delta_p) between 0 and
+// delta_m delta_p t^2 / 2.
 TEST(HostileRequests, ProteinJustAfterInductionWithinItsBounds) {
-  const double k_tx = 0.1108060962136886;
-  const double delta_m = 0.016365230378028228;
-  const double k_tl = 0.0007672843534173157;
-  const double delta_p = 0.06854474518259918;
-  const double t = 1.3642200813545144e-13;
-  const json::Value reply = reply_to(
-      R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":0.1108060962136886,"delta_m":0.016365230378028228,)"
-      R"("k_tl":0.0007672843534173157,"delta_p":0.06854474518259918,"t":1.3642200813545144e-13}})");
-  ASSERT_TRUE(reply.is_object());
-  EXPECT_EQ(reply.get("outcome")->as_string(), "SOLVED");
-  const double p = output(reply, "p");
-  EXPECT_GE(p, 0.0);
-  EXPECT_LE(p, k_tl * k_tx * t * t / 2.0);
-  const double fraction = output(reply, "fraction_of_steady_state");
-  EXPECT_GE(fraction, 0.0);
-  EXPECT_LE(fraction, delta_m * delta_p * t * t / 2.0);
+  struct Rates {
+    double k_tx, delta_m, k_tl, delta_p, t;
+  };
+  const std::vector<Rates> cases = {
+      // Terms that came out a little below zero.
+      {0.1108060962136886, 0.016365230378028228, 0.0007672843534173157, 0.06854474518259918,
+       1.3642200813545144e-13},
+      // Decays of a century: the closed form in doubles gave p = 0.414, past the bound 0.00025.
+      {0.01, 1e-10, 0.05, 1e-10, 1.0},
+  };
+  for (const Rates& r : cases) {
+    char request[400];
+    std::snprintf(request, sizeof request,
+                  R"({"key":"cmb_induction_dynamics","inputs":{"k_tx":%.17g,"delta_m":%.17g,"k_tl":%.17g,)"
+                  R"("delta_p":%.17g,"t":%.17g}})",
+                  r.k_tx, r.delta_m, r.k_tl, r.delta_p, r.t);
+    SCOPED_TRACE(request);
+    const json::Value reply = reply_to(request);
+    ASSERT_TRUE(reply.is_object());
+    EXPECT_EQ(reply.get("outcome")->as_string(), "SOLVED");
+    const double p = output(reply, "p");
+    EXPECT_GE(p, 0.0);
+    EXPECT_LE(p, r.k_tl * r.k_tx * r.t * r.t / 2.0);
+    const double fraction = output(reply, "fraction_of_steady_state");
+    EXPECT_GE(fraction, 0.0);
+    EXPECT_LE(fraction, r.delta_m * r.delta_p * r.t * r.t / 2.0);
+  }
 }
 
 // A melting temperature below absolute zero is refused as outside the rule; every answer at or
