@@ -31,7 +31,7 @@ PyResult cmb_fraction_bound_body(PyValue L, PyValue Kd, PyValue Rt) {
 }
 
 // Numbers a and b with a > factor * b.
-bool float_exceeds(const PyValue& a, double factor, const PyValue& b) {
+bool number_exceeds(const PyValue& a, double factor, const PyValue& b) {
   const std::optional<double> x = plain_number(a);
   const std::optional<double> y = plain_number(b);
   return x && y && *x > factor * *y;
@@ -53,7 +53,7 @@ PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {
   std::optional<PyValue> discriminant;
   if (square_in_range) {
     OV_LET(difference, Val(square) - ((4.0 * Val(Rt)) * Lt));
-    if (!float_exceeds(square, 16.0, difference)) discriminant = difference;
+    if (!number_exceeds(square, 16.0, difference)) discriminant = difference;
   }
   PyValue root;
   if (discriminant) {
@@ -80,7 +80,7 @@ PyResult cmb_ligand_depletion_binding_body(PyValue Rt, PyValue Lt, PyValue Kd) {
   // binder). Then the free ligand is Lt (Kd - (Rt - Lt) + root) / (s + root), where for Rt > Lt
   // root - (Rt - Lt) is Kd (s + Rt + Lt) / (root + Rt - Lt): positive parts only.
   PyValue free_ligand;
-  if (float_exceeds(RL, 0.5, Lt)) {
+  if (number_exceeds(RL, 0.5, Lt)) {
     OV_LET(excess, Val(Rt) - Lt);
     const std::optional<double> excess_value = plain_number(excess);
     const bool receptor_in_excess = excess_value && *excess_value > 0.0;
