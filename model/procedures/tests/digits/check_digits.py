@@ -3,14 +3,14 @@
 
 Every case goes through the engine (the compute tool, one request per line) and through the same
 closed form at 60 digits: the CPython transcriptions of the bodies (model/core/bench/cpython_bodies.py)
-run on mpmath numbers, with `math` swapped for an mpmath stand-in, the inputs converted exactly and no
-final rounding. A SOLVED output must lie within one unit in the 12th significant digit of the 60-digit
-value (relative 1e-11); whole numbers, strings and truth values must be equal. The cases are each topic's everyday
-inputs (CASES in the topic's case file beside this script) and the worked examples; those must pass.
-An output on a log scale may be given an absolute tolerance (ABSOLUTE in the case file) for where it
-crosses 0.
-Each numeric input of a worked example scaled by 10^k, and each topic's TAILS, are only reported: the
-worst error per capability is printed so the remaining tails stay visible.
+run on mpmath numbers, with `math` swapped for an mpmath stand-in, the inputs converted exactly and
+no final rounding. A SOLVED output must lie within one unit in the 12th significant digit of the
+60-digit value (relative 1e-11); whole numbers, strings and truth values must be equal. The cases
+are each topic's everyday inputs (CASES in the topic's case file beside this script) and the worked
+examples; those must pass. An output on a log scale may be given an absolute tolerance (ABSOLUTE in
+the case file) for where it crosses 0. Each numeric input of a worked example scaled by 10^k, and
+each topic's TAILS, are only reported: the worst error per capability is printed so the remaining
+tails stay visible.
 
     check_digits.py BUILD_DIR [--topic T] [--key K] [--verbose]
 """
