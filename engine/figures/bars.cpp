@@ -35,10 +35,10 @@ Axis value_axis(double lo, double hi) {
 constexpr double kAscent = 1901.0 / 2048;
 constexpr double kDescent = 483.0 / 2048;
 constexpr double kMiddle = 0.35;
-// The highest a turned name reaches, and the lowest: above the x title (bold 15 px on the
-// baseline 326) where there is one, else above the canvas's edge.
+// The highest a turned name reaches, and the lowest: above the x title where there is one,
+// else above the canvas's edge.
 constexpr double kTurnedTop = kPlotBottom + 3;
-constexpr double kAboveXTitle = 326 - kAscent * 15 - kLabelGap;
+constexpr double kAboveXTitle = kXTitleBaseline - kAscent * kAxisTitleFont.size - kLabelGap;
 constexpr double kAboveEdge = kCanvasHeight - kLabelGap;
 // The room two neighbours may lose to the rounding of their places to a tenth.
 constexpr double kRounding = 0.1;

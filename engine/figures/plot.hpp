@@ -20,6 +20,8 @@ inline constexpr double kPlotTop = 44;
 inline constexpr double kPlotBottom = 278;
 inline constexpr double kPlotWidth = 408;
 inline constexpr double kPlotHeight = 234;
+// The baseline of the x axis's title, under the tick labels.
+inline constexpr double kXTitleBaseline = 326;
 // The least room between two neighbouring labels of one axis.
 inline constexpr double kLabelGap = 2;
 

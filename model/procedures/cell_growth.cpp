@@ -99,6 +99,14 @@ PyResult cmb_transformation_efficiency_body(PyValue colonies, PyValue m_DNA, PyV
 
 // ---------------------------------------------------------------- logistic growth
 
+// b < 2 a for the numbers a < b, where b - a is exact and log1p of (b - a) / a keeps the digits
+// that log of b / a loses (a plain test: ordinary inputs count the steps they did).
+bool within_twice(const PyValue& a, const PyValue& b) {
+  const std::optional<double> x = plain_number(a);
+  const std::optional<double> y = plain_number(b);
+  return x && y && *y < 2.0 * *x;
+}
+
 PyResult cmb_logistic_growth_body(PyValue N0, PyValue K, PyValue r, PyValue t) {
   OV_TRY(check_positive("N0, K and r", {N0, K, r}));
   OV_TRY(check_nonnegative("the time t", {t}));
@@ -108,8 +116,10 @@ PyResult cmb_logistic_growth_body(PyValue N0, PyValue K, PyValue r, PyValue t) {
   Val N = Val(K) / (1.0 + w);
   Val z = w / (1.0 + w);                           // 1 - N/K without the subtraction
   // log q loses digits where q is near 1 (N0 near K/2); there log1p((K - 2 N0) / N0) keeps them,
-  // K - 2 N0 being exact for 1.5 N0 < K < 3 N0.
-  OV_LET(near_half, truth(and_(Val(N0) * 1.5 < K, Val(K) < Val(N0) * 3.0)));
+  // K - 2 N0 being exact for 1.5 N0 < K < 3 N0. (A plain test, not runtime steps.)
+  const std::optional<double> n0 = plain_number(N0);
+  const std::optional<double> k = plain_number(K);
+  const bool near_half = n0 && k && 1.5 * *n0 < *k && *k < 3.0 * *n0;
   Val log_q = near_half ? math("log1p", (Val(K) - 2.0 * N0) / N0) : math("log", q);
   return round_outputs(dict_of({
       {"N", N},
@@ -128,8 +138,8 @@ PyResult cmb_logistic_time_to_reach_body(PyValue N0, PyValue K, PyValue r, PyVal
   Val above = Val(N) * (Val(K) - N0);
   Val below = Val(N0) * (Val(K) - N);
   // A target close to the start makes the ratio close to 1, where log loses digits; its excess
-  // over 1 is K (N - N0) / below, from the difference of the inputs.
-  OV_LET(near_start, truth(Val(N) < 2.0 * N0));
+  // over 1 is K (N - N0) / below, from the difference of the inputs. (A plain test.)
+  const bool near_start = within_twice(N0, N);
   Val time = (near_start ? math("log1p", (Val(K) * (Val(N) - N0)) / below) : math("log", above / below)) / r;
   return round_outputs(dict_of({
       {"t", time},
@@ -251,7 +261,8 @@ PyResult cmb_doubling_time_from_counts_body(PyValue N0, PyValue N, PyValue t) {
   OV_TRY(check_positive("N0, N and t", {N0, N, t}));
   OV_TRY(require(Val(N0) < N, "the final count must exceed the initial count"));
   // Counts close together: log2 of their ratio loses digits, log1p of the difference keeps them.
-  OV_LET(close, truth(Val(N) < 2.0 * N0));
+  // (A plain test.)
+  const bool close = within_twice(N0, N);
   Val n = close ? math("log1p", (Val(N) - N0) / N0) / const_ln2() : math("log2", Val(N) / N0);
   Val td = Val(t) / n;
   Val mu = Val(const_ln2()) / td;

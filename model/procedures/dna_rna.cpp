@@ -757,12 +757,13 @@ PyResult cmb_library_size_body(PyValue G, PyValue I, PyValue P) {
   OV_TRY(check_fraction("the probability P", P, true, true));
   // log(1 - x) loses about -log10(x) digits where x is small; log1p(-x) keeps them. For P >= 0.5,
   // 1 - P is exact. The insert's share takes log1p below 1e-5, so the documented examples
-  // (shares of 1.3e-5 and more) keep the closed form, which is still right to 12 digits there.
-  OV_LET(small_p, truth(Val(P) < 0.5));
-  OV_LET(numerator, small_p ? math("log1p", -Val(P)) : math("log", Val(1.0) - P));
+  // (shares of 1.3e-5 and more) keep the closed form, within a unit of the 12th digit there.
+  // (Plain tests, not runtime steps.)
+  const std::optional<double> p = plain_number(P);
+  OV_LET(numerator, p && *p < 0.5 ? math("log1p", -Val(P)) : math("log", Val(1.0) - P));
   OV_LET(share, Val(I) / G);
-  OV_LET(small_share, truth(Val(share) < 1e-5));
-  OV_LET(denominator, small_share ? math("log1p", -Val(share)) : math("log", Val(1.0) - share));
+  const std::optional<double> x = plain_number(share);
+  OV_LET(denominator, x && *x < 1e-5 ? math("log1p", -Val(share)) : math("log", Val(1.0) - share));
   OV_LET(clones_exact, Val(numerator) / denominator);
   // A result a hair above a whole number is that number, not the next one.
   OV_LET(clones, int_(math("ceil", Val(clones_exact) - 1e-9)));

@@ -418,12 +418,16 @@ inline bool boxes_touch(const PlacedText& a, const PlacedText& b) {
   return true;
 }
 
+// A tick label of the value axis, level at the plot's left.
+inline bool value_tick(const PlacedText& t) {
+  return t.css_class == "ovp-t" && t.x_attr == "90" && t.anchor == "end" && t.transform.empty();
+}
+
 // The names under the bars of a bar chart: its tick texts that are not the value axis's.
 inline std::vector<const PlacedText*> category_labels(const std::vector<PlacedText>& texts) {
   std::vector<const PlacedText*> out;
   for (const PlacedText& t : texts) {
-    const bool value_tick = t.x_attr == "90" && t.anchor == "end" && t.transform.empty();
-    if (t.css_class == "ovp-t" && !value_tick) out.push_back(&t);
+    if (t.css_class == "ovp-t" && !value_tick(t)) out.push_back(&t);
   }
   return out;
 }
@@ -462,9 +466,7 @@ inline std::vector<std::string> category_problems(const std::vector<PlacedText>&
   // A bar chart has a value axis and no grid lines across its categories (cells of other
   // figures are drawn in the bars' colours too).
   const std::vector<const PlacedText*> labels = category_labels(texts);
-  const bool value_axis = std::any_of(texts.begin(), texts.end(), [](const PlacedText& t) {
-    return t.css_class == "ovp-t" && t.x_attr == "90" && t.anchor == "end" && t.transform.empty();
-  });
+  const bool value_axis = std::any_of(texts.begin(), texts.end(), value_tick);
   if (!value_axis || svg.find("\" y1=\"44\" x2=") != std::string_view::npos) return problems;
   const std::vector<std::pair<double, double>> groups = bar_groups(svg);
   if (groups.empty()) return problems;
