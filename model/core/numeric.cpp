@@ -2,6 +2,7 @@
 // double path first when its numbers are Floats, and otherwise runs on Val.
 #include "model/core/numeric.hpp"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/runtime/builtins.hpp"
@@ -16,6 +17,41 @@ using py::PyValue;
 bool is_zero(const Val& x) { return py::value_eq(x.value(), PyValue::from_int(0)); }
 bool same_number(const Val& a, const Val& b) { return py::value_eq(a.value(), b.value()); }
 Val math_exp(const Val& x) { return math("exp", x); }
+
+void add_exactly(std::vector<double>& partials, double x) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < partials.size(); ++k) {
+    double y = partials[k];
+    if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
+    const double hi = x + y;
+    const double lo = y - (hi - x);
+    if (lo != 0.0) partials[kept++] = lo;
+    x = hi;
+  }
+  partials.resize(kept);
+  partials.push_back(x);
+}
+
+double sum_of_partials(const std::vector<double>& partials) {
+  if (partials.empty()) return 0.0;
+  // Once an addition is inexact the rest lies below its last bit.
+  double total = partials.back();
+  for (std::size_t k = partials.size() - 1; k-- > 0;) {
+    const double before = total;
+    total = before + partials[k];
+    if (partials[k] - (total - before) != 0.0) break;
+  }
+  return total;
+}
+
+std::optional<double> exact_double(const PyValue& v) {
+  if (v.is_float()) return v.float_value();
+  constexpr std::int64_t kExactInts = std::int64_t{1} << 53;
+  if (v.is_int() && v.int_value() >= -kExactInts && v.int_value() <= kExactInts) {
+    return static_cast<double>(v.int_value());
+  }
+  return std::nullopt;
+}
 
 py::Expected<std::int64_t> count_of(const PyValue& x) {
   PyResult n = py::builtin_len(x);

@@ -6,10 +6,12 @@
 // of the formulas as written.
 #include "model/core/topics.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/runtime/arith.hpp"
 #include "engine/runtime/subscript.hpp"
@@ -167,18 +169,50 @@ PyResult cmb_monod_growth_rate_body(PyValue mu_max, PyValue S, PyValue Ks) {
   return round_outputs(std::move(d));
 }
 
+// The substrate's room at the target, B - X = Y S0 - (X - X0), with one rounding at the end:
+// B itself rounds X0 + Y S0, and near the end of the batch that rounding is most of B - X.
+std::optional<double> exact_room(double X0, double S0, double Y, double X) {
+  const double yield = Y * S0;
+  if (!std::isfinite(yield)) return std::nullopt;
+  std::vector<double> partials;
+  add_exactly(partials, yield);
+  add_exactly(partials, std::fma(Y, S0, -yield));
+  add_exactly(partials, X0);
+  add_exactly(partials, -X);
+  return sum_of_partials(partials);
+}
+
 PyResult cmb_monod_batch_time_body(PyValue X0, PyValue S0, PyValue Y, PyValue mu_max, PyValue Ks,
                                    PyValue X) {
   OV_TRY(check_positive("X0, S0, Y, mu_max and Ks", {X0, S0, Y, mu_max, Ks}));
   Val B = Val(X0) + (Val(Y) * S0);  // the biomass when the substrate runs out
+  // The sound forms below need every input as the double it is. (Plain tests, not runtime steps.)
+  const std::optional<double> x0 = exact_double(X0), s0 = exact_double(S0), y = exact_double(Y),
+                              x = exact_double(X);
+  const std::optional<double> exact = x0 && s0 && y && x ? exact_room(*x0, *s0, *y, *x) : std::nullopt;
+  const bool sound = exact.has_value();
+  const double room = exact.value_or(0.0);
   Val between = Val(X0) < X;
   if (between.ok() && py::truthy(between.value())) between = Val(X) < B;
+  // B's rounding can put a target at or past the true end of the batch below it.
+  if (sound && between.ok() && py::truthy(between.value())) between = PyValue::boolean(room > 0);
   OV_TRY(require(between, "the target biomass must lie between X0 and X0 + Y S0"));
-  Val S = (B - X) / Y;
-  Val growth = math("log", Val(X) / X0);
+  Val left = sound ? Val(room) : B - X;
+  Val S = left / Y;
+  // Near the start X / X0 and the substrate's ratio are close to 1, where log loses digits and
+  // log1p of their excess keeps them. The substrate's ratio is taken over Y S0, which B - X0
+  // only approximates.
+  const bool near_start = within_twice(X0, X);
+  const bool little_used = sound && *x - *x0 < 0.5 * (*y * *s0);
+  auto growth_log = [&] {
+    return near_start ? math("log1p", (Val(X) - X0) / X0) : math("log", Val(X) / X0);
+  };
+  Val growth = growth_log();
   Val weight = (Val(Ks) * Y) / B;
-  Val growth_again = math("log", Val(X) / X0);
-  Val substrate = math("log", (B - X) / (B - X0));
+  Val growth_again = growth_log();
+  Val substrate = !sound       ? math("log", (B - X) / (B - X0))
+                  : little_used ? math("log1p", -((Val(X) - X0) / (Val(Y) * S0)))
+                                : math("log", left / (Val(Y) * S0));
   Val time = (growth + weight * (growth_again - substrate)) / mu_max;
   return round_outputs(dict_of({
       {"t", time},

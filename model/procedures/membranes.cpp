@@ -166,21 +166,6 @@ PyResult check_entries(const PyValue& values, Accept accept, std::string_view me
   return PyValue::none();
 }
 
-// x added to a list of non-overlapping partials whose exact sum it keeps (Shewchuk's, as math.fsum).
-void add_exactly(std::vector<double>& partials, double x) {
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < partials.size(); ++k) {
-    double y = partials[k];
-    if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
-    const double hi = x + y;
-    const double lo = y - (hi - x);
-    if (lo != 0.0) partials[kept++] = lo;
-    x = hi;
-  }
-  partials.resize(kept);
-  partials.push_back(x);
-}
-
 // sum(c[k] i[k]) - osm_cell from its exact value (each product split without error by fma), for
 // Lists of Floats and a Float cell; none for anything else.
 std::optional<double> exact_difference(const PyValue& c, const PyValue& i, const PyValue& osm_cell) {
@@ -196,14 +181,7 @@ std::optional<double> exact_difference(const PyValue& c, const PyValue& i, const
     add_exactly(partials, std::fma(cs[k].float_value(), is[k].float_value(), -product));
   }
   add_exactly(partials, -osm_cell.float_value());
-  // From the largest partial down; once an addition is inexact the rest lies below its last bit.
-  double total = partials.back();
-  for (std::size_t k = partials.size() - 1; k-- > 0;) {
-    const double before = total;
-    total = before + partials[k];
-    if (partials[k] - (total - before) != 0.0) break;
-  }
-  return total;
+  return sum_of_partials(partials);
 }
 
 PyResult cmb_osmolarity_tonicity_body(PyValue c, PyValue i, PyValue osm_cell) {

@@ -18,7 +18,13 @@ CASES = {
                                        N=[5e7, 4.9000001e7, 9.9e7, 9.9999e7]),
     "cmb_monod_growth_rate": grid(mu_max=[5e-5, 2e-4, 5.8e-4], S=[0.0, 1e-6, 0.05, 20.0], Ks=[1e-4, 0.01, 0.2]),
     "cmb_monod_batch_time": grid(X0=[0.01, 0.1], S0=[1.0, 10.0], Y=[0.5], mu_max=[2e-4], Ks=[0.01, 0.2],
-                                 X=[0.10001, 0.1001, 0.2, 4.0, 5.09]),
+                                 X=[0.10001, 0.1001, 0.2, 4.0, 5.09]) + [
+        # The end of the batch, where the rounding of X0 + Y S0 is most of what is left; just after
+        # the start; and a trace of substrate beside much biomass.
+        {"X0": X0, "S0": S0, "Y": Y, "mu_max": 2e-4, "Ks": 0.2, "X": X}
+        for X0, S0, Y, X in [(1e-7, 10.0, 0.5, 5.0), (1e-5, 10.0, 0.5, 5.0), (0.01, 20.0, 0.45, 9.0099999),
+                             (0.05, 10.0, 0.5, 0.0500000001), (1.0, 1e-6, 0.5, 1.0000001)]
+    ],
     "cmb_growth_rate_fit": [
         {"t": [0.0, 1.0, 2.0, 3.0, 4.0], "N": [1000.0, 1980.0, 4100.0, 7900.0, 16200.0]},
         {"t": [0.0, 1800.0, 3600.0, 5400.0, 7200.0], "N": [2.1e5, 4.3e5, 8.2e5, 1.71e6, 3.3e6]},
