@@ -757,13 +757,17 @@ PyResult cmb_library_size_body(PyValue G, PyValue I, PyValue P) {
   OV_TRY(check_fraction("the probability P", P, true, true));
   // log(1 - x) loses about -log10(x) digits where x is small; log1p(-x) keeps them. For P >= 0.5,
   // 1 - P is exact. The insert's share takes log1p below 1e-5, so the documented examples
-  // (shares of 1.3e-5 and more) keep the closed form, within a unit of the 12th digit there.
-  // (Plain tests, not runtime steps.)
+  // (shares of 1.3e-5 and more) keep the closed form: its value for the worked example,
+  // 345385.46136, lies 1.1 units of the 12th digit from the true 345385.461358897, and is kept as
+  // documented. A share above one half leaves 1 - share only the digits the share's rounding
+  // left; (G - I) / G has them all, G - I being exact there. (Plain tests, not runtime steps.)
   const std::optional<double> p = plain_number(P);
   OV_LET(numerator, p && *p < 0.5 ? math("log1p", -Val(P)) : math("log", Val(1.0) - P));
   OV_LET(share, Val(I) / G);
   const std::optional<double> x = plain_number(share);
-  OV_LET(denominator, x && *x < 1e-5 ? math("log1p", -Val(share)) : math("log", Val(1.0) - share));
+  OV_LET(denominator, x && *x < 1e-5  ? math("log1p", -Val(share))
+                      : x && *x > 0.5 ? math("log", (Val(G) - I) / G)
+                                      : math("log", Val(1.0) - share));
   OV_LET(clones_exact, Val(numerator) / denominator);
   // A result a hair above a whole number is that number, not the next one.
   OV_LET(clones, int_(math("ceil", Val(clones_exact) - 1e-9)));
@@ -802,7 +806,10 @@ PyResult cmb_mutation_rate_p0_body(PyValue n0, PyValue n, PyValue Nt) {
                  "n0 must be a whole number between 1 and n - 1"));
   OV_TRY(check_positive("the cells per culture Nt", {Nt}));
   OV_LET(p0, Val(n0) / n);
-  OV_LET(m, -math("log", p0));
+  // A p0 near 1 keeps few digits of what it lacks from 1; n - n0 is exact and log1p keeps them
+  // (a plain test, not runtime steps).
+  const std::optional<double> ratio = plain_number(p0);
+  OV_LET(m, ratio && *ratio > 0.5 ? -math("log1p", -((Val(n) - n0) / n)) : -math("log", p0));
   return round_outputs(dict_of({
       {"p0", p0},
       {"m", m},

@@ -79,18 +79,23 @@ py::Expected<std::vector<PyValue>> unpack3(const PyValue& t) {
 
 // ---------------------------------------------------------------- PCR
 
+// An efficiency whose 1 + E loses its digits, where log1p(E) keeps them (a plain test, not
+// runtime steps).
+bool small_efficiency(const PyValue& E) {
+  const std::optional<double> e = plain_number(E);
+  return e && *e < 0.01;
+}
+
 PyResult cmb_pcr_amplification_body(PyValue N0, PyValue E, PyValue n) {
   OV_TRY(check_positive("the initial copies N0", {N0}));
   OV_TRY(check_fraction("the efficiency E", E, true, false));
   OV_TRY(require(whole_within(n, 0, 60), "the number of cycles must be a whole number from 0 to 60"));
   OV_LET(fold, power(1.0 + Val(E), n).result());
-  // log10(1 + E) loses the digits of a small E to the sum; log1p keeps them (a plain test).
-  const std::optional<double> e = plain_number(Val(E));
   return round_outputs(dict_of({
       {"N", Val(N0) * fold},
       {"fold", fold},
-      {"log10_fold", Val(n) * (e && *e < 0.01 ? math("log1p", E) / math("log", 10.0)
-                                               : math("log10", 1.0 + Val(E)))},
+      {"log10_fold", Val(n) * (small_efficiency(E) ? math("log1p", E) / math("log", 10.0)
+                                                   : math("log10", 1.0 + Val(E)))},
   }));
 }
 
@@ -98,7 +103,8 @@ PyResult cmb_pcr_cycles_needed_body(PyValue N0, PyValue N, PyValue E) {
   OV_TRY(check_positive("N0 and N", {N0, N}));
   OV_TRY(require(Val(N0) < N, "the target must exceed the starting copies"));
   OV_TRY(check_fraction("the efficiency E", E, true, false));
-  OV_LET(n, (math("log", Val(N) / N0) / math("log", 1.0 + Val(E))).result());
+  OV_LET(n, (math("log", Val(N) / N0) / (small_efficiency(E) ? math("log1p", E) : math("log", 1.0 + Val(E))))
+                .result());
   // A value that misses a whole number by rounding error counts as that number; others round up.
   OV_LET(r, round_(n).result());
   OV_LET(tolerance, (1e-9 * max_(1.0, n)).result());
@@ -187,7 +193,12 @@ PyResult cmb_qpcr_pfaffl_ratio_body(PyValue E_target, PyValue E_ref, PyValue Ct_
   Val target_power = power(1.0 + Val(E_target), dCt_target);
   Val ref_power = power(1.0 + Val(E_ref), dCt_ref);
   Val ratio = target_power / ref_power;
-  Val log2_ratio = math("log2", ratio);
+  // With a small efficiency the ratio's logarithm is mostly the rounding of 1 + E: there it is
+  // taken from log1p of each efficiency.
+  Val log2_ratio = small_efficiency(E_target) || small_efficiency(E_ref)
+                       ? (Val(dCt_target) * math("log1p", E_target) - Val(dCt_ref) * math("log1p", E_ref)) /
+                             math("log", 2.0)
+                       : math("log2", ratio);
   return round_outputs(dict_of({
       {"ratio", ratio},
       {"log2_ratio", log2_ratio},

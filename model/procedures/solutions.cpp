@@ -120,7 +120,10 @@ PyResult cmb_serial_dilution_body(PyValue C0, PyValue f, PyValue n, PyValue V) {
   if (!py::op_is(V, PyValue::none())) {
     OV_TRY(check_positive("the tube volume V", {V}));
     OV_TRY(set_output(out, "transfer", Val(V) / f));
-    OV_TRY(set_output(out, "diluent", Val(V) - Val(V) / f));
+    // For f below 2, f - 1 is exact and V - V / f would lose the digits of a small f - 1.
+    // (A plain test, not runtime steps.)
+    const std::optional<double> factor = plain_number(f);
+    OV_TRY(set_output(out, "diluent", factor && *factor < 2.0 ? (Val(V) * (Val(f) - 1.0)) / f : Val(V) - Val(V) / f));
   }
   return round_outputs(std::move(out));
 }

@@ -72,6 +72,9 @@ TEST(PcrCycles, WorkedExamplesAndEdgeCases) {
       // Just outside the tolerance: rounded up.
       {"cmb_pcr_cycles_needed", R"({"N0": 1, "N": 2.0000001, "E": 1})",
        {{"cycles_exact", "1.00000007213"}, {"cycles", "2"}}},
+      // Efficiencies whose 1 + E keeps few or none of their digits (1 + 1e-17 == 1.0).
+      {"cmb_pcr_cycles_needed", R"({"N0": 100, "N": 1e10, "E": 1e-7})", {{"cycles_exact", "184206816.65"}}},
+      {"cmb_pcr_cycles_needed", R"({"N0": 5, "N": 30, "E": 1e-17})", {{"cycles_exact", "1.79175946923e+17"}}},
   };
   for (const Solved& c : cases) test::expect_solved(c, Listed::some_outputs);
 }
@@ -95,8 +98,9 @@ TEST(PcrCycles, Refusals) {
       // The order of the copies is judged before E.
       {"cmb_pcr_cycles_needed", R"({"N0": 5, "N": 3, "E": 2})", "the target must exceed the starting copies"},
       {"cmb_pcr_cycles_needed", R"({"N0": 5, "N": 30, "E": 2})", "the efficiency E must be a fraction between 0 and 1"},
-      // 1 + E == 1.0: the logarithm is 0.0 and the quotient divides by zero.
-      {"cmb_pcr_cycles_needed", R"({"N0": 5, "N": 30, "E": 1e-17})", "these inputs make the calculation divide by zero"},
+      // The least efficiency: the count of cycles is past the largest float.
+      {"cmb_pcr_cycles_needed", R"({"N0": 5, "N": 30, "E": 5e-324})",
+       "these inputs make the numbers too large to compute"},
       // N / N0 overflows to infinity, and so does the count of cycles, which has no whole value.
       {"cmb_pcr_cycles_needed", R"({"N0": 1e-300, "N": 1e300, "E": 0.5})",
        "these inputs make the numbers too large to compute"},

@@ -55,14 +55,18 @@ CASES = {
                                      L_insert=[100, 1000, 2999], ratio=[1.0, 3.0, 7.0]),
     # From plasmid inserts in a bacterium to BACs in the largest genomes, at the usual confidences.
     "cmb_library_size": grid(G=[4.6e6, 1.2e8, 3e9, 1.5e11, 4.6e11], I=[2e3, 5e3, 4e4, 1.5e5, 3e5],
-                             P=[0.5, 0.9, 0.95, 0.99, 0.999, 0.999999]),
+                             P=[0.5, 0.9, 0.95, 0.99, 0.999, 0.999999])
+    # Inserts nearly the genome's size, where 1 - I/G keeps few digits.
+    + grid(G=[4.6e6, 3e9], I=[2999999997.0, 4599999.0, 4.5e6], P=[0.5, 0.95]),
     # Coverage up to 700x: past about 708x the uncovered fraction is below the smallest double.
     "cmb_genome_coverage": [c for c in grid(L=[36, 150, 250, 15000], N=[1000, 2000000, 40000000, 800000000],
                                             G=[5e6, 1.2e8, 3.1e9])
                             if c["L"] * c["N"] / c["G"] <= 700],
     "cmb_mutation_rate_p0": [{"n0": n0, "n": n, "Nt": Nt}
                              for n in (10, 20, 96, 1000) for n0 in (1, n // 2, n - 1)
-                             for Nt in (1e6, 2e8, 5e9)],
+                             for Nt in (1e6, 2e8, 5e9)]
+    # Nearly every culture without mutants: p0 close to 1.
+    + [{"n0": n0, "n": n, "Nt": 1e8} for n0, n in ((77999999, 78000000), (999, 1000), (9999990, 10000000))],
 }
 
 TAILS = {
@@ -74,3 +78,9 @@ TAILS = {
 # The salt term is a log of the sodium concentration, which carries the rounding of its
 # conversion to mol/L: at 1000 mmol/L it is 0 where the exact product gives 1.5e-16.
 ABSOLUTE = {"cmb_tm_salt_adjusted": {"salt_term": 1e-14}}
+
+# The documented clone count of the worked example, 345385.46136, is the closed form's: 1.1 units of
+# the 12th digit from the true 345385.461358897. Shares of the genome from 1e-5 to one half keep
+# that form, so this capability is held to relative 1e-11 instead of one unit.
+RELATIVE = {"cmb_library_size": 1e-11}
+

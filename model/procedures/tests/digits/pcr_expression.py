@@ -59,7 +59,7 @@ CASES = {
         for n0, n in [(1e6, 2e6), (1e6, 1.5e6), (1e6, 1.1e6), (1e6, 1.01e6), (3.2e5, 3.3e5), (100.0, 101.0),
                       (2.5e4, 2.6e4)]
         for e in [0.9, 0.95, 1.0]
-    ],
+    ] + grid(N0=[100.0, 1e6], N=[1.1e6, 1e10], E=[1e-7, 1e-4, 0.005]),  # 1 + E keeps few digits of a small E
     "cmb_qpcr_standard_curve": _standard_curves(),
     "cmb_qpcr_quantify": grid(slope=[-3.1, -3.32, -3.45, -3.6], intercept=[35.0, 38.0, 40.2],
                               Ct=[12.0, 18.35, 24.7, 30.0, 35.2, 37.9]),
@@ -71,7 +71,10 @@ CASES = {
     ],
     "cmb_qpcr_pfaffl_ratio": grid(E_target=[0.85, 0.95, 1.0], E_ref=[0.9, 0.98], Ct_target_control=[26.0, 30.12],
                                   Ct_target_sample=[23.5, 30.11, 33.4], Ct_ref_control=[18.0],
-                                  Ct_ref_sample=[18.3, 17.99]),
+                                  Ct_ref_sample=[18.3, 17.99])
+    # An efficiency so small that 1 + E keeps few of its digits.
+    + grid(E_target=[1e-7, 0.004], E_ref=[0.95, 1e-6], Ct_target_control=[30.0], Ct_target_sample=[25.0],
+           Ct_ref_control=[20.0], Ct_ref_sample=[20.0, 18.5]),
     "cmb_transcription_time": grid(n=[1, 75, 2000, 20000, 2300000], rate=[10.0, 25.0, 40.0, 80.0])
     + grid(n=[75, 20000, 2300000], rate=[25.0, 40.0], k_init=[0.01, 0.1, 0.5]),
     "cmb_translation_time": grid(n_aa=[1, 100, 300, 450, 35000], rate=[2.0, 6.0, 15.0, 20.0])

@@ -63,6 +63,8 @@ CASES = {
         {k: v for k, v in case.items() if v is not None}  # V None: no tube volume given
         for case in grid(C0=[10.0, 1.0, 1e-3, 1000.0], f=[1.25, 1.5, 2.0, 3.0, 4.0, 5.0, 10.0, 1.001],
                          n=[1, 3, 8, 12, 30], V=[None, 1e-4, 2e-6])
+    ] + [  # a factor barely above 1, where V - V / f cancels
+        {"C0": 10.0, "f": f, "n": 3, "V": V} for f in (1.00000001, 1.0001) for V in (2.211e-8, 1e-4)
     ],
     "cmb_ionic_strength": [
         {"c": [150.0, 150.0], "z": [1, -1]},
