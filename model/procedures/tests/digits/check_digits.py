@@ -5,12 +5,13 @@ Every case goes through the engine (the compute tool, one request per line) and 
 closed form at 60 digits: the CPython transcriptions of the bodies (model/core/bench/cpython_bodies.py)
 run on mpmath numbers, with `math` swapped for an mpmath stand-in, the inputs converted exactly and
 no final rounding. A SOLVED output must lie within one unit in the 12th significant digit of the
-60-digit value (relative 1e-11); whole numbers, strings and truth values must be equal. The cases
-are each topic's everyday inputs (CASES in the topic's case file beside this script) and the worked
-examples; those must pass. An output on a log scale may be given an absolute tolerance (ABSOLUTE in
-the case file) for where it crosses 0. Each numeric input of a worked example scaled by 10^k, and
-each topic's TAILS, are only reported: the worst error per capability is printed so the remaining
-tails stay visible.
+60-digit value; whole numbers, strings and truth values must be equal. The cases are each topic's
+everyday inputs (CASES in the topic's case file beside this script) and the worked examples; those
+must pass. A capability whose documented values hold it farther from the true value is judged by a
+relative error instead (RELATIVE in the case file, with the reason), and an output on a log scale
+may be given an absolute tolerance (ABSOLUTE) for where it crosses 0. Each numeric input of a
+worked example scaled by 10^k, and each topic's TAILS, are only reported: the worst relative error
+per capability is printed so the remaining tails stay visible.
 
     check_digits.py BUILD_DIR [--topic T] [--key K] [--verbose]
 """
@@ -41,9 +42,8 @@ import cpython_bodies as bodies  # noqa: E402
 TOPICS = ("dna_rna", "pcr_expression", "enzyme_kinetics", "binding", "cell_growth", "membranes", "solutions")
 DIGITS = 60
 SCALINGS = (-6, -3, -2, -1, 1, 2, 3, 6)
-# One unit in the 12th significant digit, as a relative error: the shown value's own rounding takes
-# up to half of it.
-TOLERANCE = 1e-11
+# Units in the 12th significant digit: the shown value's own rounding takes up to half of one.
+TOLERANCE_UNITS = 1.0
 
 
 # ---------------------------------------------------------------- the transcriptions on mpmath numbers
@@ -135,12 +135,14 @@ def exact_input(v):
 # ---------------------------------------------------------------- cases
 
 def load_topics(names):
-    """Case files by topic: realistic cases, tails and exact references."""
+    """Case files by topic: realistic cases, tails, exact references, and the capabilities' and
+    outputs' own tolerances."""
     topics = {}
     for name in names:
         module = importlib.import_module(name)
         topics[name] = (getattr(module, "CASES", {}), getattr(module, "TAILS", {}),
-                        getattr(module, "REFERENCES", {}), getattr(module, "ABSOLUTE", {}))
+                        getattr(module, "REFERENCES", {}), getattr(module, "ABSOLUTE", {}),
+                        getattr(module, "RELATIVE", {}))
     return topics
 
 
@@ -187,7 +189,7 @@ def reference(case):
 
 
 def _init_worker(topic_names):
-    for _, _, refs, _ in load_topics(topic_names).values():
+    for _, _, refs, _, _ in load_topics(topic_names).values():
         _REFERENCES.update(refs)
 
 
@@ -286,7 +288,7 @@ def main():
     cases = []  # dicts: key, inputs, kind ("case", "example", "tail", "scaled"), label
     uncovered = []
     for key in wanted:
-        realistic, tails, _, _ = topics.get(topic_of.get(key), ({}, {}, {}, {}))
+        realistic, tails, _, _, _ = topics.get(topic_of.get(key), ({}, {}, {}, {}, {}))
         example = examples[key]["inputs"]
         cases.append({"key": key, "inputs": example, "kind": "example", "label": "worked example"})
         if not realistic.get(key):
@@ -299,8 +301,10 @@ def main():
             cases.append({"key": key, "inputs": inputs, "kind": "scaled", "label": label})
 
     absolute = {}
-    for _, _, _, tolerances in topics.values():
-        absolute.update(tolerances)
+    relative = {}
+    for _, _, _, absolute_tolerances, relative_tolerances in topics.values():
+        absolute.update(absolute_tolerances)
+        relative.update(relative_tolerances)
 
     replies = engine_replies(tool, cases)
     with ProcessPoolExecutor(initializer=_init_worker, initargs=(present,)) as pool:
@@ -323,10 +327,11 @@ def main():
                 if ours is not None and true is not None:  # a refusal on one side says nothing of digits
                     entry[2] = max(entry[2], rel)
                 continue
-            if rel > TOLERANCE and within_absolute(absolute.get(key, {}).get(name), ours, true):
+            within = rel <= relative[key] if key in relative else units <= TOLERANCE_UNITS
+            if not within and within_absolute(absolute.get(key, {}).get(name), ours, true):
                 continue
             entry[1] = (max(entry[1][0], units), max(entry[1][1], rel))
-            if rel <= TOLERANCE:
+            if within:
                 continue
             failures += 1
             printed[key] = printed.get(key, 0) + 1
