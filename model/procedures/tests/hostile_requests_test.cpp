@@ -185,7 +185,8 @@ TEST(HostileRequests, ImpossibleAnswersAndTheirRefusals) {
 // Just after induction, and with slow decays, the protein's two terms cancel. No protein has
 // decayed yet and the mRNA made is at most k_tx t, so p lies between 0 and k_tl k_tx t^2 / 2,
 // and its fraction of the steady state k_tl k_tx / (delta_m delta_p) between 0 and
-// delta_m delta_p t^2 / 2.
+// delta_m delta_p t^2 / 2. The reply shows 12 digits, so it may round up past a true value just
+// below the bound: the bound allows that rounding.
 TEST(HostileRequests, ProteinJustAfterInductionWithinItsBounds) {
   struct Rates {
     double k_tx, delta_m, k_tl, delta_p, t;
@@ -194,6 +195,9 @@ TEST(HostileRequests, ProteinJustAfterInductionWithinItsBounds) {
       // Terms that came out a little below zero.
       {0.1108060962136886, 0.016365230378028228, 0.0007672843534173157, 0.06854474518259918,
        1.3642200813545144e-13},
+      // Later the true p and fraction lie 2e-14 below their bounds, and both round up past them:
+      // 2.08298470526e-29 and 2.74828883799e-28.
+      {0.1108060962136886, 0.016365230378028228, 0.0007672843534173157, 0.06854474518259918, 7e-13},
       // Decays of a century: the closed form in doubles gave p = 0.414, past the bound 0.00025.
       {0.01, 1e-10, 0.05, 1e-10, 1.0},
   };
@@ -207,12 +211,13 @@ TEST(HostileRequests, ProteinJustAfterInductionWithinItsBounds) {
     const json::Value reply = reply_to(request);
     ASSERT_TRUE(reply.is_object());
     EXPECT_EQ(reply.get("outcome")->as_string(), "SOLVED");
+    const double rounding = 1 + 1e-11;
     const double p = output(reply, "p");
     EXPECT_GE(p, 0.0);
-    EXPECT_LE(p, r.k_tl * r.k_tx * r.t * r.t / 2.0);
+    EXPECT_LE(p, r.k_tl * r.k_tx * r.t * r.t / 2.0 * rounding);
     const double fraction = output(reply, "fraction_of_steady_state");
     EXPECT_GE(fraction, 0.0);
-    EXPECT_LE(fraction, r.delta_m * r.delta_p * r.t * r.t / 2.0);
+    EXPECT_LE(fraction, r.delta_m * r.delta_p * r.t * r.t / 2.0 * rounding);
   }
 }
 
