@@ -194,9 +194,8 @@ PyResult cmb_monod_batch_time_body(PyValue X0, PyValue S0, PyValue Y, PyValue mu
   const double room = exact.value_or(0.0);
   Val between = Val(X0) < X;
   if (between.ok() && py::truthy(between.value())) between = Val(X) < B;
-  // B's rounding can put a target at or past the true end of the batch below it.
-  if (sound && between.ok() && py::truthy(between.value())) between = PyValue::boolean(room > 0);
   OV_TRY(require(between, "the target biomass must lie between X0 and X0 + Y S0"));
+  // X < B rounded puts X below X0 + Y S0 itself, so the room is positive.
   Val left = sound ? Val(room) : B - X;
   Val S = left / Y;
   // Near the start X / X0 and the substrate's ratio are close to 1, where log loses digits and
