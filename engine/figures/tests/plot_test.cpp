@@ -203,7 +203,8 @@ TEST(BarChart, EveryCategoryNamed) {
       EXPECT_TRUE(ellipsize(names[i], cut).starts_with(start) && !start.empty()) << shown << " for " << names[i];
     }
     const std::size_t first = body.find("<text class=\"ovp-t\"", body.find("<rect class=\"ovp-b"));
-    EXPECT_NE(body.find(k.layout), std::string::npos) << body.substr(first, body.find("</text>", first) - first);
+    const std::string element = body.substr(first, body.find("</text>", first) + 7 - first);
+    EXPECT_NE(element.find(k.layout), std::string::npos) << element;
   }
 }
 
