@@ -140,15 +140,17 @@ CategoryLayout category_layout(std::vector<std::pair<double, std::string>>& labe
       if (turned_fits(labels, slot, size, angle, lowest)) return {size, angle};
     }
   }
-  // Once the labels fit uncut, the cuts are theirs, which tell the names apart.
+  // Once the labels fit uncut, the cuts are theirs, which tell the names apart. Names alike but
+  // in a long middle could shrink without end: at a pixel they keep their starts.
   for (double size = std::min(kLeastCutSize, std::floor(2 * (slot - kLabelGap - kRounding) / (kAscent + kDescent)) / 2);;
        size -= 0.5) {
-    const std::vector<std::string> cut = cut_apart(names, [&](std::string_view name) {
+    const auto cut_to_room = [&](std::string_view name) {
       const std::string text = ellipsize(name, limit);
       return fit_text(text, uni::code_point_count(text), TextFont{Face::kMono, size}, lowest - kTurnedTop);
-    });
-    if (cut.empty()) continue;
-    for (std::size_t i = 0; i < labels.size(); ++i) labels[i].second = cut[i];
+    };
+    const std::vector<std::string> cut = cut_apart(names, cut_to_room);
+    if (cut.empty() && size > 1) continue;
+    for (std::size_t i = 0; i < labels.size(); ++i) labels[i].second = cut.empty() ? cut_to_room(names[i]) : cut[i];
     return {size, 90};
   }
 }

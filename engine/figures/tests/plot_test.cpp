@@ -200,7 +200,7 @@ TEST(BarChart, EveryCategoryNamed) {
       {"gc_fraction#", 7, 1, "", "rotate(-45)\" text-anchor=\"end\" style=\"font-size:9px\">gc_fraction0<"},
       // Cut to the room, the ends tell them apart.
       {"gc_fraction#", 7, 1, "Output", "rotate(-90)\" text-anchor=\"end\" style=\"font-size:7px\">..on0<"},
-      {"Sample A#", 7, 1, "Entry", "rotate(-90)\" text-anchor=\"end\" style=\"font-size:7px\">.. A1<", 1},
+      {"Sample A#", 7, 1, "Entry", "rotate(-90)\" text-anchor=\"end\" style=\"font-size:7px\">..A1<", 1},
       // Neither start nor end tells them apart in 7px, "..10 min" does in 5px.
       {"treated #0 min", 8, 1, "Condition", "rotate(-90)\" text-anchor=\"end\" style=\"font-size:5px\">..10 min<", 1},
       {"treated #0 min", 8, 1, "", "rotate(-45)\" text-anchor=\"end\" style=\"font-size:9px\">treated 1...<", 1},
@@ -241,6 +241,15 @@ TEST(BarChart, EveryCategoryNamed) {
     const std::string element = body.substr(first, body.find("</text>", first) + 7 - first);
     EXPECT_NE(element.find(k.layout), std::string::npos) << element;
   }
+}
+
+// Names that differ only deep in a long middle cannot be told apart in the room: the search for
+// a size ends at a pixel, with both named.
+TEST(BarChart, NamesAlikeButInALongMiddleEndTheSearch) {
+  const std::string start(120, 'a'), end(120, 'z');
+  const std::string body = bar_chart({start + "1" + end, start + "2" + end}, {{"", {1.0, 2.0}}}, {}, "Entry", "", "");
+  EXPECT_EQ(test::category_labels(test::placed_texts(body)).size(), 2u);
+  EXPECT_NE(body.find("style=\"font-size:1px\">aaa"), std::string::npos);
 }
 
 TEST(BarChart, HighlightAndLogAxis) {
