@@ -98,10 +98,39 @@ bool turned_fits(const std::vector<std::pair<double, std::string>>& labels, doub
   return true;
 }
 
+// For each name, whether it is shown as a different name is.
+std::vector<bool> read_alike(const std::vector<std::string>& names, const std::vector<std::string>& shown) {
+  std::vector<bool> alike(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t j = i + 1; j < names.size(); ++j) {
+      if (shown[i] == shown[j] && names[i] != names[j]) alike[i] = alike[j] = true;
+    }
+  }
+  return alike;
+}
+
+// The names cut by keep_start; a name that then reads like a different one keeps as many
+// characters of its end instead ("Sample A1" -> ".. A1"). Empty when two different names still
+// read alike.
+template <typename KeepStart>
+std::vector<std::string> cut_apart(const std::vector<std::string>& names, KeepStart keep_start) {
+  std::vector<std::string> shown;
+  for (const std::string& name : names) shown.push_back(keep_start(name));
+  const std::vector<bool> alike = read_alike(names, shown);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (alike[i]) shown[i] = ellipsize_front(names[i], uni::code_point_count(shown[i]));
+  }
+  const std::vector<bool> still = read_alike(names, shown);
+  if (std::find(still.begin(), still.end(), true) != still.end()) return {};
+  return shown;
+}
+
 // A category name is never left out. When the names do not all fit level in the tick font,
 // they are drawn smaller, then turned by 45 and then 90 degrees, and at last turned, small and
-// cut to the room below the axis.
-CategoryLayout category_layout(std::vector<std::pair<double, std::string>>& labels, double slot, bool x_title) {
+// cut to the room below the axis: smaller still where the cut would leave two names alike.
+// The names are those of the labels, which hold them cut to at most limit characters.
+CategoryLayout category_layout(std::vector<std::pair<double, std::string>>& labels, const std::vector<std::string>& names,
+                               std::size_t limit, double slot, bool x_title) {
   const double lowest = x_title ? kAboveXTitle : kAboveEdge;
   for (double size = kTickFont.size - 1; size >= 11; --size) {
     if (all_shown(place_x_labels(labels, TextFont{Face::kMono, size}))) return {size, 0};
@@ -111,11 +140,19 @@ CategoryLayout category_layout(std::vector<std::pair<double, std::string>>& labe
       if (turned_fits(labels, slot, size, angle, lowest)) return {size, angle};
     }
   }
-  const double size = std::min(kLeastCutSize, std::floor(2 * (slot - kLabelGap - kRounding) / (kAscent + kDescent)) / 2);
-  for (auto& [x, text] : labels) {
-    text = fit_text(text, uni::code_point_count(text), TextFont{Face::kMono, size}, lowest - kTurnedTop);
+  // Once the labels fit uncut, the cuts are theirs, which tell the names apart. Names alike but
+  // in a long middle could shrink without end: at a pixel they keep their starts.
+  for (double size = std::min(kLeastCutSize, std::floor(2 * (slot - kLabelGap - kRounding) / (kAscent + kDescent)) / 2);;
+       size -= 0.5) {
+    const auto cut_to_room = [&](std::string_view name) {
+      const std::string text = ellipsize(name, limit);
+      return fit_text(text, uni::code_point_count(text), TextFont{Face::kMono, size}, lowest - kTurnedTop);
+    };
+    const std::vector<std::string> cut = cut_apart(names, cut_to_room);
+    if (cut.empty() && size > 1) continue;
+    for (std::size_t i = 0; i < labels.size(); ++i) labels[i].second = cut.empty() ? cut_to_room(names[i]) : cut[i];
+    return {size, 90};
   }
-  return {size, 90};
 }
 
 void category_label(std::string& body, const CategoryLayout& layout, double x, std::string_view text,
@@ -167,17 +204,23 @@ std::string bar_chart(const std::vector<std::string>& categories, const std::vec
   const double base = axis.log ? kPlotBottom : axis_position(axis, 0);
   const bool numbered = entry_numbers(categories);
   const std::size_t every = numbered ? std::max<std::size_t>(1, (c + 13) / 14) : 1;
-  const std::size_t label_cut = c < 9 ? 12 : 6;
   const bool value_labels = series.size() * c <= 16;
   const bool highlight = !highlighted.empty() && series.size() < 2;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < c; k += every) names.push_back(categories[k]);
+  // Names cut short may read alike from both ends ("treated 10 min", "treated 20 min"): then
+  // they are given more letters.
+  std::size_t label_cut = c < 9 ? 12 : 6;
+  std::vector<std::string> cut;
+  while ((cut = cut_apart(names, [&](std::string_view name) { return ellipsize(name, label_cut); })).empty()) ++label_cut;
   std::vector<std::pair<double, std::string>> category_labels;
-  for (std::size_t k = 0; k < c; k += every) {
-    category_labels.emplace_back(kPlotLeft + (static_cast<double>(k) + 0.5) * slot, ellipsize(categories[k], label_cut));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    category_labels.emplace_back(kPlotLeft + (static_cast<double>(i * every) + 0.5) * slot, cut[i]);
   }
   std::vector<AxisLabelPlace> label_places = place_x_labels(category_labels);
   CategoryLayout layout;
   if (!numbered && !all_shown(label_places)) {
-    layout = category_layout(category_labels, slot, !x_title.empty());
+    layout = category_layout(category_labels, names, label_cut, slot, !x_title.empty());
     if (layout.angle == 0) {
       label_places = place_x_labels(category_labels, TextFont{Face::kMono, layout.size});
     } else {

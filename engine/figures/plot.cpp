@@ -111,7 +111,7 @@ void plot_frame(std::string& body, const std::optional<Axis>& x, const std::opti
   }
   Tag(body, "rect").attr("class", "ovp-f").attr("x", "96").attr("y", "44").attr("width", "408").attr("height", "234").end();
   if (!x_title.empty()) {
-    Tag(body, "text").attr("class", "ovp-l").attr("x", "300.0").attr("y", "326").attr("text-anchor", "middle").text(
+    Tag(body, "text").attr("class", "ovp-l").attr("x", "300.0").plain("y", kXTitleBaseline).attr("text-anchor", "middle").text(
         fit_text(x_title, 62, kAxisTitleFont, kXTitleWidth));
   }
   if (!y_title.empty()) {

@@ -223,7 +223,16 @@ std::string ellipsize(std::string_view text, std::size_t n) {
 std::string ellipsize_front(std::string_view text, std::size_t n) {
   const std::size_t count = uni::code_point_count(text);
   if (count <= n) return std::string(text);
-  return ".." + std::string(text.substr(uni::byte_offset_of(text, count - (n - 2))));
+  std::string_view tail = text.substr(uni::byte_offset_of(text, count - (n - 2)));
+  // White space just after the dots would read as a gap after them.
+  for (std::size_t pos = 0; pos < tail.size();) {
+    const std::size_t at = pos;
+    if (!uni::is_white_space(uni::next_code_point(tail, pos))) {
+      tail.remove_prefix(at);
+      break;
+    }
+  }
+  return ".." + std::string(tail);
 }
 
 std::string capitalize_first(std::string_view text) {

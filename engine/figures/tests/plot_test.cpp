@@ -1,4 +1,5 @@
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 #include "engine/figures/plot.hpp"
 #include "engine/figures/series_plot.hpp"
 #include "engine/figures/tests/text_geometry.hpp"
-#include "engine/figures/text_rules.hpp"
 
 namespace figures {
 namespace {
@@ -161,50 +161,95 @@ TEST(BarChart, AxesAndLabels) {
   EXPECT_EQ(count(numbered, "class=\"ovp-t\" x="), 10 + count(numbered, "class=\"ovp-t\" x=\"90\""));
 }
 
+// Whether shown is the name cut: the pieces between its ".." or "..." marks stand in the name in
+// order, the first at its start unless a mark leads, the last at its end unless a mark ends it.
+// At least one piece is left.
+bool cut_of(std::string_view shown, std::string_view name) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t pos = 0; pos < shown.size();) {
+    const std::size_t mark = std::min(shown.find("..", pos), shown.size());
+    if (mark > pos) pieces.push_back(shown.substr(pos, mark - pos));
+    pos = std::min(shown.find_first_not_of('.', mark), shown.size());
+  }
+  if (pieces.empty()) return false;
+  if (!shown.starts_with("..") && !name.starts_with(pieces.front())) return false;
+  if (!shown.ends_with("..") && !name.ends_with(pieces.back())) return false;
+  std::size_t at = 0;
+  for (std::string_view piece : pieces) {
+    at = name.find(piece, at);
+    if (at == std::string_view::npos) return false;
+    at += piece.size();
+  }
+  return true;
+}
+
 // Every category is named under its bars, none touching another or leaving the canvas: level
-// in the tick font where they fit, else smaller, turned, and at last cut to the room.
+// in the tick font where they fit, else smaller, turned, and at last cut to the room. Names
+// that differ never read alike.
 TEST(BarChart, EveryCategoryNamed) {
   struct Case {
-    std::string stem;  // names: stem + index, or the stem alone cut to its index's letters
+    std::string pattern;  // "#" stands for the index, counted from first
     std::size_t count;
     std::size_t series;
     std::string x_title;
     std::string layout;  // what the first name's element holds
+    std::size_t first = 0;
   };
   const std::vector<Case> cases = {
-      {"c", 7, 1, "", "x=\"125.1\" y=\"298\" text-anchor=\"middle\">c0<"},  // as ever
-      {"gc_fraction", 7, 1, "", "rotate(-45)\" text-anchor=\"end\" style=\"font-size:9px\">gc_fraction0<"},
-      {"gc_fraction", 7, 1, "Output", "rotate(-90)\" text-anchor=\"end\" style=\"font-size:7px\">gc...<"},  // cut to the room
-      {"ab", 12, 1, "Letter (in, out)", "style=\"font-size:13px\">ab0<"},
-      {"category", 30, 1, "", "rotate(-90)"},
-      {"AG", 40, 1, "Letter (in, out)", "rotate(-90)"},
-      {"a very long name of a choice", 40, 1, "Choice", "rotate(-90)"},
-      {"name", 16, 3, "Entry", "rotate(-"},
-      {"x", 2, 4, "", ">x0<"},
+      {"c#", 7, 1, "", "x=\"125.1\" y=\"298\" text-anchor=\"middle\">c0<"},  // as ever
+      {"gc_fraction#", 7, 1, "", "rotate(-45)\" text-anchor=\"end\" style=\"font-size:9px\">gc_fraction0<"},
+      // Cut to the room, the ends tell them apart.
+      {"gc_fraction#", 7, 1, "Output", "rotate(-90)\" text-anchor=\"end\" style=\"font-size:7px\">..on0<"},
+      {"Sample A#", 7, 1, "Entry", "rotate(-90)\" text-anchor=\"end\" style=\"font-size:7px\">..A1<", 1},
+      // Neither start nor end tells them apart in 7px, "..10 min" does in 5px.
+      {"treated #0 min", 8, 1, "Condition", "rotate(-90)\" text-anchor=\"end\" style=\"font-size:5px\">..10 min<", 1},
+      {"treated #0 min", 8, 1, "", "rotate(-45)\" text-anchor=\"end\" style=\"font-size:9px\">treated 1...<", 1},
+      // Six letters leave them alike from either end: they are given more.
+      {"treated #0 min", 10, 1, "", "rotate(-45)\" text-anchor=\"end\" style=\"font-size:13px\">..10 min<", 1},
+      {"ab#", 12, 1, "Letter (in, out)", "style=\"font-size:13px\">ab0<"},
+      {"category#", 30, 1, "", "rotate(-90)"},
+      {"AG#", 40, 1, "Letter (in, out)", "rotate(-90)"},
+      {"a very long name of a choice#", 40, 1, "Choice", "rotate(-90)"},
+      {"name#", 16, 3, "Entry", "rotate(-"},
+      {"x#", 2, 4, "", ">x0<"},
   };
   for (const Case& k : cases) {
     std::vector<std::string> names;
     std::vector<BarSeries> series(k.series);
     for (std::size_t i = 0; i < k.count; ++i) {
-      names.push_back(k.stem + std::to_string(i));
+      std::string name = k.pattern;
+      name.replace(name.find('#'), 1, std::to_string(k.first + i));
+      names.push_back(name);
       for (BarSeries& s : series) s.values.push_back(static_cast<double>(i % 5) + 0.5);
     }
     const std::string body = bar_chart(names, series, {}, k.x_title, "Value", "");
-    SCOPED_TRACE(k.stem + " x " + std::to_string(k.count));
+    SCOPED_TRACE(names.front() + " x " + std::to_string(k.count) + " [" + k.x_title + "]");
     EXPECT_EQ(test::text_problems(body), std::vector<std::string>{});
     const std::vector<test::PlacedText> texts = test::placed_texts(body);
     const std::vector<const test::PlacedText*> labels = test::category_labels(texts);
     ASSERT_EQ(labels.size(), k.count);
-    // In order, each its name or the start of it.
-    const std::size_t cut = k.count < 9 ? 12 : 6;
+    // In order, each its name or cut from it, and no two alike.
+    std::set<std::string> shown;
+    std::string all;
     for (std::size_t i = 0; i < k.count; ++i) {
-      const std::string& shown = labels[i]->content;
-      const std::string start = shown.ends_with("...") ? shown.substr(0, shown.size() - 3) : shown;
-      EXPECT_TRUE(ellipsize(names[i], cut).starts_with(start) && !start.empty()) << shown << " for " << names[i];
+      EXPECT_TRUE(cut_of(labels[i]->content, names[i])) << labels[i]->content << " for " << names[i];
+      shown.insert(labels[i]->content);
+      all += " |" + labels[i]->content + "|";
     }
+    EXPECT_EQ(shown.size(), k.count) << all;
     const std::size_t first = body.find("<text class=\"ovp-t\"", body.find("<rect class=\"ovp-b"));
-    EXPECT_NE(body.find(k.layout), std::string::npos) << body.substr(first, body.find("</text>", first) - first);
+    const std::string element = body.substr(first, body.find("</text>", first) + 7 - first);
+    EXPECT_NE(element.find(k.layout), std::string::npos) << element;
   }
+}
+
+// Names that differ only deep in a long middle cannot be told apart in the room: the search for
+// a size ends at a pixel, with both named.
+TEST(BarChart, NamesAlikeButInALongMiddleEndTheSearch) {
+  const std::string start(120, 'a'), end(120, 'z');
+  const std::string body = bar_chart({start + "1" + end, start + "2" + end}, {{"", {1.0, 2.0}}}, {}, "Entry", "", "");
+  EXPECT_EQ(test::category_labels(test::placed_texts(body)).size(), 2u);
+  EXPECT_NE(body.find("style=\"font-size:1px\">aaa"), std::string::npos);
 }
 
 TEST(BarChart, HighlightAndLogAxis) {

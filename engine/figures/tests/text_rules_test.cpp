@@ -148,6 +148,7 @@ TEST(Cutting, CountsCharactersNotBytes) {
   EXPECT_EQ(figures::ellipsize_front("abcdef", 5), "..def");
   EXPECT_EQ(figures::ellipsize_front("\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6", 4), "..\u03b5\u03b6");
   EXPECT_EQ(figures::ellipsize_front("abc", 3), "abc");
+  EXPECT_EQ(figures::ellipsize_front("Sample A1", 5), "..A1");
   EXPECT_EQ(figures::cut_at_paren("Melting temperature (basic)"), "Melting temperature");
   EXPECT_EQ(figures::cut_at_paren("Rate (per hour) of growth"), "Rate (per hour) of growth");
   EXPECT_EQ(figures::cut_at_paren("Rate (a) (b)"), "Rate (a)");
