@@ -110,7 +110,7 @@ std::vector<bool> read_alike(const std::vector<std::string>& names, const std::v
 }
 
 // The names cut by keep_start; a name that then reads like a different one keeps as many
-// characters of its end instead ("Sample A1" -> ".. A1"). Empty when two different names still
+// characters of its end instead ("Sample A1" -> "..A1"). Empty when two different names still
 // read alike.
 template <typename KeepStart>
 std::vector<std::string> cut_apart(const std::vector<std::string>& names, KeepStart keep_start) {
