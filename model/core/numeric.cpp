@@ -44,15 +44,6 @@ double sum_of_partials(const std::vector<double>& partials) {
   return total;
 }
 
-std::optional<double> exact_double(const PyValue& v) {
-  if (v.is_float()) return v.float_value();
-  constexpr std::int64_t kExactInts = std::int64_t{1} << 53;
-  if (v.is_int() && v.int_value() >= -kExactInts && v.int_value() <= kExactInts) {
-    return static_cast<double>(v.int_value());
-  }
-  return std::nullopt;
-}
-
 py::Expected<std::int64_t> count_of(const PyValue& x) {
   PyResult n = py::builtin_len(x);
   if (!n) return py::fail(std::move(n.error()));

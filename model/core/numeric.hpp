@@ -169,13 +169,9 @@ py::PyValue frap_closure();
 
 // x added to a list of non-overlapping partials whose exact sum it keeps (Shewchuk's, as math.fsum).
 void add_exactly(std::vector<double>& partials, double x);
-// The exact sum of such partials rounded once more than the last bit's worth at most: from the
-// largest partial down, until an addition is inexact. 0.0 for none.
+// The sum of such partials within a unit in the last place of their exact sum: added from the
+// largest down until an addition is inexact. 0.0 for none.
 double sum_of_partials(const std::vector<double>& partials);
-
-// A number input as the double it equals exactly: a Float, or an Int within 2^53; none for
-// anything else.
-std::optional<double> exact_double(const py::PyValue& v);
 
 // A sequence of runtime values read by position, for the templates.
 struct ValSeq {

@@ -304,6 +304,13 @@ inline std::optional<double> plain_number(const Val& v) {
   if (!v.ok()) return std::nullopt;
   return plain_number(v.value());
 }
+// The same where the double must equal the number: an Int past 2^53 gives nothing.
+inline std::optional<double> exact_double(const py::PyValue& v) {
+  const detail::Num x = detail::num_of(v);
+  constexpr std::int64_t kExact = std::int64_t{1} << 53;
+  if (x.kind == detail::Num::Int && (x.i < -kExact || x.i > kExact)) return std::nullopt;
+  return plain_number(v);
+}
 
 inline Val operator+(const Val& a, const Val& b) { return detail::plus(a, b); }
 inline Val operator-(const Val& a, const Val& b) { return detail::minus(a, b); }
